@@ -1,0 +1,51 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogEntry {
+  LogLevel level;
+  std::string text;
+};
+
+// The game's one log. Lines go to every sink; tests attach a LogCapture to read them back.
+class Log {
+ public:
+  using Sink = std::function<void(const LogEntry&)>;
+  static void Info(std::string_view text);
+  static void Warning(std::string_view text);
+  static void Error(std::string_view text);
+  static void Write(LogLevel level, std::string_view text);
+
+  static int AddSink(Sink sink);
+  static void RemoveSink(int id);
+  // Console echo (stderr) on or off; on by default, quiet in tests.
+  static void SetConsole(bool on);
+  // Also append every line to this file (empty path closes it).
+  static bool SetFile(const std::string& path);
+};
+
+// Collects log lines while alive.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  const std::vector<LogEntry>& Entries() const { return entries_; }
+  bool Contains(std::string_view text) const;
+  int Count(std::string_view text) const;
+  int CountLevel(LogLevel level) const;
+  void Clear() { entries_.clear(); }
+
+ private:
+  int id_;
+  std::vector<LogEntry> entries_;
+};
+
+}  // namespace eng
