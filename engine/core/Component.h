@@ -1,0 +1,65 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Object.h"
+#include "engine/core/Type.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class World;
+
+// Base of everything attached to a world object. Lifecycle, in the runtime's usual order:
+// Awake (once, when first active), OnEnable, Start (before its first Update), Update each frame,
+// LateUpdate after all Updates, OnDisable, OnDestroy (at the end of the frame it was destroyed).
+class Component : public Object {
+ public:
+  static const TypeInfo& StaticType();
+  virtual const TypeInfo& Type() const { return StaticType(); }
+  const std::string& TypeName() const { return Type().name; }
+
+  virtual void Fields(FieldVisitor&) {}
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  // Called once, after the whole tree this component was created in has resolved its references.
+  virtual void OnLoaded() {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  // Components with a lower order update first (a small script-order table); default 0.
+  virtual int ExecutionOrder() const { return 0; }
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  World& world() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled and its object active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+};
+
+}  // namespace eng

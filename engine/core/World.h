@@ -1,0 +1,131 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <unordered_map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace eng {
+
+// The parts of a frame, in order. Engine services (routines, tweens, physics, navigation,
+// rendering, the preference store) hook themselves into their phase.
+enum class Phase {
+  Input,         // platform input pump
+  EarlyUpdate,   // before components update (ui input routing)
+  Update,        // after component Update: timed routines
+  Tweens,        // tweens
+  Physics,       // fixed-step physics and trigger events
+  Navigation,    // crowd step
+  PostLate,      // after LateUpdate: "after the frame's updates" routines
+  Render,
+  EndOfFrame,    // after deferred destroys: preference-store commit
+  Count
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The one world the game runs in (set by the constructor, cleared by the destructor).
+  static World* Current();
+
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // Objects created for a scene that is still loading: invisible to the frame until Attach.
+  GameObject* CreateDetached(std::string name, GameObject* parent = nullptr);
+  // Bring a detached tree into the world: its components Awake and enable, in hierarchy order.
+  void AttachTree(GameObject* root);
+
+  // Deferred: the object (and its subtree) is removed at the end of the frame.
+  void Destroy(GameObject* go);
+  void Destroy(Component* c);
+  void Destroy(GameObject* go, float delaySeconds);
+  // At once (OnDisable/OnDestroy run now). Avoid inside iteration over that object.
+  void DestroyImmediate(GameObject* go);
+
+  const std::vector<GameObject*>& Roots() const { return roots_; }
+  GameObject* Find(std::string_view pathOrName) const;  // "A/B" from a root, or any object by name
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto* r : roots_)
+      if (r->inWorld_)
+        if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto* r : roots_)
+      if (r->inWorld_) {
+        auto v = r->GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), v.begin(), v.end());
+      }
+    return out;
+  }
+  Component* FindObjectOfType(const TypeInfo& type, bool includeInactive = false) const;
+
+  // Scenes: objects belong to the loaded scene unless marked to survive a scene change.
+  void DontDestroyOnLoad(GameObject* go);
+  bool IsPersistent(const GameObject* go) const;
+  // Destroy every root that is not persistent (immediately, before a new scene attaches).
+  void UnloadScene();
+
+  using SystemFn = std::function<void()>;
+  int AddSystem(Phase phase, SystemFn fn, int order = 0);
+  void RemoveSystem(int id);
+
+  // One frame of dt real seconds (scaled by Time::timeScale for game time).
+  void Step(float dt);
+  bool InFrame() const { return inFrame_; }
+  // Runs OnApplicationQuit everywhere and marks the world as quitting.
+  void Quit();
+  bool IsQuitting() const { return quitting_; }
+  void Pause(bool paused);
+
+  // Count of live components by type name (state dumps).
+  std::map<std::string, int> CountComponents() const;
+  size_t ObjectCount() const { return objects_.size(); }
+
+  // Component lifecycle plumbing (used by GameObject).
+  void OnComponentAttached(Component* c);
+  void ActivateComponent(Component* c);    // awake + enable when the object is active
+  void DeactivateComponent(Component* c);  // disable when it was enabled
+
+ private:
+  friend class GameObject;
+  static void MarkSubtreeDestroying(GameObject* go);
+  void RunStarts();
+  void FlushDestroys();
+  void DestroyNow(GameObject* go);
+  void RemoveRoot(GameObject* go);
+  void AddRoot(GameObject* go);
+  void SortIfNeeded();
+
+  std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> componentGraveyard_;
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> live_;  // every awoken component; nulls are compacted each frame
+  std::vector<Component*> pendingStart_;
+  std::vector<GameObject*> pendingDestroy_;
+  std::vector<Component*> pendingComponentDestroy_;
+  std::vector<std::pair<double, Ref<GameObject>>> delayedDestroy_;
+  std::vector<GameObject*> persistent_;
+  struct System {
+    int id;
+    int order;
+    SystemFn fn;
+  };
+  std::vector<System> systems_[static_cast<int>(Phase::Count)];
+  int nextSystemId_ = 1;
+  bool inFrame_ = false;
+  bool quitting_ = false;
+  bool liveDirty_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/core/Time.h"
+
+using namespace eng;
+
+namespace {
+std::vector<std::string>* g_calls = nullptr;
+
+class Probe : public Component {
+  TYPE_INFO(Probe, Component)
+ public:
+  std::string id = "p";
+  void Awake() override { g_calls->push_back(id + ".Awake"); }
+  void OnEnable() override { g_calls->push_back(id + ".OnEnable"); }
+  void Start() override { g_calls->push_back(id + ".Start"); }
+  void Update() override { g_calls->push_back(id + ".Update"); }
+  void LateUpdate() override { g_calls->push_back(id + ".LateUpdate"); }
+  void OnDisable() override { g_calls->push_back(id + ".OnDisable"); }
+  void OnDestroy() override { g_calls->push_back(id + ".OnDestroy"); }
+};
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Time::Reset();
+    g_calls = &calls;
+  }
+  void TearDown() override { g_calls = nullptr; }
+  std::vector<std::string> calls;
+};
+}  // namespace
+
+TEST_F(WorldTest, LifecycleOrderOfAComponent) {
+  World w;
+  auto* go = w.CreateObject("A");
+  go->AddComponent<Probe>();
+  w.Step(0.016f);
+  go->SetActive(false);
+  w.Destroy(go);
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate",
+                                             "p.OnDisable", "p.OnDestroy"}));
+  calls.clear();
+}
+
+TEST_F(WorldTest, InactiveObjectDefersAwakeUntilActivated) {
+  World w;
+  auto* parent = w.CreateObject("Parent");
+  parent->SetActive(false);
+  auto* child = w.CreateObject("Child", parent);
+  child->AddComponent<Probe>();
+  w.Step(0.016f);
+  EXPECT_TRUE(calls.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+  w.Step(0.016f);
+  EXPECT_EQ(calls.back(), "p.LateUpdate");
+}
+
+TEST_F(WorldTest, RefReadsEmptyAfterDeferredDestroy) {
+  World w;
+  auto* go = w.CreateObject("A");
+  auto* p = go->AddComponent<Probe>();
+  Ref<Probe> ref(p);
+  Ref<GameObject> gref(go);
+  bool seenDuringFrame = false;
+  int id = w.AddSystem(Phase::Update, [&] {
+    if (gref) {
+      w.Destroy(gref.Get());
+      seenDuringFrame = bool(ref);  // still there until the end of the frame
+    }
+  });
+  w.Step(0.016f);
+  w.RemoveSystem(id);
+  EXPECT_TRUE(seenDuringFrame);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(gref);
+}
+
+TEST_F(WorldTest, LookupsFollowHierarchyOrderAndActiveFlags) {
+  World w;
+  auto* root = w.CreateObject("Root");
+  auto* a = w.CreateObject("A", root);
+  auto* b = w.CreateObject("B", root);
+  auto* a1 = w.CreateObject("A1", a);
+  auto* pa1 = a1->AddComponent<Probe>();
+  pa1->id = "a1";
+  auto* pb = b->AddComponent<Probe>();
+  pb->id = "b";
+  a->SetActive(false);
+  auto active = root->GetComponentsInChildren<Probe>();
+  ASSERT_EQ(active.size(), 1u);
+  EXPECT_EQ(active[0], pb);
+  auto all = root->GetComponentsInChildren<Probe>(true);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0], pa1);
+  EXPECT_EQ(w.Find("Root/A/A1"), a1);
+  EXPECT_EQ(root->FindDeepChild("A1"), a1);
+  EXPECT_EQ(a1->Path(), "Root/A/A1");
+}
+
+TEST_F(WorldTest, ReparentKeepsWorldPose) {
+  World w;
+  auto* p = w.CreateObject("P");
+  p->transform()->SetPosition({10, 0, 0});
+  p->transform()->SetRotation(math::Euler(0, 90, 0));
+  auto* c = w.CreateObject("C");
+  c->transform()->SetPosition({10, 0, 5});
+  c->SetParent(p, true);
+  EXPECT_NEAR(c->transform()->position().z, 5, 1e-4);
+  EXPECT_NEAR(c->transform()->position().x, 10, 1e-4);
+  // Yaw 90 turns forward (+Z) toward +X.
+  Vec3 f = p->transform()->forward();
+  EXPECT_NEAR(f.x, 1, 1e-5);
+  EXPECT_NEAR(f.z, 0, 1e-5);
+}
+
+TEST_F(WorldTest, EulerRoundTrip) {
+  for (Vec3 e : {Vec3(10, 20, 30), Vec3(0, 270, 0), Vec3(80, 45, 0), Vec3(350, 10, 5)}) {
+    Vec3 back = math::ToEuler(math::Euler(e));
+    Quat a = math::Euler(e), b = math::Euler(back);
+    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.f, 1e-4) << e.x << "," << e.y << "," << e.z;
+  }
+}
