@@ -1,0 +1,213 @@
+#include "engine/routine/Routine.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+namespace eng {
+namespace routine_detail {
+struct Entry {
+  uint64_t id = 0;
+  bool hasOwner = false;
+  Ref<Component> owner;
+  std::coroutine_handle<Routine::promise_type> top;
+  std::coroutine_handle<> current;  // innermost suspended frame
+  WaitKind wait = WaitKind::None;
+  double until = 0;
+  int64_t frame = 0;  // frame the wait began in
+  std::function<bool()> pred;
+  bool done = false;
+  bool stopped = false;
+  bool running = false;
+};
+}  // namespace routine_detail
+
+using routine_detail::Entry;
+using routine_detail::WaitKind;
+
+namespace {
+struct Scheduler {
+  std::vector<std::unique_ptr<Entry>> entries;
+  uint64_t nextId = 1;
+};
+Scheduler& S() {
+  static Scheduler s;
+  return s;
+}
+
+void Resume(Entry& e) {
+  e.running = true;
+  e.wait = WaitKind::None;
+  auto h = e.current;
+  h.resume();
+  e.running = false;
+}
+
+bool OwnerGone(const Entry& e) {
+  if (!e.hasOwner) return false;
+  Component* c = e.owner.Get();
+  return !c || c->IsDestroying() || !c->gameObject()->activeInHierarchy();
+}
+
+void Destroy(Entry& e) {
+  if (e.top) e.top.destroy();
+  e.top = {};
+  e.done = true;
+}
+
+void Sweep() {
+  auto& v = S().entries;
+  for (auto& e : v)
+    if ((e->stopped || e->done) && !e->running && e->top) Destroy(*e);
+  v.erase(std::remove_if(v.begin(), v.end(), [](auto& e) { return !e->top && !e->running; }), v.end());
+}
+
+void Tick(bool afterUpdates) {
+  auto& s = S();
+  // Index loop over a size snapshot: routines started during the tick wait for the next one.
+  size_t n = s.entries.size();
+  for (size_t i = 0; i < n; ++i) {
+    Entry* e = s.entries[i].get();
+    if (e->done || e->stopped || e->running) continue;
+    if (OwnerGone(*e)) {
+      e->stopped = true;
+      continue;
+    }
+    bool ready = false;
+    switch (e->wait) {
+      case WaitKind::Seconds: ready = !afterUpdates && Time::time >= e->until; break;
+      case WaitKind::RealSeconds: ready = !afterUpdates && Time::unscaledTime >= e->until; break;
+      case WaitKind::NextFrame: ready = !afterUpdates && Time::frameCount > e->frame; break;
+      case WaitKind::AfterUpdates: ready = afterUpdates; break;
+      case WaitKind::Until:
+        if (!afterUpdates && Time::frameCount > e->frame) {
+          try {
+            ready = e->pred ? e->pred() : true;
+          } catch (const std::exception& ex) {
+            Log::Error(std::string("A routine's wait condition failed: ") + ex.what());
+            e->stopped = true;
+          }
+        }
+        break;
+      case WaitKind::None: break;
+    }
+    if (ready && !e->stopped) Resume(*e);
+  }
+  Sweep();
+}
+}  // namespace
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+  auto& p = h.promise();
+  if (p.continuation) {
+    if (p.entry) p.entry->current = p.continuation;
+    return p.continuation;
+  }
+  if (p.entry) p.entry->done = true;
+  return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("A routine failed: ") + e.what());
+  } catch (...) {
+    Log::Error("A routine failed");
+  }
+  if (entry) entry->stopped = true;
+}
+
+std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<promise_type> caller) noexcept {
+  auto& inner = h_.promise();
+  inner.continuation = caller;
+  inner.entry = caller.promise().entry;
+  if (inner.entry) inner.entry->current = h_;
+  return h_;
+}
+
+void WaitBase::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
+  Entry* e = h.promise().entry;
+  if (!e) return;
+  e->current = h;
+  e->wait = kind;
+  e->frame = Time::frameCount;
+  e->pred = std::move(pred);
+  if (kind == WaitKind::Seconds) e->until = Time::time + amount;
+  if (kind == WaitKind::RealSeconds) e->until = Time::unscaledTime + amount;
+}
+
+void Routines::Install(World& world) {
+  world.AddSystem(Phase::Update, [] { Tick(false); }, -100);
+  world.AddSystem(Phase::PostLate, [] { Tick(true); }, -100);
+}
+
+RoutineHandle Routines::Start(Component* owner, Routine r) {
+  auto h = r.Release();
+  if (!h) return {};
+  auto& s = S();
+  auto e = std::make_unique<Entry>();
+  e->id = s.nextId++;
+  if (owner) {
+    e->hasOwner = true;
+    e->owner = Ref<Component>(owner);
+    if (!owner->gameObject()->activeInHierarchy()) {
+      Log::Error("Coroutine couldn't be started because the game object '" + owner->gameObject()->name() +
+                 "' is inactive!");
+      h.destroy();
+      return {};
+    }
+  }
+  e->top = h;
+  e->current = h;
+  h.promise().entry = e.get();
+  Entry* raw = e.get();
+  s.entries.push_back(std::move(e));
+  Resume(*raw);
+  return RoutineHandle{raw->id};
+}
+
+void Routines::Stop(RoutineHandle h) {
+  if (!h) return;
+  for (auto& e : S().entries)
+    if (e->id == h.id) {
+      e->stopped = true;
+      if (!e->running) Destroy(*e);
+    }
+}
+
+void Routines::StopAll(Component* owner) {
+  for (auto& e : S().entries)
+    if (e->hasOwner && e->owner.GetRaw() == owner) {
+      e->stopped = true;
+      if (!e->running) Destroy(*e);
+    }
+}
+
+bool Routines::IsRunning(RoutineHandle h) {
+  for (auto& e : S().entries)
+    if (e->id == h.id) return !e->done && !e->stopped;
+  return false;
+}
+
+size_t Routines::Count() {
+  size_t n = 0;
+  for (auto& e : S().entries)
+    if (!e->done && !e->stopped) ++n;
+  return n;
+}
+
+void Routines::Clear() {
+  for (auto& e : S().entries)
+    if (!e->running) Destroy(*e);
+  S().entries.clear();
+}
+
+}  // namespace eng
