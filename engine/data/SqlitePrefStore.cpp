@@ -1,0 +1,297 @@
+#include "engine/data/SqlitePrefStore.h"
+
+#include <sqlite3.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Log.h"
+
+namespace eng::data {
+namespace {
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs("
+    "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
+
+// Never a null pointer: SQLite binds a null pointer as NULL, and "" is a valid key or value.
+const char* Bytes(std::string_view s) { return s.data() ? s.data() : ""; }
+
+std::string_view ColumnText(sqlite3_stmt* st, int col) {
+  auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+  int n = sqlite3_column_bytes(st, col);
+  return p ? std::string_view(p, size_t(n)) : std::string_view();
+}
+
+const char* StorageClass(int t) {
+  switch (t) {
+    case SQLITE_INTEGER: return "an integer";
+    case SQLITE_FLOAT: return "a real";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_BLOB: return "a blob";
+    default: return "null";
+  }
+}
+}  // namespace
+
+struct SqlitePrefStore::Impl {
+  std::filesystem::path path;
+  sqlite3* db = nullptr;
+  bool persistent = false;
+  bool inTransaction = false;
+  bool errorLogged = false;  // one error per run of failures; a good commit re-arms it
+
+  sqlite3_stmt* get = nullptr;
+  sqlite3_stmt* put = nullptr;
+  sqlite3_stmt* del = nullptr;
+  sqlite3_stmt* delAll = nullptr;
+  sqlite3_stmt* all = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+
+  ~Impl() { Close(); }
+
+  void Close() {
+    for (sqlite3_stmt** s : {&get, &put, &del, &delAll, &all, &begin, &commit}) {
+      sqlite3_finalize(*s);
+      *s = nullptr;
+    }
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+    inTransaction = false;
+  }
+
+  bool Prepare(const char* sql, sqlite3_stmt** out, std::string& why) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK) return true;
+    why = sqlite3_errmsg(db);
+    return false;
+  }
+
+  // Runs a statement that returns at most one text row; `result` gets that row's first column.
+  bool Run(const char* sql, std::string& why, std::string* result = nullptr) {
+    sqlite3_stmt* st = nullptr;
+    if (!Prepare(sql, &st, why)) return false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+      if (result && result->empty()) *result = std::string(ColumnText(st, 0));
+    if (rc != SQLITE_DONE) why = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+  }
+
+  bool Open(const std::string& file, bool onDisk, std::string& why) {
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      Close();
+      return false;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    if (onDisk && sqlite3_db_readonly(db, "main") == 1) {
+      why = "the file is read-only";
+      Close();
+      return false;
+    }
+    std::string mode, check;
+    bool ok = Run("PRAGMA journal_mode=WAL", why, &mode) && Run("PRAGMA synchronous=NORMAL", why) &&
+              (!onDisk || Run("PRAGMA quick_check", why, &check)) && Run(kSchema, why) &&
+              Prepare("SELECT type, value FROM prefs WHERE key = ?1", &get, why) &&
+              Prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", &put, why) &&
+              Prepare("DELETE FROM prefs WHERE key = ?1", &del, why) &&
+              Prepare("DELETE FROM prefs", &delAll, why) &&
+              Prepare("SELECT key, type, value FROM prefs ORDER BY key", &all, why) &&
+              Prepare("BEGIN IMMEDIATE", &begin, why) && Prepare("COMMIT", &commit, why);
+    if (ok && onDisk && check != "ok") {
+      why = "integrity check failed: " + check;
+      ok = false;
+    }
+    if (!ok) {
+      Close();
+      return false;
+    }
+    if (onDisk && mode != "wal")
+      Log::Warning("Preferences: " + file + " cannot use a write-ahead log (journal mode '" + mode + "')");
+    return true;
+  }
+
+  void Fail(const char* what) {
+    if (errorLogged) return;
+    errorLogged = true;
+    Log::Error(std::string("Preferences: ") + what + " failed: " + sqlite3_errmsg(db));
+  }
+
+  // Steps a statement that returns no rows, then makes it ready for the next use.
+  bool Exec(sqlite3_stmt* st, const char* what) {
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc == SQLITE_DONE) return true;
+    Fail(what);
+    // Some errors roll the whole transaction back; follow SQLite's view of it.
+    if (inTransaction && sqlite3_get_autocommit(db)) inTransaction = false;
+    return false;
+  }
+
+  void BeginFrame() {
+    if (inTransaction) return;
+    if (Exec(begin, "starting the frame's transaction")) inTransaction = true;
+  }
+
+  static Lookup Decode(sqlite3_stmt* st, int typeCol, int valueCol) {
+    Lookup l;
+    l.found = Found::Undecodable;
+    if (sqlite3_column_type(st, typeCol) != SQLITE_TEXT) {
+      l.problem = "no type tag";
+      return l;
+    }
+    std::string_view tag = ColumnText(st, typeCol);
+    int vt = sqlite3_column_type(st, valueCol);
+    if (tag == "int") {
+      sqlite3_int64 v = sqlite3_column_int64(st, valueCol);
+      if (vt == SQLITE_INTEGER && v >= INT_MIN && v <= INT_MAX) {
+        l.found = Found::Present;
+        l.value = int(v);
+        return l;
+      }
+      l.problem = vt == SQLITE_INTEGER ? "int out of range" : std::string("int tag on ") + StorageClass(vt);
+      return l;
+    }
+    if (tag == "float") {
+      float f;
+      if (vt == SQLITE_NULL) {
+        f = std::numeric_limits<float>::quiet_NaN();  // SQLite keeps a NaN as NULL
+      } else if (vt == SQLITE_FLOAT || vt == SQLITE_INTEGER) {
+        double d = sqlite3_column_double(st, valueCol);
+        constexpr float kInf = std::numeric_limits<float>::infinity();
+        f = std::fabs(d) > double(FLT_MAX) ? (d > 0 ? kInf : -kInf) : float(d);
+      } else {
+        l.problem = std::string("float tag on ") + StorageClass(vt);
+        return l;
+      }
+      l.found = Found::Present;
+      l.value = f;
+      return l;
+    }
+    if (tag == "string") {
+      if (vt == SQLITE_TEXT) {
+        l.found = Found::Present;
+        l.value = std::string(ColumnText(st, valueCol));
+        return l;
+      }
+      l.problem = std::string("string tag on ") + StorageClass(vt);
+      return l;
+    }
+    l.problem = "unknown type tag " + QuoteKey(tag);
+    return l;
+  }
+};
+
+SqlitePrefStore::SqlitePrefStore(const std::filesystem::path& path) : impl_(std::make_unique<Impl>()) {
+  std::error_code ec;
+  // An absolute path never starts with "file:", so SQLite cannot read it as a URI.
+  std::filesystem::path file = std::filesystem::absolute(path, ec);
+  if (ec) file = path;
+  impl_->path = file;
+  std::string why;
+  bool ok = true;
+  if (file.has_parent_path()) {
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) {
+      why = "cannot create its folder: " + ec.message();
+      ok = false;
+    }
+  }
+  if (ok) ok = impl_->Open(file.string(), true, why);
+  if (ok) {
+    impl_->persistent = true;
+    Log::Info("Preferences: " + file.string());
+    return;
+  }
+  Log::Error("Preferences: cannot open " + file.string() + " (" + why +
+             "); keeping preferences in memory for this session, nothing will be saved");
+  std::string memoryWhy;
+  if (!impl_->Open(":memory:", false, memoryWhy)) impl_->Close();  // every call then reads as missing
+}
+
+SqlitePrefStore::~SqlitePrefStore() { Commit(); }
+
+bool SqlitePrefStore::IsPersistent() const { return impl_->persistent; }
+const std::filesystem::path& SqlitePrefStore::Path() const { return impl_->path; }
+
+PrefStore::Lookup SqlitePrefStore::Load(std::string_view key) {
+  auto& m = *impl_;
+  if (!m.db) return {};
+  sqlite3_bind_text64(m.get, 1, Bytes(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  Lookup l;
+  int rc = sqlite3_step(m.get);
+  if (rc == SQLITE_ROW)
+    l = Impl::Decode(m.get, 0, 1);
+  else if (rc != SQLITE_DONE)
+    m.Fail("reading");
+  sqlite3_reset(m.get);
+  return l;
+}
+
+void SqlitePrefStore::Store(std::string_view key, Value value) {
+  auto& m = *impl_;
+  if (!m.db) return;
+  m.BeginFrame();
+  sqlite3_bind_text64(m.put, 1, Bytes(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  sqlite3_bind_text(m.put, 2, TypeName(value), -1, SQLITE_STATIC);
+  if (auto* i = std::get_if<int>(&value))
+    sqlite3_bind_int(m.put, 3, *i);
+  else if (auto* f = std::get_if<float>(&value))
+    sqlite3_bind_double(m.put, 3, double(*f));
+  else {
+    auto& s = std::get<std::string>(value);
+    sqlite3_bind_text64(m.put, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+  }
+  m.Exec(m.put, "writing");
+}
+
+void SqlitePrefStore::DeleteKey(std::string_view key) {
+  auto& m = *impl_;
+  if (!m.db) return;
+  m.BeginFrame();
+  sqlite3_bind_text64(m.del, 1, Bytes(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  m.Exec(m.del, "deleting");
+}
+
+void SqlitePrefStore::DeleteAll() {
+  auto& m = *impl_;
+  if (!m.db) return;
+  m.BeginFrame();
+  m.Exec(m.delAll, "deleting everything");
+}
+
+void SqlitePrefStore::Commit() {
+  auto& m = *impl_;
+  if (!m.db || !m.inTransaction) return;
+  if (m.Exec(m.commit, "committing")) {
+    m.inTransaction = false;
+    m.errorLogged = false;
+  } else if (sqlite3_get_autocommit(m.db)) {
+    m.inTransaction = false;
+  }
+}
+
+std::vector<std::pair<std::string, Value>> SqlitePrefStore::All() {
+  auto& m = *impl_;
+  std::vector<std::pair<std::string, Value>> out;
+  if (!m.db) return out;
+  int rc;
+  while ((rc = sqlite3_step(m.all)) == SQLITE_ROW) {
+    std::string key(ColumnText(m.all, 0));
+    Lookup l = Impl::Decode(m.all, 1, 2);
+    if (l.found == Found::Present)
+      out.emplace_back(std::move(key), std::move(l.value));
+    else
+      WarnUndecodable(key, l.problem);
+  }
+  if (rc != SQLITE_DONE) m.Fail("listing");
+  sqlite3_reset(m.all);
+  return out;
+}
+
+}  // namespace eng::data

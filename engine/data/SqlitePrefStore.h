@@ -1,0 +1,42 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "engine/data/PrefStore.h"
+
+namespace eng::data {
+
+// The saved-game store: one SQLite file (WAL journal, synchronous=NORMAL) with a table of
+// (key, type, value). The writes of a frame share one transaction, opened at the frame's first
+// write and closed by Commit() (the game loop calls it once per frame; the destructor calls it
+// too), so a process killed at any moment leaves the file as it was at the end of some frame.
+//
+// Opening creates the folder if needed. When the file cannot be opened or is not a usable
+// database, one error is logged and the store runs in memory for the rest of the session
+// (IsPersistent() is then false); the file on disk is left untouched.
+class SqlitePrefStore final : public PrefStore {
+ public:
+  explicit SqlitePrefStore(const std::filesystem::path& path);
+  ~SqlitePrefStore() override;
+  SqlitePrefStore(const SqlitePrefStore&) = delete;
+  SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
+
+  void DeleteKey(std::string_view key) override;
+  void DeleteAll() override;
+  void Commit() override;
+  std::vector<std::pair<std::string, Value>> All() override;
+
+  // False when the store fell back to memory.
+  bool IsPersistent() const;
+  const std::filesystem::path& Path() const;
+
+ protected:
+  Lookup Load(std::string_view key) override;
+  void Store(std::string_view key, Value value) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng::data
