@@ -8,6 +8,7 @@
 namespace eng {
 
 class Component;
+class Record;
 
 // Run-time type information for components and records: a name, the base type and a factory,
 // so data can name a type and game code can ask "is this a DirtObject?".
@@ -15,6 +16,7 @@ struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
   std::function<Component*()> createComponent;  // empty for abstract types and records
+  std::function<Record*()> createRecord;        // catalog records
 
   bool IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
@@ -52,6 +54,16 @@ class TypeRegistry {
   [[maybe_unused]] const bool _registered_##Class = [] {                                  \
     auto& info = const_cast<::eng::TypeInfo&>(Class::StaticType());                       \
     info.createComponent = []() -> ::eng::Component* { return new Class(); };             \
+    ::eng::TypeRegistry::Register(&info);                                                 \
+    return true;                                                                          \
+  }();                                                                                    \
+  }
+// For catalog records: REGISTER_RECORD(ClassName).
+#define REGISTER_RECORD(Class)                                                            \
+  namespace {                                                                             \
+  [[maybe_unused]] const bool _registered_##Class = [] {                                  \
+    auto& info = const_cast<::eng::TypeInfo&>(Class::StaticType());                       \
+    info.createRecord = []() -> ::eng::Record* { return new Class(); };                   \
     ::eng::TypeRegistry::Register(&info);                                                 \
     return true;                                                                          \
   }();                                                                                    \
