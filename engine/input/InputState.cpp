@@ -1,7 +1,5 @@
 #include "engine/input/InputState.h"
 
-#include <algorithm>
-
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
