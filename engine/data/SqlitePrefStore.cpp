@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "engine/core/Log.h"
 
@@ -41,8 +42,10 @@ struct SqlitePrefStore::Impl {
   bool persistent = false;
   bool inTransaction = false;
   bool errorLogged = false;  // one error per run of failures; a good commit re-arms it
+  // Every row, decoded: read once at opening, then kept in step with each write, so a read
+  // never reaches SQLite.
+  std::map<std::string, Lookup, std::less<>> rows;
 
-  sqlite3_stmt* get = nullptr;
   sqlite3_stmt* put = nullptr;
   sqlite3_stmt* del = nullptr;
   sqlite3_stmt* delAll = nullptr;
@@ -53,7 +56,7 @@ struct SqlitePrefStore::Impl {
   ~Impl() { Close(); }
 
   void Close() {
-    for (sqlite3_stmt** s : {&get, &put, &del, &delAll, &all, &begin, &commit}) {
+    for (sqlite3_stmt** s : {&put, &del, &delAll, &all, &begin, &commit}) {
       sqlite3_finalize(*s);
       *s = nullptr;
     }
@@ -80,7 +83,7 @@ struct SqlitePrefStore::Impl {
     return rc == SQLITE_DONE;
   }
 
-  bool Open(const std::string& file, bool onDisk, std::string& why) {
+  bool Open(const std::string& file, std::string& why) {
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
       why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -89,31 +92,42 @@ struct SqlitePrefStore::Impl {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
-    if (onDisk && sqlite3_db_readonly(db, "main") == 1) {
+    if (sqlite3_db_readonly(db, "main") == 1) {
       why = "the file is read-only";
       Close();
       return false;
     }
     std::string mode, check;
     bool ok = Run("PRAGMA journal_mode=WAL", why, &mode) && Run("PRAGMA synchronous=NORMAL", why) &&
-              (!onDisk || Run("PRAGMA quick_check", why, &check)) && Run(kSchema, why) &&
-              Prepare("SELECT type, value FROM prefs WHERE key = ?1", &get, why) &&
+              Run("PRAGMA quick_check", why, &check) && Run(kSchema, why) &&
               Prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", &put, why) &&
               Prepare("DELETE FROM prefs WHERE key = ?1", &del, why) &&
               Prepare("DELETE FROM prefs", &delAll, why) &&
               Prepare("SELECT key, type, value FROM prefs ORDER BY key", &all, why) &&
-              Prepare("BEGIN IMMEDIATE", &begin, why) && Prepare("COMMIT", &commit, why);
-    if (ok && onDisk && check != "ok") {
+              Prepare("BEGIN IMMEDIATE", &begin, why) && Prepare("COMMIT", &commit, why) && ReadRows(why);
+    if (ok && check != "ok") {
       why = "integrity check failed: " + check;
       ok = false;
     }
     if (!ok) {
       Close();
+      rows.clear();
       return false;
     }
-    if (onDisk && mode != "wal")
+    if (mode != "wal")
       Log::Warning("Preferences: " + file + " cannot use a write-ahead log (journal mode '" + mode + "')");
     return true;
+  }
+
+  bool ReadRows(std::string& why) {
+    rows.clear();
+    int rc;
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW)
+      rows.insert_or_assign(std::string(ColumnText(all, 0)), Decode(all, 1, 2));
+    sqlite3_reset(all);
+    if (rc == SQLITE_DONE) return true;
+    why = sqlite3_errmsg(db);
+    return false;
   }
 
   void Fail(const char* what) {
@@ -202,7 +216,7 @@ SqlitePrefStore::SqlitePrefStore(const std::filesystem::path& path) : impl_(std:
       ok = false;
     }
   }
-  if (ok) ok = impl_->Open(file.string(), true, why);
+  if (ok) ok = impl_->Open(file.string(), why);
   if (ok) {
     impl_->persistent = true;
     Log::Info("Preferences: " + file.string());
@@ -210,8 +224,6 @@ SqlitePrefStore::SqlitePrefStore(const std::filesystem::path& path) : impl_(std:
   }
   Log::Error("Preferences: cannot open " + file.string() + " (" + why +
              "); keeping preferences in memory for this session, nothing will be saved");
-  std::string memoryWhy;
-  if (!impl_->Open(":memory:", false, memoryWhy)) impl_->Close();  // every call then reads as missing
 }
 
 SqlitePrefStore::~SqlitePrefStore() { Commit(); }
@@ -220,49 +232,52 @@ bool SqlitePrefStore::IsPersistent() const { return impl_->persistent; }
 const std::filesystem::path& SqlitePrefStore::Path() const { return impl_->path; }
 
 PrefStore::Lookup SqlitePrefStore::Load(std::string_view key) {
-  auto& m = *impl_;
-  if (!m.db) return {};
-  sqlite3_bind_text64(m.get, 1, Bytes(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-  Lookup l;
-  int rc = sqlite3_step(m.get);
-  if (rc == SQLITE_ROW)
-    l = Impl::Decode(m.get, 0, 1);
-  else if (rc != SQLITE_DONE)
-    m.Fail("reading");
-  sqlite3_reset(m.get);
-  return l;
+  auto& rows = impl_->rows;
+  auto it = rows.find(key);
+  return it == rows.end() ? Lookup{} : it->second;
 }
 
+// Without a database (the file could not be opened) only the in-memory rows change.
 void SqlitePrefStore::Store(std::string_view key, Value value) {
   auto& m = *impl_;
-  if (!m.db) return;
-  m.BeginFrame();
-  sqlite3_bind_text64(m.put, 1, Bytes(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-  sqlite3_bind_text(m.put, 2, TypeName(value), -1, SQLITE_STATIC);
-  if (auto* i = std::get_if<int>(&value))
-    sqlite3_bind_int(m.put, 3, *i);
-  else if (auto* f = std::get_if<float>(&value))
-    sqlite3_bind_double(m.put, 3, double(*f));
-  else {
-    auto& s = std::get<std::string>(value);
-    sqlite3_bind_text64(m.put, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+  if (m.db) {
+    m.BeginFrame();
+    sqlite3_bind_text64(m.put, 1, Bytes(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_text(m.put, 2, TypeName(value), -1, SQLITE_STATIC);
+    if (auto* i = std::get_if<int>(&value)) {
+      sqlite3_bind_int(m.put, 3, *i);
+    } else if (auto* f = std::get_if<float>(&value)) {
+      sqlite3_bind_double(m.put, 3, double(*f));
+    } else {
+      auto& s = std::get<std::string>(value);
+      sqlite3_bind_text64(m.put, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    m.Exec(m.put, "writing");
   }
-  m.Exec(m.put, "writing");
+  auto it = m.rows.find(key);
+  if (it == m.rows.end()) it = m.rows.emplace(std::string(key), Lookup{}).first;
+  it->second = {Found::Present, std::move(value), {}};
 }
 
 void SqlitePrefStore::DeleteKey(std::string_view key) {
   auto& m = *impl_;
-  if (!m.db) return;
-  m.BeginFrame();
-  sqlite3_bind_text64(m.del, 1, Bytes(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-  m.Exec(m.del, "deleting");
+  auto it = m.rows.find(key);
+  if (it == m.rows.end()) return;
+  if (m.db) {
+    m.BeginFrame();
+    sqlite3_bind_text64(m.del, 1, Bytes(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    m.Exec(m.del, "deleting");
+  }
+  m.rows.erase(it);
 }
 
 void SqlitePrefStore::DeleteAll() {
   auto& m = *impl_;
-  if (!m.db) return;
-  m.BeginFrame();
-  m.Exec(m.delAll, "deleting everything");
+  if (m.db) {
+    m.BeginFrame();
+    m.Exec(m.delAll, "deleting everything");
+  }
+  m.rows.clear();
 }
 
 void SqlitePrefStore::Commit() {
@@ -277,20 +292,14 @@ void SqlitePrefStore::Commit() {
 }
 
 std::vector<std::pair<std::string, Value>> SqlitePrefStore::All() {
-  auto& m = *impl_;
   std::vector<std::pair<std::string, Value>> out;
-  if (!m.db) return out;
-  int rc;
-  while ((rc = sqlite3_step(m.all)) == SQLITE_ROW) {
-    std::string key(ColumnText(m.all, 0));
-    Lookup l = Impl::Decode(m.all, 1, 2);
-    if (l.found == Found::Present)
-      out.emplace_back(std::move(key), std::move(l.value));
+  out.reserve(impl_->rows.size());
+  for (auto& [key, row] : impl_->rows) {
+    if (row.found == Found::Present)
+      out.emplace_back(key, row.value);
     else
-      WarnUndecodable(key, l.problem);
+      WarnUndecodable(key, row.problem);
   }
-  if (rc != SQLITE_DONE) m.Fail("listing");
-  sqlite3_reset(m.all);
   return out;
 }
 

@@ -10,6 +10,7 @@ namespace eng::data {
 // (key, type, value). The writes of a frame share one transaction, opened at the frame's first
 // write and closed by Commit() (the game loop calls it once per frame; the destructor calls it
 // too), so a process killed at any moment leaves the file as it was at the end of some frame.
+// Every row is read once at opening and kept decoded in memory, so reads never touch SQLite.
 //
 // Opening creates the folder if needed. When the file cannot be opened or is not a usable
 // database, one error is logged and the store runs in memory for the rest of the session
