@@ -31,13 +31,21 @@ TEST_F(SqlitePrefStoreTest, ValuesSurviveClosingAndReopening) {
     store.SetFloat("Volume", 0.75f);
     store.SetString("Name", "'; DROP TABLE prefs; --");
     store.Commit();
+    store.SetInt("Gone", 1);
+    store.Commit();
     store.SetInt("Day", 3);  // committed by closing
+    store.DeleteKey("Gone");
   }
   SqlitePrefStore store(file);
   EXPECT_EQ(store.GetInt("Currency", 0), 950);
   EXPECT_EQ(store.GetFloat("Volume", 0), 0.75f);
   EXPECT_EQ(store.GetString("Name", ""), "'; DROP TABLE prefs; --");
   EXPECT_EQ(store.GetInt("Day", 0), 3);
+  EXPECT_FALSE(store.HasKey("Gone"));
+
+  store.DeleteAll();
+  store.Commit();
+  EXPECT_TRUE(SqlitePrefStore(file).All().empty());
 }
 
 TEST_F(SqlitePrefStoreTest, OpeningCreatesMissingFolders) {
