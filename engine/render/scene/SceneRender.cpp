@@ -1,0 +1,247 @@
+#include "engine/render/scene/SceneRender.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Mesh.h"
+
+namespace eng {
+REGISTER_COMPONENT(MeshRenderer)
+REGISTER_COMPONENT(Camera)
+REGISTER_COMPONENT(Light)
+REGISTER_COMPONENT(RenderSettings)
+REGISTER_COMPONENT(TextMesh)
+
+namespace {
+std::vector<MeshRenderer*>& Renderers() {
+  static std::vector<MeshRenderer*> v;
+  return v;
+}
+std::vector<TextMesh*>& Texts() {
+  static std::vector<TextMesh*> v;
+  return v;
+}
+std::vector<Camera*>& Cameras() {
+  static std::vector<Camera*> v;
+  return v;
+}
+template <class T>
+void Remove(std::vector<T*>& v, T* p) {
+  v.erase(std::remove(v.begin(), v.end(), p), v.end());
+}
+
+struct SystemState {
+  render::IRenderer* renderer = nullptr;
+  std::function<Vec2i()> size;
+  std::map<std::string, render::MeshId> meshes;
+  int submitted = 0;
+  std::vector<int> systemIds;
+  World* world = nullptr;
+};
+SystemState& S() {
+  static SystemState s;
+  return s;
+}
+
+render::MeshData BuildShape(const MeshRenderer& m) {
+  using namespace render::prim;
+  const std::string& s = m.shape;
+  Vec3 z = m.size;
+  int seg = m.segments;
+  if (s == "roundedBox") return RoundedBox(z, std::min(m.radius, 0.5f * std::min({z.x, z.y, z.z})), seg > 0 ? seg : 3);
+  if (s == "cylinder") return Cylinder(0.5f * z.x, z.y, seg > 0 ? seg : 20);
+  if (s == "cone") return Cone(0.5f * z.x, z.y, seg > 0 ? seg : 20);
+  if (s == "sphere") return Sphere(0.5f * z.x, seg > 0 ? seg : 10, seg > 0 ? seg * 2 : 16);
+  if (s == "capsule") return Capsule(0.5f * z.x, z.y, seg > 0 ? seg : 12);
+  if (s == "plane") return Plane(Vec2(z.x, z.z));
+  if (s == "torus") return Torus(0.5f * z.x - m.radius, m.radius, seg > 0 ? seg : 16, 8);
+  return Box(z);
+}
+
+render::MeshId MeshFor(const MeshRenderer& m) {
+  auto& s = S();
+  char key[160];
+  std::snprintf(key, sizeof key, "%s|%.3f|%.3f|%.3f|%.3f|%d", m.shape.c_str(), m.size.x, m.size.y, m.size.z, m.radius,
+                m.segments);
+  auto it = s.meshes.find(key);
+  if (it != s.meshes.end()) return it->second;
+  render::MeshId id = s.renderer->CreateMesh(BuildShape(m));
+  s.meshes[key] = id;
+  return id;
+}
+
+void BeginAndSubmit() {
+  auto& s = S();
+  if (!s.renderer) return;
+  Vec2i sz = s.size ? s.size() : Vec2i(1280, 720);
+  render::Camera cam;
+  if (Camera* c = Camera::main()) cam = c->ToRender();
+  render::Lighting light;
+  if (World* w = World::Current()) {
+    if (auto* rs = w->FindObjectOfType<RenderSettings>()) {
+      light.ambient = rs->ambient;
+      light.skyTop = rs->skyTop;
+      light.skyHorizon = rs->skyHorizon;
+      light.ground = rs->ground;
+      light.fogStart = rs->fogStart;
+      light.fogEnd = rs->fogEnd;
+      light.shadowRadius = rs->shadowRadius;
+      light.shadowCenter = rs->shadowCenter;
+    }
+    if (auto* l = w->FindObjectOfType<Light>()) {
+      if (l->enabled()) {
+        light.sunDirection = l->transform()->forward();
+        light.sunColor = l->color;
+        light.sunIntensity = l->intensity;
+        light.shadows = l->shadows;
+      }
+    }
+  }
+  s.renderer->BeginFrame(sz.x, sz.y, cam, light);
+  int n = 0;
+  for (MeshRenderer* m : Renderers()) {
+    if (!m->IsActiveAndEnabled()) continue;
+    render::DrawItem d;
+    d.mesh = MeshFor(*m);
+    d.model = m->ModelMatrix();
+    d.material = m->MaterialNow();
+    d.outline = m->outline;
+    d.outlineColor = m->outlineColor;
+    s.renderer->Submit(d);
+    ++n;
+  }
+  for (TextMesh* t : Texts()) {
+    if (!t->IsActiveAndEnabled() || t->text.empty()) continue;
+    s.renderer->SubmitWorldText(t->text, t->transform()->LocalToWorld(), t->height, t->color,
+                                t->align == 0 ? render::TextAlign::Left
+                                              : (t->align == 2 ? render::TextAlign::Right : render::TextAlign::Center));
+  }
+  s.submitted = n;
+}
+}  // namespace
+
+// ---- MeshRenderer -------------------------------------------------------------------------
+void MeshRenderer::Fields(FieldVisitor& v) {
+  v("shape", shape)("size", size)("center", center)("rotation", rotation)("radius", radius)("segments", segments)(
+      "color", color)("emissive", emissive)("roughness", roughness)("transparent", transparent)("unlit", unlit)(
+      "castShadows", castShadows)("doubleSided", doubleSided);
+}
+void MeshRenderer::OnEnable() { Renderers().push_back(this); }
+void MeshRenderer::OnDisable() { Remove(Renderers(), this); }
+const std::vector<MeshRenderer*>& MeshRenderer::All() { return Renderers(); }
+Mat4 MeshRenderer::ModelMatrix() const {
+  Mat4 m = transform()->LocalToWorld();
+  m = glm::translate(m, center);
+  if (rotation != Vec3(0)) m *= glm::mat4_cast(math::Euler(rotation));
+  return m;
+}
+void MeshRenderer::WorldBounds(Vec3& mn, Vec3& mx) const {
+  Mat4 m = ModelMatrix();
+  Vec3 h = 0.5f * size;
+  if (shape == "cylinder" || shape == "cone" || shape == "capsule") h = Vec3(0.5f * size.x, 0.5f * size.y, 0.5f * size.x);
+  if (shape == "sphere") h = Vec3(0.5f * size.x);
+  mn = Vec3(1e30f);
+  mx = Vec3(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    Vec3 c((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+    Vec3 w = Vec3(m * Vec4(c, 1));
+    mn = glm::min(mn, w);
+    mx = glm::max(mx, w);
+  }
+}
+render::Material MeshRenderer::MaterialNow() const {
+  render::Material mat;
+  mat.color = color;
+  mat.emissive = emissive;
+  mat.roughness = roughness;
+  mat.transparent = transparent || color.a < 0.999f;
+  mat.unlit = unlit;
+  mat.castShadows = castShadows;
+  mat.doubleSided = doubleSided;
+  return mat;
+}
+
+// ---- Camera -------------------------------------------------------------------------------
+void Camera::Fields(FieldVisitor& v) {
+  v("fieldOfView", fieldOfView)("nearClipPlane", nearClipPlane)("farClipPlane", farClipPlane)("depth", depth);
+}
+void Camera::OnEnable() { Cameras().push_back(this); }
+void Camera::OnDisable() { Remove(Cameras(), this); }
+Camera* Camera::main() {
+  Camera* best = nullptr;
+  for (Camera* c : Cameras())
+    if (c->IsActiveAndEnabled() && c->gameObject()->CompareTag("MainCamera"))
+      if (!best || c->depth > best->depth) best = c;
+  if (best) return best;
+  for (Camera* c : Cameras())
+    if (c->IsActiveAndEnabled()) return c;
+  return nullptr;
+}
+render::Camera Camera::ToRender() const {
+  render::Camera c;
+  c.position = hasOverride ? overridePosition : transform()->position();
+  c.rotation = hasOverride ? overrideRotation : transform()->rotation();
+  c.fovYDeg = hasOverride ? overrideFov : fieldOfView;
+  c.nearZ = nearClipPlane;
+  c.farZ = farClipPlane;
+  return c;
+}
+void Camera::ScreenPointToRay(Vec2 px, Vec2 screen, Vec3& origin, Vec3& dir) const {
+  render::Camera c = ToRender();
+  float aspect = screen.y > 0 ? screen.x / screen.y : 1.f;
+  float ty = std::tan(0.5f * c.fovYDeg * math::kDeg2Rad);
+  float nx = (screen.x > 0 ? px.x / screen.x : 0.5f) * 2 - 1;
+  float ny = 1 - (screen.y > 0 ? px.y / screen.y : 0.5f) * 2;
+  Vec3 local(nx * ty * aspect, ny * ty, 1);
+  origin = c.position;
+  dir = glm::normalize(c.rotation * local);
+}
+Vec3 Camera::WorldToViewportPoint(const Vec3& world, Vec2 screen) const {
+  render::Camera c = ToRender();
+  Vec3 local = glm::inverse(c.rotation) * (world - c.position);
+  float aspect = screen.y > 0 ? screen.x / screen.y : 1.f;
+  float ty = std::tan(0.5f * c.fovYDeg * math::kDeg2Rad);
+  if (std::fabs(local.z) < 1e-6f) return {0.5f, 0.5f, 0};
+  float nx = local.x / (local.z * ty * aspect);
+  float ny = local.y / (local.z * ty);
+  return {0.5f * (nx + 1), 0.5f * (ny + 1), local.z};
+}
+
+void Light::Fields(FieldVisitor& v) { v("color", color)("intensity", intensity)("shadows", shadows); }
+void RenderSettings::Fields(FieldVisitor& v) {
+  v("ambient", ambient)("skyTop", skyTop)("skyHorizon", skyHorizon)("ground", ground)("fogStart", fogStart)(
+      "fogEnd", fogEnd)("shadowRadius", shadowRadius)("shadowCenter", shadowCenter)("exposure", exposure);
+}
+void TextMesh::Fields(FieldVisitor& v) { v("text", text)("height", height)("color", color)("align", align); }
+void TextMesh::OnEnable() { Texts().push_back(this); }
+void TextMesh::OnDisable() { Remove(Texts(), this); }
+const std::vector<TextMesh*>& TextMesh::All() { return Texts(); }
+
+// ---- RenderSystem -------------------------------------------------------------------------
+void RenderSystem::Install(World& world, render::IRenderer* renderer, std::function<Vec2i()> screenSize) {
+  auto& s = S();
+  s.renderer = renderer;
+  s.size = std::move(screenSize);
+  s.world = &world;
+  s.meshes.clear();
+  s.systemIds.push_back(world.AddSystem(Phase::Render, [] { BeginAndSubmit(); }, -1000));
+  s.systemIds.push_back(world.AddSystem(Phase::Render, [] {
+    if (S().renderer) S().renderer->EndFrame();
+  }, 1000));
+}
+void RenderSystem::Uninstall() {
+  auto& s = S();
+  if (s.world && World::Current() == s.world)
+    for (int id : s.systemIds) s.world->RemoveSystem(id);
+  s.systemIds.clear();
+  s.renderer = nullptr;
+  s.world = nullptr;
+  s.meshes.clear();
+}
+render::IRenderer* RenderSystem::Renderer() { return S().renderer; }
+Vec2i RenderSystem::ScreenSize() { return S().size ? S().size() : Vec2i(1280, 720); }
+int RenderSystem::LastSubmitted() { return S().submitted; }
+
+}  // namespace eng
