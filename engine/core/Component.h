@@ -17,8 +17,8 @@ class World;
 class Component : public Object {
  public:
   static const TypeInfo& StaticType();
-  virtual const TypeInfo& Type() const { return StaticType(); }
-  const std::string& TypeName() const { return Type().name; }
+  virtual const TypeInfo& GetTypeInfo() const { return StaticType(); }
+  const std::string& TypeName() const { return GetTypeInfo().name; }
 
   virtual void Fields(FieldVisitor&) {}
 

@@ -140,12 +140,12 @@ void GameObject::Attach(Component* c) {
 
 Component* GameObject::GetComponentExact(const TypeInfo& type) const {
   for (auto& c : components_)
-    if (!c->IsDestroying() && &c->Type() == &type) return c.get();
+    if (!c->IsDestroying() && &c->GetTypeInfo() == &type) return c.get();
   return nullptr;
 }
 Component* GameObject::GetComponentByType(const TypeInfo& type) const {
   for (auto& c : components_)
-    if (!c->IsDestroying() && c->Type().IsA(type)) return c.get();
+    if (!c->IsDestroying() && c->GetTypeInfo().IsA(type)) return c.get();
   return nullptr;
 }
 

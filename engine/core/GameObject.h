@@ -154,6 +154,16 @@ struct FieldCodec<Ref<T>> {
       }
       if constexpr (std::is_same_v<T, GameObject>) {
         r = Ref<T>(go);
+      } else if constexpr (std::is_same_v<T, Transform>) {
+        r = Ref<T>(go->transform());
+      } else if constexpr (!std::is_base_of_v<Object, T>) {
+        // An interface: the first component that implements it.
+        for (auto& c : go->components())
+          if (auto* t = dynamic_cast<T*>(c.get())) {
+            r = Ref<T>(t, c->Handle());
+            return;
+          }
+        r.Reset();
       } else {
         r = Ref<T>(go->GetComponent<T>());
       }
@@ -163,7 +173,8 @@ struct FieldCodec<Ref<T>> {
     T* t = r.Get();
     if (!t) return nullptr;
     if constexpr (std::is_same_v<T, GameObject>) return v.RefToJson(t);
-    else return v.RefToJson(t->gameObject());
+    else if constexpr (std::is_base_of_v<Object, T> || std::is_same_v<T, Transform>) return v.RefToJson(t->gameObject());
+    else return nullptr;
   }
 };
 

@@ -12,6 +12,11 @@ struct LiveHandle {
   bool alive = true;
 };
 
+class Transform;
+class Object;
+// A transform lives and dies with its object.
+const std::shared_ptr<LiveHandle>& HandleOf(const Transform* t);
+
 class Object {
  public:
   Object();
@@ -42,11 +47,12 @@ class Ref {
   Ref(std::nullptr_t) {}
   // From anything that is an Object.
   template <class U>
-    requires std::is_convertible_v<U*, T*> && std::is_base_of_v<Object, U>
+    requires std::is_convertible_v<U*, T*> && (std::is_base_of_v<Object, U> || std::is_same_v<U, Transform>)
   Ref(U* p) {
     if (p) {
       ptr_ = p;
-      handle_ = p->Handle();
+      if constexpr (std::is_same_v<U, Transform>) handle_ = HandleOf(p);
+      else handle_ = p->Handle();
     }
   }
   template <class U>

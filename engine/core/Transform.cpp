@@ -4,6 +4,8 @@
 
 namespace eng {
 
+const std::shared_ptr<LiveHandle>& HandleOf(const Transform* t) { return t->gameObject()->Handle(); }
+
 Transform* Transform::parent() const {
   auto* p = owner_->parent();
   return p ? p->transform() : nullptr;

@@ -44,7 +44,7 @@ class TypeRegistry {
     }();                                                                        \
     return info;                                                                \
   }                                                                             \
-  const ::eng::TypeInfo& Type() const override { return StaticType(); }         \
+  const ::eng::TypeInfo& GetTypeInfo() const override { return StaticType(); }         \
                                                                                 \
  private:
 

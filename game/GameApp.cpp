@@ -1,0 +1,30 @@
+#include "game/GameApp.h"
+
+#include "engine/data/Prefab.h"
+#include "engine/physics/Layers.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SingletonComponent.h"
+
+namespace game {
+
+eng::AppHooks MakeAppHooks() {
+  eng::AppHooks h;
+  h.title = "Flushmart";
+  h.firstScene = "Boot";
+  h.appFolderName = "flushmart";
+  h.storeFileName = "prefs.db";
+  h.keyType = [](const std::string& key) { return KnownKeyType(key); };
+  h.onStart = [](eng::World&, const eng::AppOptions&) {
+    AppLifetime::quitting = false;
+    eng::data::SetLayerResolver([](std::string_view name) { return eng::physics::LayerFromName(name); });
+  };
+  h.onQuit = [] { AppLifetime::quitting = true; };
+  h.dump = [](eng::Json& j) {
+    if (GameManager::HasInstance()) j["gameState"] = GameStateName(GameManager::Instance()->GetGameState());
+    else j["gameState"] = "Boot";
+  };
+  return h;
+}
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#include "game/core/BootManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/platform/SceneManager.h"
+
+namespace game {
+REGISTER_COMPONENT(UILoading)
+REGISTER_COMPONENT(BootManager)
+
+void UILoading::SetProgress(float p) {
+  progress_ = p;
+  if (!bar) return;
+  // The bar grows from its left edge.
+  eng::Vec3 sc = bar->transform()->localScale();
+  bar->transform()->SetLocalScale({p, sc.y, sc.z});
+}
+
+void BootManager::Start() { eng::StartRoutine(this, LoadRoutine()); }
+
+eng::Routine BootManager::LoadRoutine() {
+  auto op = eng::SceneManager::LoadSceneAsync(sceneName);
+  op->allowSceneActivation = false;
+  displayed_ = 0;
+  for (;;) {
+    if (displayed_ >= 0.99f && appReady) {
+      co_await eng::WaitSeconds(0.2f);
+      op->allowSceneActivation = true;
+      co_return;
+    }
+    float target = std::clamp(op->progress + 0.1f, 0.f, 1.f);
+    displayed_ = displayed_ + (target - displayed_) * std::clamp(eng::Time::deltaTime * 5.f, 0.f, 1.f);
+    if (uiLoading) uiLoading->SetProgress(displayed_);
+    co_await eng::NextFrame();
+  }
+}
+
+}  // namespace game

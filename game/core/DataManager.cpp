@@ -1,0 +1,49 @@
+#include "game/core/DataManager.h"
+
+#include "engine/data/PrefStore.h"
+
+namespace game {
+using eng::data::Prefs;
+
+eng::Event<float> DataManager::OnCurrencyUpdated;
+eng::Event<int> DataManager::OnEnergyCurrencyUpdated;
+eng::Event<float> DataManager::OnCurrentLevelExpUpdated;
+eng::Event<bool> DataManager::OnSoundStateChanged;
+
+float DataManager::Currency() { return Prefs().GetFloat("Currency", 500.f); }
+void DataManager::SetCurrency(float v) {
+  Prefs().SetFloat("Currency", v);
+  OnCurrencyUpdated(v);
+}
+int DataManager::EnergyCurrency() { return Prefs().GetInt("EnergyCurrency", 0); }
+void DataManager::SetEnergyCurrency(int v) {
+  Prefs().SetInt("EnergyCurrency", v);
+  OnEnergyCurrencyUpdated(v);
+}
+int DataManager::CurrentLevelIndex() { return Prefs().GetInt("CurrentLevelIndex", 0); }
+void DataManager::SetCurrentLevelIndex(int v) { Prefs().SetInt("CurrentLevelIndex", v); }
+float DataManager::CurrentLevelExp() { return Prefs().GetFloat("LevelExp", 0.f); }
+void DataManager::SetCurrentLevelExp(float v) {
+  Prefs().SetFloat("LevelExp", v);
+  OnCurrentLevelExpUpdated(v);
+}
+int DataManager::PassedDaysCount() { return Prefs().GetInt("PassedDaysCount", 0); }
+void DataManager::SetPassedDaysCount(int v) { Prefs().SetInt("PassedDaysCount", v); }
+bool DataManager::IsTutorialCompleted() { return Prefs().GetFlag("IsTutorialCompleted", false); }
+void DataManager::SetIsTutorialCompleted(bool v) { Prefs().SetFlag("IsTutorialCompleted", v); }
+bool DataManager::IsTutorial() { return Prefs().GetFlag("Tutorial", true); }
+void DataManager::SetIsTutorial(bool v) { Prefs().SetFlag("Tutorial", v); }
+bool DataManager::Sound() { return Prefs().GetFlag("Sound", true); }
+void DataManager::SetSound(bool v) {
+  Prefs().SetFlag("Sound", v);
+  OnSoundStateChanged(v);
+}
+bool DataManager::Music() { return Prefs().GetFlag("Sound", true); }
+void DataManager::SetMusic(bool v) {
+  Prefs().SetFlag("Sound", v);
+  OnSoundStateChanged(v);
+}
+bool DataManager::Vibration() { return Prefs().GetFlag("Vibration", true); }
+void DataManager::SetVibration(bool v) { Prefs().SetFlag("Vibration", v); }
+
+}  // namespace game

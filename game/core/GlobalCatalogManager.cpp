@@ -1,0 +1,67 @@
+#include "game/core/GlobalCatalogManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace game {
+REGISTER_COMPONENT(GlobalCatalogManager)
+
+void GlobalCatalogManager::Awake() {
+  if (instance_ && instance_.Get() != this) {
+    // A second catalog: its object goes, but it still loads (the lists are shared records).
+    world().Destroy(gameObject());
+  } else {
+    instance_ = eng::Ref<GlobalCatalogManager>(this);
+  }
+  ProductDatas = eng::Records::LoadAll<ProductData>("ProductDatas");
+  ToiletProducts = eng::Records::LoadAll<ProductData>("FurnitureDatas");
+  // Saved price factors apply to the goods; the fee products keep theirs per cabin and sink.
+  for (auto* p : ProductDatas) p->SellPriceMultiplier = p->SavedSellPriceMultiplier();
+  CustomerOrderDatas = eng::Records::LoadAll<CustomerOrderData>("OrderDatas");
+  FurnitureDatas = eng::Records::LoadAll<FurnitureData>("FurnitureDatas");
+  UnlockablePropertyDatas = eng::Records::LoadAll<UnlockablePropertyData>("UnlockablePropertyDatas");
+  if (ProductDatas.empty()) {
+    eng::Log::Error("The catalog has no products; the average price factor stays 1");
+    averagePriceMultiplier_ = 1;
+  } else {
+    float sum = 0;
+    for (auto* p : ProductDatas) sum += p->SellPriceMultiplier;
+    averagePriceMultiplier_ = sum / float(ProductDatas.size());
+  }
+}
+
+void GlobalCatalogManager::OnDestroy() {
+  if (instance_.GetRaw() == this) instance_.Reset();
+}
+
+std::vector<FurnitureData*> GlobalCatalogManager::GetFurnitureDatasType(FurnitureType type) const {
+  std::vector<FurnitureData*> out;
+  for (auto* f : FurnitureDatas)
+    if (f->TypeOfFurniture == type) out.push_back(f);
+  return out;
+}
+std::vector<FurnitureData*> GlobalCatalogManager::GetFurnitureDatasWithoutType(FurnitureType type) const {
+  std::vector<FurnitureData*> out;
+  for (auto* f : FurnitureDatas)
+    if (f->TypeOfFurniture != type) out.push_back(f);
+  return out;
+}
+void GlobalCatalogManager::PriceMultiplierChangedForAProduct(float oldValue, float currentValue) {
+  if (ProductDatas.empty()) return;
+  averagePriceMultiplier_ += (currentValue - oldValue) / float(ProductDatas.size());
+}
+FurnitureData* GlobalCatalogManager::FindFurniture(std::string_view id) const {
+  for (auto* f : FurnitureDatas)
+    if (f->ID == id) return f;
+  return nullptr;
+}
+ProductData* GlobalCatalogManager::FindProduct(std::string_view id) const {
+  for (auto* p : ProductDatas)
+    if (p->ID == id) return p;
+  for (auto* p : ToiletProducts)
+    if (p->ID == id) return p;
+  return nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,278 @@
+#include "game/core/LevelController.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/data/JsonDoc.h"
+#include "engine/data/Prefab.h"
+#include "engine/data/PrefStore.h"
+#include "game/core/GameManager.h"
+#include "game/core/GlobalCatalogManager.h"
+#include "game/core/LevelManager.h"
+#include "game/customers/Door.h"
+#include "game/customers/DoorInteractableObject.h"
+#include "game/furniture/Furniture.h"
+#include "game/progression/DayTimeManager.h"
+#include "game/store/CashierSpot.h"
+#include "game/store/CookingSpot.h"
+#include "game/store/CustomerOrderMenuBanner.h"
+#include "game/store/InteractionVisitSpot.h"
+#include "game/store/MarketShelfSpot.h"
+#include "game/store/ProductsShelf.h"
+#include "game/store/ServiceSpot.h"
+
+namespace game {
+REGISTER_COMPONENT(LevelController)
+using eng::data::Prefs;
+
+namespace {
+template <class T>
+std::vector<eng::Ref<T>> Refs(const std::vector<T*>& v) {
+  std::vector<eng::Ref<T>> out;
+  out.reserve(v.size());
+  for (T* t : v) out.emplace_back(t);
+  return out;
+}
+template <class T>
+void EraseAll(std::vector<eng::Ref<T>>& list, const std::vector<T*>& gone) {
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](const eng::Ref<T>& r) {
+                              return std::find(gone.begin(), gone.end(), r.GetRaw()) != gone.end();
+                            }),
+             list.end());
+}
+}  // namespace
+
+void LevelController::Fields(eng::FieldVisitor& v) {
+  v("id", id)("furnitures", furnitures)("initialFurniture", initialFurniture)("openDoorInteractable",
+                                                                              openDoorInteractable)(
+      "leftDoor", leftDoor)("rightDoor", rightDoor)("storeEnterPoint", storeEnterPoint);
+}
+
+LevelController* LevelController::Initialize() {
+  eng::GameObject* root = gameObject();
+  cookingSpots = Refs(root->GetComponentsInChildren<CookingSpot>());
+  serviceSpots = Refs(root->GetComponentsInChildren<ServiceSpot>());
+  cashierSpots = Refs(root->GetComponentsInChildren<CashierSpot>());
+  marketShelfSpot = Refs(root->GetComponentsInChildren<MarketShelfSpot>());
+  interactionVisitSpots = Refs(root->GetComponentsInChildren<InteractionVisitSpot>());
+  productsShelves = Refs(root->GetComponentsInChildren<ProductsShelf>());
+  menuBanners = Refs(root->GetComponentsInChildren<CustomerOrderMenuBanner>());
+
+  for (auto& s : interactionVisitSpots)
+    if (s) s->Initialize();
+  for (auto& s : cashierSpots)
+    if (s) s->Initialize();
+  for (auto& s : serviceSpots)
+    if (s) s->Initialize();
+
+  for (size_t i = 0; i < furnitures.size(); ++i)
+    if (furnitures[i]) furnitures[i]->Initialize("Furniture" + std::to_string(i));
+
+  LoadFurniture();
+
+  if (IsOpenedBefore()) {
+    for (auto& p : initialFurniture)
+      if (p) p->gameObject()->SetActive(false);
+    GenerateLoadedFurnitures();
+    return this;
+  }
+
+  // Very first launch: the designer's pieces become saved pieces of their own.
+  SetIsOpenedBefore(true);
+  std::vector<Furniture*> discarded;
+  std::vector<ProductsShelf*> discardedShelves;
+  std::vector<InteractionVisitSpot*> discardedSpots;
+  for (auto& ref : initialFurniture) {
+    Furniture* piece = ref.Get();
+    if (!piece) continue;
+    // The identifier comes first so the piece never initialises its shelves under an empty one.
+    piece->SetId(eng::Random::Guid());
+    NewFurnitureAdded(piece);
+    piece->SetSavedPosition(piece->transform()->position());
+    piece->SetSavedRotationValue(eng::math::Yaw(piece->transform()->rotation()));
+    FirstTimePlacedSaveFurniture(piece);
+    for (auto* s : piece->gameObject()->GetComponentsInChildren<ProductsShelf>()) discardedShelves.push_back(s);
+    for (auto* s : piece->gameObject()->GetComponentsInChildren<InteractionVisitSpot>()) discardedSpots.push_back(s);
+    discarded.push_back(piece);
+    world().Destroy(piece->gameObject());
+  }
+  // Only the discarded designer pieces leave the list; pieces placed in the level stay.
+  EraseAll(furnitures, discarded);
+  EraseAll(productsShelves, discardedShelves);
+  EraseAll(interactionVisitSpots, discardedSpots);
+  GenerateLoadedFurnitures();
+  return this;
+}
+
+bool LevelController::IsRestaurantOpen() const {
+  bool open = (leftDoor && leftDoor->isOpen) || (rightDoor && rightDoor->isOpen);
+  return open && DayTimeManager::IsInDayTime();
+}
+
+std::vector<InteractionVisitSpot*> LevelController::getInteractionVisitSpotByType(FurnitureType type) const {
+  std::vector<InteractionVisitSpot*> out;
+  for (auto* f : GetFurnituresByType(type))
+    for (auto* s : f->gameObject()->GetComponentsInChildren<InteractionVisitSpot>()) out.push_back(s);
+  return out;
+}
+
+std::vector<Furniture*> LevelController::GetFurnituresByType(FurnitureType type) const {
+  std::vector<Furniture*> out;
+  for (auto& f : furnitures)
+    if (f && f->data && f->data->TypeOfFurniture == type) out.push_back(f.Get());
+  return out;
+}
+
+std::vector<ProductsShelf*> LevelController::GetToiletShelfs() const {
+  std::vector<ProductsShelf*> out;
+  for (auto& s : productsShelves)
+    if (s && s->IsToiletShelf) out.push_back(s.Get());
+  return out;
+}
+
+float LevelController::GetInComeMultipler() const {
+  float m = 1;
+  for (auto& f : furnitures)
+    if (f && f->data && f->data->TypeOfFurniture == FurnitureType::AccesorieEnviroment) m += f->data->IncomeMultipler;
+  return m;
+}
+
+bool LevelController::IsHaveTargetFurniture(const FurnitureData* d) const {
+  for (auto& f : furnitures)
+    if (f && f->data.Get() == d) return true;
+  return false;
+}
+
+Furniture* LevelController::GetTargetFurniture(const FurnitureData* d, bool) const {
+  std::vector<Furniture*> c;
+  for (auto& f : furnitures)
+    if (f && f->data.Get() == d) c.push_back(f.Get());
+  if (c.empty()) return nullptr;
+  return c[size_t(eng::Random::Range(0, int(c.size())))];
+}
+
+void LevelController::ClearProductSheleves() {
+  for (int i = int(productsShelves.size()) - 1; i >= 0; --i)
+    if (!productsShelves[size_t(i)]) productsShelves.erase(productsShelves.begin() + i);
+  std::vector<eng::Ref<ProductsShelf>> unique;
+  for (auto& s : productsShelves)
+    if (std::none_of(unique.begin(), unique.end(), [&](auto& u) { return u == s; })) unique.push_back(s);
+  productsShelves = std::move(unique);
+}
+
+// ---- furniture save -----------------------------------------------------------------------
+bool LevelController::IsOpenedBefore() { return Prefs().GetInt("IsOpenedBeforexx", 0) == 1; }
+void LevelController::SetIsOpenedBefore(bool v) { Prefs().SetInt("IsOpenedBeforexx", v ? 1 : 0); }
+
+void LevelController::LoadFurniture() {
+  auto doc = eng::data::ReadJsonDocument(Prefs(), id + "_FurnitureSave");
+  CurrentFurnitures.clear();
+  if (!doc) {
+    SaveFurniture();  // not loaded yet: writes nothing
+  } else if (auto it = doc->find("FurnitureIDs"); it != doc->end() && it->is_array()) {
+    for (auto& e : *it) {
+      if (!e.is_object()) continue;
+      FurnitureWithUniqueID f;
+      if (auto a = e.find("ID"); a != e.end() && a->is_string()) f.ID = a->get<std::string>();
+      if (auto b = e.find("Guid"); b != e.end() && b->is_string()) f.Guid = b->get<std::string>();
+      CurrentFurnitures.push_back(std::move(f));
+    }
+  }
+  isFurnitureLoaded = true;
+}
+
+void LevelController::SaveFurniture() {
+  if (!isFurnitureLoaded) return;
+  eng::Json list = eng::Json::array();
+  for (auto& f : CurrentFurnitures) list.push_back({{"ID", f.ID}, {"Guid", f.Guid}});
+  eng::data::WriteJsonDocument(Prefs(), id + "_FurnitureSave", eng::Json{{"FurnitureIDs", list}});
+}
+
+void LevelController::GenerateLoadedFurnitures() {
+  auto* catalog = GlobalCatalogManager::Instance();
+  for (auto entry : CurrentFurnitures) {
+    FurnitureData* data = catalog ? catalog->FindFurniture(entry.ID) : nullptr;
+    if (!data) {
+      eng::Log::Error("not found");
+      continue;
+    }
+    eng::data::SpawnOptions o;
+    o.parent = gameObject();
+    eng::GameObject* go = eng::data::Spawn(world(), data->Template, o);
+    Furniture* piece = go ? go->GetComponent<Furniture>() : nullptr;
+    if (!piece) {
+      eng::Log::Error("Furniture template " + data->Template + " has no Furniture");
+      if (go) world().Destroy(go);
+      continue;
+    }
+    if (!piece->data) piece->data.ptr = data;
+    piece->SetLoaded(entry.Guid);
+    NewFurnitureAdded(piece);
+  }
+}
+
+void LevelController::NewFurnitureAdded(Furniture* piece) {
+  if (!piece) return;
+  piece->Initialize(piece->Id());
+  if (std::none_of(furnitures.begin(), furnitures.end(), [&](auto& f) { return f.Get() == piece; }))
+    furnitures.emplace_back(piece);
+  int i = 0;
+  for (auto* shelf : piece->gameObject()->GetComponentsInChildren<ProductsShelf>()) {
+    shelf->Initialize(std::to_string(i++) + "Shelf" + piece->Id());
+    productsShelves.emplace_back(shelf);
+  }
+  for (auto* spot : piece->gameObject()->GetComponentsInChildren<InteractionVisitSpot>()) {
+    spot->Initialize();
+    interactionVisitSpots.emplace_back(spot);
+  }
+}
+
+void LevelController::FirstTimePlacedSaveFurniture(Furniture* piece) {
+  if (!piece) return;
+  for (auto& f : CurrentFurnitures)
+    if (f.Guid == piece->Id()) return;
+  // A piece out of a pack leaves the pack save here (once packs are saved).
+  CurrentFurnitures.push_back({piece->data ? piece->data->ID : std::string(), piece->Id()});
+  piece->Initialize(piece->Id());
+  if (std::none_of(furnitures.begin(), furnitures.end(), [&](auto& f) { return f.Get() == piece; }))
+    furnitures.emplace_back(piece);
+  SaveFurniture();
+}
+
+void LevelController::Unregister(Furniture* piece) {
+  EraseAll(productsShelves, piece->gameObject()->GetComponentsInChildren<ProductsShelf>());
+  EraseAll(interactionVisitSpots, piece->gameObject()->GetComponentsInChildren<InteractionVisitSpot>());
+}
+
+void LevelController::AFurnitureRemoved(Furniture* piece) {
+  if (!piece) return;
+  Unregister(piece);
+  for (auto it = CurrentFurnitures.begin(); it != CurrentFurnitures.end(); ++it)
+    if (it->Guid == piece->Id()) {
+      CurrentFurnitures.erase(it);
+      break;
+    }
+  furnitures.erase(std::remove_if(furnitures.begin(), furnitures.end(), [&](auto& f) { return f.GetRaw() == piece; }),
+                   furnitures.end());
+  SaveFurniture();
+  world().Destroy(piece->gameObject());
+}
+
+LevelController* LevelController::Current() {
+  if (GameManager::HasInstance()) {
+    auto* gm = GameManager::Instance();
+    if (gm->levelManager && gm->levelManager->currentLevel) return gm->levelManager->currentLevel.Get();
+  }
+  eng::World* w = eng::World::Current();
+  return w ? w->FindObjectOfType<LevelController>() : nullptr;
+}
+
+float LevelController::CurrentIncomeMultiplier() {
+  LevelController* l = Current();
+  return l ? l->GetInComeMultipler() : 1.f;
+}
+
+}  // namespace game

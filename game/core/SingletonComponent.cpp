@@ -1,0 +1,2 @@
+#include "game/core/SingletonComponent.h"
+namespace game { bool AppLifetime::quitting = false; }

@@ -1,0 +1,6 @@
+#include "game/customers/DoorInteractableObject.h"
+
+namespace game {
+REGISTER_COMPONENT(DoorInteractableObject)
+
+}  // namespace game

@@ -1,0 +1,6 @@
+#include "game/player/CameraManager.h"
+
+namespace game {
+REGISTER_COMPONENT(CameraManager)
+
+}  // namespace game

@@ -1,0 +1,4 @@
+#include "game/player/Player.h"
+namespace game {
+REGISTER_COMPONENT(Player)
+}

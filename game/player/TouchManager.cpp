@@ -1,0 +1,6 @@
+#include "game/player/TouchManager.h"
+
+namespace game {
+REGISTER_COMPONENT(TouchManager)
+
+}  // namespace game

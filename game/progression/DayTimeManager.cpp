@@ -1,0 +1,6 @@
+#include "game/progression/DayTimeManager.h"
+
+namespace game {
+REGISTER_COMPONENT(DayTimeManager)
+
+}  // namespace game

@@ -1,0 +1,6 @@
+#include "game/progression/LevelExpManager.h"
+
+namespace game {
+REGISTER_COMPONENT(LevelExpManager)
+
+}  // namespace game

@@ -1,0 +1,6 @@
+#include "game/services/AudioManager.h"
+
+namespace game {
+REGISTER_COMPONENT(AudioManager)
+
+}  // namespace game

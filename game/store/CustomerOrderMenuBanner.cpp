@@ -1,0 +1,6 @@
+#include "game/store/CustomerOrderMenuBanner.h"
+
+namespace game {
+REGISTER_COMPONENT(CustomerOrderMenuBanner)
+
+}  // namespace game

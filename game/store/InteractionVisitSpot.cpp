@@ -1,0 +1,6 @@
+#include "game/store/InteractionVisitSpot.h"
+
+namespace game {
+REGISTER_COMPONENT(InteractionVisitSpot)
+
+}  // namespace game

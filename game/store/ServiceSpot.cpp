@@ -1,0 +1,6 @@
+#include "game/store/ServiceSpot.h"
+
+namespace game {
+REGISTER_COMPONENT(ServiceSpot)
+
+}  // namespace game
