@@ -75,6 +75,11 @@ struct CharacterState {
   float cosSlope = 0.7071f;
   float skin = 0.02f;
   CollisionFlags last = CollisionFlags::None;
+  // The capsule grown by `probeGrow`: Bullet's contact tests report only overlaps, so gaps
+  // smaller than that are measured as overlaps of the grown capsule.
+  float probeGrow = 0.01f;
+  std::unique_ptr<btCapsuleShape> probeShape;
+  std::unique_ptr<btCollisionObject> probe;
 };
 
 struct Body {
@@ -529,6 +534,7 @@ struct PhysicsWorld::Impl {
     float distance = 0;  // along the motion
     btVector3 normal{0, 0, 0};
     btVector3 point{0, 0, 0};
+    const btCollisionObject* object = nullptr;
   };
 
   // Does the character collide with this body at all?
@@ -539,7 +545,56 @@ struct PhysicsWorld::Impl {
     return matrix.Collides(ch.layer, b->layer);
   }
 
-  Sweep SweepCapsule(const Body& ch, const btVector3& from, const btVector3& motion) const {
+  struct Closest {
+    bool found = false;
+    float distance = 0;        // negative: penetration
+    btVector3 normal{0, 0, 0};  // from the other body towards the character
+    btVector3 point{0, 0, 0};   // on the other body
+    const btCollisionObject* object = nullptr;
+  };
+
+  // Nearest contact of the capsule at `p` closer than its probe margin, against one body
+  // (`only`) or all that block it. `distance` is the real gap (negative: overlap).
+  Closest NearestContact(Body& ch, const btVector3& p, const btCollisionObject* only) {
+    struct Cb : btCollisionWorld::ContactResultCallback {
+      const Impl* impl;
+      Body* ch;
+      Closest best;
+      bool needsCollision(btBroadphaseProxy* pr) const override {
+        return impl->Blocks(*ch, static_cast<btCollisionObject*>(pr->m_clientObject));
+      }
+      btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                               const btCollisionObjectWrapper* w1, int, int) override {
+        float d = cp.getDistance();
+        if (d > 0 || (best.found && d >= best.distance)) return 0;
+        bool charIsA = w0->getCollisionObject() == ch->ch.probe.get();
+        best.found = true;
+        best.distance = d;
+        // m_normalWorldOnB points from B towards A.
+        best.normal = charIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        best.point = charIsA ? cp.m_positionWorldOnB : cp.m_positionWorldOnA;
+        best.object = charIsA ? w1->getCollisionObject() : w0->getCollisionObject();
+        return 0;
+      }
+    } cb;
+    cb.impl = this;
+    cb.ch = &ch;
+    ch.ch.probe->setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
+    if (only)
+      world->contactPairTest(ch.ch.probe.get(), const_cast<btCollisionObject*>(only), cb);
+    else
+      world->contactTest(ch.ch.probe.get(), cb);
+    if (cb.best.found) {
+      cb.best.distance += ch.ch.probeGrow;
+      if (cb.best.normal.fuzzyZero())
+        cb.best.found = false;
+      else
+        cb.best.normal.normalize();
+    }
+    return cb.best;
+  }
+
+  Sweep SweepCapsule(Body& ch, const btVector3& from, const btVector3& motion) {
     Sweep out;
     float len = motion.length();
     if (len < 1e-7f) return out;
@@ -548,6 +603,7 @@ struct PhysicsWorld::Impl {
       const Body* ch;
       btVector3 dir;
       btVector3 normal{0, 0, 0}, point{0, 0, 0};
+      const btCollisionObject* object = nullptr;
       bool needsCollision(btBroadphaseProxy* p) const override {
         return impl->Blocks(*ch, static_cast<btCollisionObject*>(p->m_clientObject));
       }
@@ -561,6 +617,7 @@ struct PhysicsWorld::Impl {
           m_closestHitFraction = r.m_hitFraction;
           normal = n;
           point = r.m_hitPointLocal;
+          object = r.m_hitCollisionObject;
         }
         return m_closestHitFraction;
       }
@@ -571,19 +628,31 @@ struct PhysicsWorld::Impl {
     auto* shape = static_cast<const btConvexShape*>(ch.root.get());
     btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + motion);
     world->convexSweepTest(shape, a, b, cb, 0);
-    if (cb.hasHit()) {
-      out.hit = true;
-      out.distance = cb.m_closestHitFraction * len;
-      out.normal = cb.normal.fuzzyZero() ? -cb.dir : cb.normal.normalized();
-      out.point = cb.point;
+    if (!cb.hasHit()) return out;
+    out.hit = true;
+    out.distance = cb.m_closestHitFraction * len;
+    out.normal = cb.normal.fuzzyZero() ? -cb.dir : cb.normal.normalized();
+    out.point = cb.point;
+    out.object = cb.object;
+    // Bullet's cast is loose about the normal (a capsule sliding along a wall gets normals a few
+    // degrees off); the contact at the place of impact is exact, and corrects the distance.
+    Closest c = NearestContact(ch, from + cb.dir * out.distance, cb.object);
+    if (c.found && c.normal.dot(cb.dir) < -1e-3f && c.normal.dot(out.normal) > 0.8f) {
+      out.normal = c.normal;
+      out.point = c.point;
+      float approach = -c.normal.dot(cb.dir);
+      out.distance = std::clamp(out.distance + c.distance / std::max(approach, 0.1f), 0.f, len);
     }
     return out;
   }
 
   // Walkable ground under a contact? The contact normal of a capsule on a step's edge is slanted,
   // so an edge counts when the surface just beyond it is walkable.
-  bool Walkable(const Body& ch, const Sweep& s, const btVector3& center) const {
+  // Only edges no higher than `maxClimbY` (the feet at the start of the move plus the step
+  // offset) count: a taller block is a wall, whatever its top looks like.
+  bool Walkable(const Body& ch, const Sweep& s, const btVector3& center, float maxClimbY) const {
     if (s.normal.y() >= ch.ch.cosSlope) return true;
+    if (s.point.y() > maxClimbY) return false;
     btVector3 away = s.point - center;
     away.setY(0);
     if (away.length2() > 1e-10f) away.normalize();
@@ -607,42 +676,28 @@ struct PhysicsWorld::Impl {
     ch.rb->setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
   }
 
-  // Push the capsule out of whatever it overlaps (a kinematic body moved into it, a teleport).
+  // Push the capsule out of whatever it overlaps or nearly touches (closer than `minGap`): a
+  // kinematic body moved into it, a teleport, the drift of a long slide.
   btVector3 Depenetrate(Body& ch, btVector3 p) {
-    struct Deepest : btCollisionWorld::ContactResultCallback {
-      const Impl* impl;
-      Body* ch;
-      float depth = 0;
-      btVector3 push{0, 0, 0};
-      bool needsCollision(btBroadphaseProxy* pr) const override {
-        return impl->Blocks(*ch, static_cast<btCollisionObject*>(pr->m_clientObject));
-      }
-      btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                               const btCollisionObjectWrapper*, int, int) override {
-        float d = cp.getDistance();
-        if (d < -depth) {
-          depth = -d;
-          // m_normalWorldOnB points from B to A.
-          push = w0->getCollisionObject() == ch->rb.get() ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
-        }
-        return 0;
-      }
-    };
-    for (int i = 0; i < 6; ++i) {
-      SetCharacterTransform(ch, p);
-      Deepest d;
-      d.impl = this;
-      d.ch = &ch;
-      world->contactTest(ch.rb.get(), d);
-      if (d.depth < 1e-4f) break;
-      p += d.push * (d.depth + 0.25f * ch.ch.skin);
+    const float minGap = ch.ch.probeGrow;
+    for (int i = 0; i < 4; ++i) {
+      Closest c = NearestContact(ch, p, nullptr);
+      if (!c.found || c.distance >= minGap - 1e-5f) break;
+      p += c.normal * (minGap - c.distance + 1e-4f);
     }
     return p;
   }
 
-  // Slides along what it hits. Side moves treat steep surfaces as vertical walls, so they never
-  // climb them; walkable surfaces (ramps) are followed.
-  btVector3 SlideSide(Body& ch, btVector3 p, btVector3 motion, CollisionFlags& flags) {
+  // How far to go along `dir` towards a hit `distance` away, keeping the skin between the capsule
+  // and the surface (measured along its normal).
+  static float Travel(const Sweep& s, const btVector3& dir, float len, float skin) {
+    float approach = std::max(-dir.dot(s.normal), 0.1f);
+    return std::min(len, std::max(0.f, s.distance - skin / approach));
+  }
+
+  // Slides along what it hits. Side moves treat steep surfaces, and anything touched above
+  // `maxClimbY`, as vertical walls, so they never climb them; walkable surfaces are followed.
+  btVector3 SlideSide(Body& ch, btVector3 p, btVector3 motion, float maxClimbY, CollisionFlags& flags) {
     const btVector3 wanted = motion;
     btVector3 prevN(0, 0, 0);
     bool prevSteep = false;
@@ -655,17 +710,17 @@ struct PhysicsWorld::Impl {
         p += motion;
         break;
       }
-      float travel = std::max(0.f, s.distance - ch.ch.skin);
+      float travel = Travel(s, dir, len, ch.ch.skin);
       p += dir * travel;
       btVector3 n = s.normal;
-      bool steep = n.y() < ch.ch.cosSlope;
+      bool steep = n.y() < ch.ch.cosSlope || s.point.y() > maxClimbY;
       if (steep) {
         flags |= CollisionFlags::Sides;
         n.setY(0);
         if (n.length2() < 1e-8f) break;
         n.normalize();
       }
-      btVector3 rest = dir * std::max(0.f, len - s.distance);
+      btVector3 rest = dir * (len - travel);
       rest -= n * rest.dot(n);
       if (i > 0 && rest.dot(prevN) < 0) {
         // Two planes: follow their crease, or stop in a corner of two walls.
@@ -685,7 +740,7 @@ struct PhysicsWorld::Impl {
   }
 
   // Moves down by `dist`, sliding off steep ground; probes a little further for ground contact.
-  btVector3 SlideDown(Body& ch, btVector3 p, float dist, CollisionFlags& flags) {
+  btVector3 SlideDown(Body& ch, btVector3 p, float dist, float maxClimbY, CollisionFlags& flags) {
     const float probe = 2 * ch.ch.skin;
     btVector3 motion(0, -dist, 0);
     bool grounded = false;
@@ -700,9 +755,9 @@ struct PhysicsWorld::Impl {
         p += motion;
         return p;
       }
-      float travel = std::min(len, std::max(0.f, s.distance - ch.ch.skin));
+      float travel = Travel(s, dir, len, ch.ch.skin);
       p += dir * travel;
-      if (Walkable(ch, s, p)) {
+      if (Walkable(ch, s, p, maxClimbY)) {
         grounded = true;
         break;
       }
@@ -715,7 +770,7 @@ struct PhysicsWorld::Impl {
     }
     if (!grounded && dist <= 0) {
       Sweep s = SweepCapsule(ch, p, btVector3(0, -probe, 0));
-      grounded = s.hit && Walkable(ch, s, p);
+      grounded = s.hit && Walkable(ch, s, p, maxClimbY);
     }
     if (grounded) flags |= CollisionFlags::Below;
     return p;
@@ -725,6 +780,7 @@ struct PhysicsWorld::Impl {
   btVector3 TryMove(Body& ch, btVector3 start, const btVector3& horiz, float vert, float stepUp,
                     CollisionFlags& flags) {
     btVector3 p = start;
+    const float maxClimbY = start.y() - 0.5f * ch.ch.height + stepUp + 1e-3f;
     float rise = std::max(vert, 0.f);
     float up = stepUp + rise;
     float risen = up;
@@ -736,26 +792,41 @@ struct PhysicsWorld::Impl {
       }
       p.setY(p.y() + risen);
     }
-    p = SlideSide(ch, p, horiz, flags);
+    p = SlideSide(ch, p, horiz, maxClimbY, flags);
     float down = std::max(0.f, risen - rise) + std::max(-vert, 0.f);
     // Any part of the rise the ceiling ate is not given back.
     if (risen < rise) down = std::max(-vert, 0.f);
-    return SlideDown(ch, p, down, flags);
+    return SlideDown(ch, p, down, maxClimbY, flags);
+  }
+
+  // One piece of a move, taken again without the step when stepping up found no ground.
+  btVector3 MovePiece(Body& ch, btVector3 start, const btVector3& horiz, float vert, CollisionFlags& flags) {
+    float stepUp = horiz.length2() > 1e-12f ? ch.ch.stepOffset : 0.f;
+    CollisionFlags f = CollisionFlags::None;
+    btVector3 p = TryMove(ch, start, horiz, vert, stepUp, f);
+    if (stepUp > 0 && !Has(f, CollisionFlags::Below) && p.y() > start.y() + std::max(vert, 0.f) + 1e-4f) {
+      f = CollisionFlags::None;
+      p = TryMove(ch, start, horiz, vert, 0, f);
+    }
+    flags = f;
+    return p;
   }
 
   CollisionFlags MoveCharacter(Body& ch, const Vec3& delta) {
-    btVector3 start = Depenetrate(ch, ch.rb->getWorldTransform().getOrigin());
+    btVector3 p = Depenetrate(ch, ch.rb->getWorldTransform().getOrigin());
+    // Long moves go in pieces of at most half the radius: even a sweep that misses cannot then
+    // carry the capsule's centre past a wall, and the push-out brings it back.
     btVector3 horiz(delta.x, 0, delta.z);
-    float vert = delta.y;
-    float stepUp = horiz.length2() > 1e-12f ? ch.ch.stepOffset : 0.f;
-    CollisionFlags flags = CollisionFlags::None;
-    btVector3 p = TryMove(ch, start, horiz, vert, stepUp, flags);
-    // Stepped up onto something that is no ground (a steep top, an edge): take the move again
-    // without the step.
-    if (stepUp > 0 && !Has(flags, CollisionFlags::Below) && p.y() > start.y() + std::max(vert, 0.f) + 1e-4f) {
-      flags = CollisionFlags::None;
-      p = TryMove(ch, start, horiz, vert, 0, flags);
+    float longest = std::max(horiz.length(), std::fabs(delta.y));
+    int pieces = std::clamp(int(std::ceil(longest / (0.5f * ch.ch.radius))), 1, 256);
+    CollisionFlags all = CollisionFlags::None, last = CollisionFlags::None;
+    for (int i = 0; i < pieces; ++i) {
+      p = MovePiece(ch, p, horiz / float(pieces), delta.y / float(pieces), last);
+      p = Depenetrate(ch, p);
+      all |= last;
     }
+    // Ground is what the last piece stands on; walls and ceilings count from any piece.
+    CollisionFlags flags = (all & (CollisionFlags::Sides | CollisionFlags::Above)) | (last & CollisionFlags::Below);
     SetCharacterTransform(ch, p);
     if (ch.enabled) world->updateSingleAabb(ch.rb.get());
     ch.ch.last = flags;
@@ -857,6 +928,11 @@ CharacterId PhysicsWorld::AddCharacter(const CharacterDesc& desc) {
     pos = Vec3(0);
   }
   b->root = std::make_unique<btCapsuleShape>(c.radius, c.height - 2 * c.radius);
+  c.probeGrow = 0.5f * c.skin;
+  c.probeShape = std::make_unique<btCapsuleShape>(c.radius + c.probeGrow, c.height - 2 * c.radius);
+  c.probe = std::make_unique<btCollisionObject>();
+  c.probe->setCollisionShape(c.probeShape.get());
+  c.probe->setUserPointer(b.get());
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, b->root.get(), btVector3(0, 0, 0));
   info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), ToBt(pos));
   info.m_friction = 0;
