@@ -83,7 +83,9 @@ void Core::Kill(bool complete) {
     MarkDead(false);
     return;
   }
+  if (complete && completing) return;  // asked again from its own callbacks: already on the way
   if (complete) {
+    completing = true;
     if (loops < 0) {
       // Infinite: end at the end of the loop it is in.
       double len = LoopDuration();

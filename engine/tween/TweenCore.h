@@ -42,6 +42,7 @@ struct Core : std::enable_shared_from_this<Core> {
   bool dead = false;
   bool started = false;        // delay over, start values read
   bool completeFired = false;  // at the end right now, OnComplete fired for it
+  bool completing = false;     // inside Kill(true): another Kill(true) from a callback waits for it
   double time = 0;             // position including the delay, in [0, FullDuration()]
 
   virtual bool IsSequence() const { return false; }
