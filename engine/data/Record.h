@@ -15,7 +15,7 @@ class Record {
  public:
   virtual ~Record() = default;
   static const TypeInfo& StaticType();
-  virtual const TypeInfo& Type() const { return StaticType(); }
+  virtual const TypeInfo& GetTypeInfo() const { return StaticType(); }
   virtual void Fields(FieldVisitor&) {}
   // Called once after the fields are read (references to other records resolved).
   virtual void OnLoaded() {}

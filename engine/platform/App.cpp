@@ -194,8 +194,33 @@ Json App::DumpState(const AppHooks& hooks) {
   return j;
 }
 
-int App::Run(const AppOptions& opt, const AppHooks& hooks) {
+struct AppSession::Impl {
+  AppOptions opt;
+  AppHooks hooks;
+  std::unique_ptr<platform::Window> window;
+  input::ScriptedInput script;
+  bool haveScript = false;
+  bool fixedStep = true;
+  bool shotTaken = false;
+  int exitCode = 0;
+  int winW = 1280, winH = 720;
+  std::chrono::steady_clock::time_point last;
+  std::unique_ptr<World> world;
+  bool started = false, finished = false;
+};
+
+AppSession::AppSession() : impl_(std::make_unique<Impl>()) {}
+AppSession::~AppSession() {
+  if (impl_->started && !impl_->finished) Finish();
+}
+World& AppSession::GetWorld() { return *impl_->world; }
+bool AppSession::QuitRequested() const { return S().quit; }
+
+bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
   auto& s = S();
+  auto& m = *impl_;
+  m.opt = opt;
+  m.hooks = hooks;
   s.options = opt;
   s.quit = false;
   if (!opt.logFile.empty() && !Log::SetFile(opt.logFile)) Log::Error("Cannot open log file " + opt.logFile);
@@ -208,108 +233,127 @@ int App::Run(const AppOptions& opt, const AppHooks& hooks) {
   for (auto& [k, v] : opt.sets) ApplySet(k, v, hooks);
   data::Prefs().Commit();
 
-  const bool headless = opt.headless;
-  const bool fixedStep = headless || !opt.screenshot.empty() || opt.seconds.has_value();
-  std::unique_ptr<platform::Window> window;
-  if (!headless) {
-    window = std::make_unique<platform::Window>();
-    if (!window->Create(hooks.title, opt.width, opt.height)) {
+  m.fixedStep = opt.headless || !opt.screenshot.empty() || opt.seconds.has_value() || !opt.inputFile.empty();
+  if (!opt.headless) {
+    m.window = std::make_unique<platform::Window>();
+    if (!m.window->Create(hooks.title, opt.width, opt.height)) {
       Log::Error("No window could be opened; run with --headless");
-      return 2;
+      m.window.reset();
+      return false;
     }
     s.renderer = render::CreateGLRenderer();
+    m.winW = m.window->DrawableWidth();
+    m.winH = m.window->DrawableHeight();
   } else {
     s.renderer = render::CreateNullRenderer();
+    m.winW = opt.width;
+    m.winH = opt.height;
   }
   s.input = std::make_unique<input::InputState>();
-  int winW = opt.width, winH = opt.height;
-  if (window) {
-    winW = window->DrawableWidth();
-    winH = window->DrawableHeight();
-  }
-  s.input->SetScreenSize(winW, winH);
-  input::ScriptedInput script;
-  bool haveScript = false;
+  s.input->SetScreenSize(m.winW, m.winH);
   if (!opt.inputFile.empty()) {
     std::string err;
-    haveScript = true;
-    if (!script.LoadFile(opt.inputFile, &err)) Log::Error("Input file: " + err);
+    m.haveScript = true;
+    if (!m.script.LoadFile(opt.inputFile, &err)) Log::Error("Input file: " + err);
   }
 
-  int exitCode = 0;
-  {
-    World world;
-    Routines::Install(world);
-    tween::Tweens::Install(world);
-    SceneManager::Install(world);
-    RenderSystem::Install(world, s.renderer.get(), [&] { return Vec2i(winW, winH); });
-    world.AddSystem(Phase::Input, [&] {
-      auto& in = *s.input;
-      in.BeginFrame();
-      if (window) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-          if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            winW = window->DrawableWidth();
-            winH = window->DrawableHeight();
-            in.SetScreenSize(winW, winH);
-          }
-          input::ApplySdlEvent(e, in, winW, winH);
+  m.world = std::make_unique<World>();
+  World& world = *m.world;
+  Routines::Install(world);
+  tween::Tweens::Install(world);
+  SceneManager::Install(world);
+  Impl* mp = &m;
+  RenderSystem::Install(world, s.renderer.get(), [mp] { return Vec2i(mp->winW, mp->winH); });
+  world.AddSystem(Phase::Input, [mp] {
+    auto& s = S();
+    auto& in = *s.input;
+    in.BeginFrame();
+    if (mp->window) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          mp->winW = mp->window->DrawableWidth();
+          mp->winH = mp->window->DrawableHeight();
+          in.SetScreenSize(mp->winW, mp->winH);
         }
-        bool want = in.CursorLockRequested();
-        if (want != window->RelativeMouse()) window->SetRelativeMouse(want);
-        in.SetCursorLockActual(window->RelativeMouse());
+        input::ApplySdlEvent(e, in, mp->winW, mp->winH);
       }
-      if (haveScript) script.Apply(Time::unscaledTime, in);
-      in.FinishEvents();
-      if (in.QuitRequested()) s.quit = true;
-    }, -1000);
-    world.AddSystem(Phase::EndOfFrame, [] { data::Prefs().Commit(); }, 100);
-    if (hooks.onStart) hooks.onStart(world, opt);
-    SceneManager::LoadScene(hooks.firstScene);
+      bool want = in.CursorLockRequested();
+      if (want != mp->window->RelativeMouse()) mp->window->SetRelativeMouse(want);
+      in.SetCursorLockActual(mp->window->RelativeMouse());
+    }
+    if (mp->haveScript) mp->script.Apply(Time::unscaledTime, in);
+    in.FinishEvents();
+    if (in.QuitRequested()) s.quit = true;
+  }, -1000);
+  world.AddSystem(Phase::EndOfFrame, [] { data::Prefs().Commit(); }, 100);
+  if (hooks.onStart) hooks.onStart(world, opt);
+  SceneManager::LoadScene(hooks.firstScene);
+  m.last = std::chrono::steady_clock::now();
+  m.started = true;
+  return true;
+}
 
-    bool shotTaken = false;
-    auto last = std::chrono::steady_clock::now();
-    const float step = 1.f / 60.f;
-    while (!s.quit) {
-      float dt = step;
-      if (!fixedStep) {
-        auto now = std::chrono::steady_clock::now();
-        dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-        last = now;
-      }
-      world.Step(dt);
-      if (window) window->Swap();
-      if (!opt.screenshot.empty() && !shotTaken && Time::time + 1e-6 >= opt.screenshotAt) {
-        shotTaken = true;
-        if (headless) Log::Warning("--screenshot needs a window; no picture in headless mode");
-        else if (!WriteScreenshot(opt.screenshot)) exitCode = 3;
-        if (!opt.seconds) s.quit = true;
-      }
-      if (opt.seconds && Time::time + 1e-6 >= *opt.seconds) s.quit = true;
-    }
-    if (hooks.onQuit) hooks.onQuit();
-    world.Quit();
-    data::Prefs().Commit();
-    if (!opt.dumpState.empty()) {
-      std::ofstream out(opt.dumpState);
-      out << DumpState(hooks).dump(2) << "\n";
-      if (!out) {
-        Log::Error("Cannot write the state dump " + opt.dumpState);
-        exitCode = 4;
-      }
-    }
-    RenderSystem::Uninstall();
-    SceneManager::Uninstall();
-    Routines::Clear();
-    tween::Tweens::KillAll(false);
+void AppSession::Frame() {
+  auto& s = S();
+  auto& m = *impl_;
+  float dt = 1.f / 60.f;
+  if (!m.fixedStep) {
+    auto now = std::chrono::steady_clock::now();
+    dt = std::min(0.1f, std::chrono::duration<float>(now - m.last).count());
+    m.last = now;
   }
+  m.world->Step(dt);
+  if (m.window) m.window->Swap();
+  if (!m.opt.screenshot.empty() && !m.shotTaken && Time::time + 1e-6 >= m.opt.screenshotAt) {
+    m.shotTaken = true;
+    if (m.opt.headless) Log::Warning("--screenshot needs a window; no picture in headless mode");
+    else if (!WriteScreenshot(m.opt.screenshot)) m.exitCode = 3;
+    if (!m.opt.seconds) s.quit = true;
+  }
+  if (m.opt.seconds && Time::time + 1e-6 >= *m.opt.seconds) s.quit = true;
+}
+
+void AppSession::RunSeconds(double seconds) {
+  double until = Time::time + seconds;
+  while (Time::time + 1e-6 < until) Frame();
+}
+
+int AppSession::Finish() {
+  auto& s = S();
+  auto& m = *impl_;
+  if (!m.started || m.finished) return m.exitCode;
+  m.finished = true;
+  if (m.hooks.onQuit) m.hooks.onQuit();
+  m.world->Quit();
+  data::Prefs().Commit();
+  if (!m.opt.dumpState.empty()) {
+    std::ofstream out(m.opt.dumpState);
+    out << App::DumpState(m.hooks).dump(2) << "\n";
+    if (!out) {
+      Log::Error("Cannot write the state dump " + m.opt.dumpState);
+      m.exitCode = 4;
+    }
+  }
+  RenderSystem::Uninstall();
+  SceneManager::Uninstall();
+  Routines::Clear();
+  tween::Tweens::KillAll(false);
+  m.world.reset();
   data::Prefs().Commit();
   data::SetPrefs(nullptr);  // closes the saved game
   s.renderer.reset();
-  window.reset();
+  m.window.reset();
   s.input.reset();
-  return exitCode;
+  if (!m.opt.logFile.empty()) Log::SetFile("");
+  return m.exitCode;
+}
+
+int App::Run(const AppOptions& opt, const AppHooks& hooks) {
+  AppSession session;
+  if (!session.Start(opt, hooks)) return 2;
+  while (!session.QuitRequested()) session.Frame();
+  return session.Finish();
 }
 
 }  // namespace eng

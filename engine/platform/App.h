@@ -56,6 +56,28 @@ struct AppHooks {
   std::function<void(Json&)> dump;
 };
 
+// One run of the game, frame by frame: App::Run drives it to the end, tests drive it themselves.
+class AppSession {
+ public:
+  AppSession();
+  ~AppSession();
+  AppSession(const AppSession&) = delete;
+  AppSession& operator=(const AppSession&) = delete;
+  // Opens the saved game, the window (unless headless) and the first scene.
+  bool Start(const AppOptions& options, const AppHooks& hooks);
+  // One frame (fixed 1/60 s when headless, scripted, timed or taking a screenshot).
+  void Frame();
+  bool QuitRequested() const;
+  // Quits the game: quit callbacks, state dump, closes everything. Returns the exit code.
+  int Finish();
+  World& GetWorld();
+  void RunSeconds(double gameSeconds);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 class App {
  public:
   // Runs the game; returns the process exit code.
