@@ -10,6 +10,10 @@ namespace eng {
 class GameObject;
 class Transform;
 class World;
+namespace physics {
+class Collider;
+struct Collision;
+}  // namespace physics
 
 // Base of everything attached to a world object. Lifecycle, in the runtime's usual order:
 // Awake (once, when first active), OnEnable, Start (before its first Update), Update each frame,
@@ -33,6 +37,13 @@ class Component : public Object {
   virtual void OnLoaded() {}
   virtual void OnApplicationQuit() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
+  // Physics events, sent to every component of both objects (engine/physics). `other` is the
+  // collider on the other object: for a trigger's components the one that came in, for the
+  // visitor's components the trigger.
+  virtual void OnTriggerEnter(physics::Collider& /*other*/) {}
+  virtual void OnTriggerExit(physics::Collider& /*other*/) {}
+  virtual void OnCollisionEnter(physics::Collision& /*collision*/) {}
+  virtual void OnCollisionExit(physics::Collision& /*collision*/) {}
   // Components with a lower order update first (a small script-order table); default 0.
   virtual int ExecutionOrder() const { return 0; }
 
