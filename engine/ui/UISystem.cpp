@@ -1,0 +1,531 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/input/InputState.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace eng::ui {
+namespace {
+
+constexpr float kDragThreshold = 10.f;
+
+// What one pointer (mouse, finger or synthetic press) is doing.
+struct PointerState {
+  Ref<GameObject> hovered;      // handler object under it (enter/exit)
+  Ref<GameObject> pressed;      // handler object that got the down
+  Ref<GameObject> dragTarget;   // handler object that would take a drag
+  bool down = false;
+  bool dragging = false;
+  bool pressCancelled = false;  // a drag of an enclosing scroll view took the press over
+  Vec2 pressPosition{0, 0};
+  Vec2 lastPosition{0, 0};
+  bool isMouse = false;
+  bool isSynthetic = false;
+};
+
+struct State {
+  World* world = nullptr;
+  render::IRenderer* renderer = nullptr;
+  input::InputState* input = nullptr;
+  int earlyId = 0, renderId = 0;
+  bool screenSet = false;
+  Vec2 screen{1920, 1080};
+  Ref<InputField> focused;
+  std::map<int64_t, PointerState> pointers;
+  int64_t nextSynthetic = kSyntheticPointerBase - 1;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+// ---- handlers -------------------------------------------------------------------------------
+bool HasHandler(const GameObject* go) {
+  for (auto& c : go->components())
+    if (!c->IsDestroying() && c->IsActiveAndEnabled() && dynamic_cast<IPointerHandler*>(c.get())) return true;
+  return false;
+}
+
+std::vector<std::pair<IPointerHandler*, Ref<Component>>> HandlersOf(GameObject* go) {
+  std::vector<std::pair<IPointerHandler*, Ref<Component>>> out;
+  if (!go) return out;
+  for (auto& c : go->components())
+    if (!c->IsDestroying() && c->IsActiveAndEnabled())
+      if (auto* h = dynamic_cast<IPointerHandler*>(c.get())) out.push_back({h, Ref<Component>(c.get())});
+  return out;
+}
+
+// Calls fn on every live, enabled handler of an object (a handler may destroy things on the way).
+template <class F>
+void Send(GameObject* go, F&& fn) {
+  for (auto& [h, ref] : HandlersOf(go))
+    if (ref && ref->IsActiveAndEnabled()) fn(*h);
+}
+
+GameObject* HandlerObjectFrom(GameObject* hit) {
+  for (GameObject* g = hit; g; g = g->parent())
+    if (HasHandler(g)) return g;
+  return nullptr;
+}
+
+GameObject* DragObjectFrom(GameObject* hit) {
+  for (GameObject* g = hit; g; g = g->parent())
+    for (auto& [h, ref] : HandlersOf(g))
+      if (h->WantsDrag()) return g;
+  return nullptr;
+}
+
+// ---- hit testing ----------------------------------------------------------------------------
+bool IsTarget(const GameObject* go) {
+  for (auto& c : go->components()) {
+    if (c->IsDestroying() || !c->enabled()) continue;
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget) return true;
+    if (auto* h = dynamic_cast<IPointerHandler*>(c.get()); h && h->RaycastByRect()) return true;
+  }
+  return false;
+}
+
+bool Clips(const GameObject* go) {
+  if (auto* m = go->GetComponent<Mask>(); m && m->enabled()) return true;
+  if (auto* m = go->GetComponent<RectMask2D>(); m && m->enabled()) return true;
+  return false;
+}
+
+// Depth first in drawing order; the last hit found is the topmost.
+void HitWalk(GameObject* go, const UiFrame& frame, Vec2 p, GameObject*& best) {
+  if (auto* cg = go->GetComponent<CanvasGroup>(); cg && cg->enabled() && !cg->blocksRaycasts) return;
+  bool inside = frame.ContainsCanvasPoint(p);
+  if (Clips(go) && !inside) return;
+  if (inside && IsTarget(go)) best = go;
+  for (GameObject* ch : go->children()) {
+    if (!ch->activeSelf() || ch->IsDestroying()) continue;
+    HitWalk(ch, detail::ChildFrame(frame, ch), p, best);
+  }
+}
+
+GameObject* HitCanvas(Canvas* canvas, Vec2 screenPos) {
+  detail::RootInfo root = detail::RootOfCanvas(canvas);
+  if (root.world) return nullptr;
+  // A group above the canvas object itself still counts.
+  for (const GameObject* g = canvas->gameObject()->parent(); g; g = g->parent())
+    if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->IsActiveAndEnabled() && !cg->blocksRaycasts)
+      return nullptr;
+  GameObject* best = nullptr;
+  HitWalk(canvas->gameObject(), detail::RootFrame(root), detail::ScreenToCanvas(root, screenPos), best);
+  return best;
+}
+
+// ---- pointer routing ------------------------------------------------------------------------
+PointerEventData MakeEvent(int64_t id, const PointerState& ps, Vec2 pos, Vec2 delta) {
+  PointerEventData e;
+  e.pointerId = id;
+  e.position = pos;
+  e.pressPosition = ps.pressPosition;
+  e.delta = delta;
+  e.isMouse = ps.isMouse;
+  e.isSynthetic = ps.isSynthetic;
+  return e;
+}
+
+void UpdateHover(int64_t id, PointerState& ps, GameObject* over, Vec2 pos) {
+  GameObject* before = ps.hovered.Get();
+  if (before == over) return;
+  PointerEventData e = MakeEvent(id, ps, pos, {0, 0});
+  ps.hovered = Ref<GameObject>(over);
+  if (before) Send(before, [&](IPointerHandler& h) { h.OnPointerExit(e); });
+  if (over) Send(over, [&](IPointerHandler& h) { h.OnPointerEnter(e); });
+}
+
+void PointerDown(int64_t id, Vec2 pos, bool isMouse, bool synthetic) {
+  PointerState& ps = S().pointers[id];
+  ps.isMouse = isMouse;
+  ps.isSynthetic = synthetic;
+  GameObject* hit = UISystem::Raycast(pos);
+  GameObject* target = HandlerObjectFrom(hit);
+  UpdateHover(id, ps, target, pos);
+  // A press anywhere but on the focused field ends its edit.
+  if (InputField* f = S().focused.Get(); f && target != f->gameObject()) UISystem::SetFocus(nullptr);
+  ps.down = true;
+  ps.dragging = false;
+  ps.pressCancelled = false;
+  ps.pressPosition = ps.lastPosition = pos;
+  ps.pressed = Ref<GameObject>(target);
+  ps.dragTarget = Ref<GameObject>(DragObjectFrom(hit));
+  PointerEventData e = MakeEvent(id, ps, pos, {0, 0});
+  if (target) Send(target, [&](IPointerHandler& h) { h.OnPointerDown(e); });
+}
+
+void PointerMove(int64_t id, Vec2 pos) {
+  auto it = S().pointers.find(id);
+  if (it == S().pointers.end()) return;
+  PointerState& ps = it->second;
+  Vec2 delta = pos - ps.lastPosition;
+  if (ps.isMouse && !ps.down) {
+    UpdateHover(id, ps, HandlerObjectFrom(UISystem::Raycast(pos)), pos);
+    ps.lastPosition = pos;
+    return;
+  }
+  if (!ps.down || delta == Vec2(0, 0)) return;
+  if (ps.isMouse) UpdateHover(id, ps, HandlerObjectFrom(UISystem::Raycast(pos)), pos);
+  GameObject* drag = ps.dragTarget.Get();
+  if (!ps.dragging && drag) {
+    bool own = drag == ps.pressed.Get();
+    if (own || glm::length(pos - ps.pressPosition) > UISystem::DragThreshold()) {
+      ps.dragging = true;
+      if (!own) {
+        ps.pressCancelled = true;
+        if (GameObject* p = ps.pressed.Get()) {
+          PointerEventData up = MakeEvent(id, ps, pos, {0, 0});
+          Send(p, [&](IPointerHandler& h) { h.OnPointerUp(up); });
+        }
+      }
+      PointerEventData b = MakeEvent(id, ps, ps.pressPosition, {0, 0});
+      Send(drag, [&](IPointerHandler& h) {
+        if (h.WantsDrag()) h.OnBeginDrag(b);
+      });
+      delta = pos - ps.pressPosition;  // the drag starts where the press did
+    }
+  }
+  ps.lastPosition = pos;
+  if (ps.dragging) {
+    if (GameObject* d = ps.dragTarget.Get()) {
+      PointerEventData e = MakeEvent(id, ps, pos, delta);
+      Send(d, [&](IPointerHandler& h) {
+        if (h.WantsDrag()) h.OnDrag(e);
+      });
+    }
+  }
+}
+
+void PointerUp(int64_t id, Vec2 pos, bool endsPointer) {
+  auto it = S().pointers.find(id);
+  if (it == S().pointers.end()) return;
+  PointerMove(id, pos);
+  it = S().pointers.find(id);
+  if (it == S().pointers.end()) return;
+  PointerState ps = it->second;
+  it->second.down = false;
+  it->second.dragging = false;
+  it->second.pressed.Reset();
+  it->second.dragTarget.Reset();
+  PointerEventData e = MakeEvent(id, ps, pos, {0, 0});
+  if (ps.dragging)
+    if (GameObject* d = ps.dragTarget.Get())
+      Send(d, [&](IPointerHandler& h) {
+        if (h.WantsDrag()) h.OnEndDrag(e);
+      });
+  GameObject* pressed = ps.pressed.Get();
+  if (pressed && !ps.pressCancelled) {
+    Send(pressed, [&](IPointerHandler& h) { h.OnPointerUp(e); });
+    pressed = ps.pressed.Get();
+    if (pressed && HandlerObjectFrom(UISystem::Raycast(pos)) == pressed)
+      Send(pressed, [&](IPointerHandler& h) { h.OnPointerClick(e); });
+  }
+  if (endsPointer) {
+    it = S().pointers.find(id);
+    if (it == S().pointers.end()) return;
+    PointerState& rest = it->second;
+    if (GameObject* h = rest.hovered.Get()) {
+      rest.hovered.Reset();
+      Send(h, [&](IPointerHandler& hh) { hh.OnPointerExit(e); });
+    }
+    S().pointers.erase(id);
+  }
+}
+
+// Releases a pointer that disappeared without an up (cursor locked, finger lost).
+void CancelPointer(int64_t id) {
+  auto it = S().pointers.find(id);
+  if (it == S().pointers.end()) return;
+  PointerState ps = it->second;
+  S().pointers.erase(it);
+  PointerEventData e = MakeEvent(id, ps, ps.lastPosition, {0, 0});
+  if (ps.dragging)
+    if (GameObject* d = ps.dragTarget.Get())
+      Send(d, [&](IPointerHandler& h) {
+        if (h.WantsDrag()) h.OnEndDrag(e);
+      });
+  if (ps.down && !ps.pressCancelled)
+    if (GameObject* p = ps.pressed.Get()) Send(p, [&](IPointerHandler& h) { h.OnPointerUp(e); });
+  if (GameObject* h = ps.hovered.Get()) Send(h, [&](IPointerHandler& hh) { hh.OnPointerExit(e); });
+}
+
+void RouteMouse(input::InputState& in) {
+  using input::MouseButton;
+  const int64_t id = input::kMouseFingerId;
+  if (in.CursorLocked()) {
+    CancelPointer(id);
+    return;
+  }
+  Vec2 pos = in.MousePosition();
+  auto& ptrs = S().pointers;
+  if (!ptrs.count(id)) {
+    PointerState& ps = ptrs[id];
+    ps.isMouse = true;
+    ps.lastPosition = pos;
+  }
+  PointerMove(id, pos);
+  bool downNow = in.GetMouseButtonDown(MouseButton::Left);
+  bool upNow = in.GetMouseButtonUp(MouseButton::Left);
+  bool held = in.GetMouseButton(MouseButton::Left);
+  auto isDown = [&] { return ptrs.count(id) && ptrs[id].down; };
+  if (upNow && isDown() && !downNow) PointerUp(id, pos, false);
+  if (downNow) {
+    if (isDown()) PointerUp(id, pos, false);
+    PointerDown(id, pos, true, false);
+    if (upNow && !held) PointerUp(id, pos, false);
+  }
+  if (!held && !upNow && isDown()) PointerUp(id, pos, false);  // release missed (focus lost)
+
+  if (float w = in.Wheel(); w != 0) {
+    PointerState& ps = ptrs[id];
+    PointerEventData e = MakeEvent(id, ps, pos, {0, 0});
+    bool used = false;
+    for (GameObject* g = UISystem::Raycast(pos); g && !used; g = g->parent())
+      Send(g, [&](IPointerHandler& h) {
+        if (!used) used = h.OnScroll(e, w);
+      });
+  }
+}
+
+void RouteFingers(input::InputState& in) {
+  std::vector<int64_t> seen;
+  // Copy: handlers may run game code that touches the input state.
+  std::vector<input::Finger> fingers = in.Fingers();
+  for (const input::Finger& f : fingers) {
+    if (f.id == input::kMouseFingerId) continue;  // the mouse routes itself
+    seen.push_back(f.id);
+    bool known = S().pointers.count(f.id) > 0;
+    if (f.down || !known) {
+      if (known) CancelPointer(f.id);
+      PointerDown(f.id, f.down ? f.startPosition : f.position, false, false);
+    }
+    if (f.up) PointerUp(f.id, f.position, true);
+    else PointerMove(f.id, f.position);
+  }
+  std::vector<int64_t> gone;
+  for (auto& [id, ps] : S().pointers)
+    if (id != input::kMouseFingerId && !ps.isSynthetic && id > kSyntheticPointerBase &&
+        std::find(seen.begin(), seen.end(), id) == seen.end())
+      gone.push_back(id);
+  for (int64_t id : gone) CancelPointer(id);
+}
+
+// ---- drawing --------------------------------------------------------------------------------
+float DepthStep(const Mat4& canvasToWorld) {
+  float z = glm::length(Vec3(canvasToWorld[2]));
+  if (z < 1e-9f) z = glm::length(Vec3(canvasToWorld[0]));
+  return z > 1e-9f ? 0.002f / z : 0.f;
+}
+
+void DrawWalk(GameObject* go, const UiFrame& frame, float parentAlpha, DrawContext& ctx, float depthStep) {
+  float alpha = parentAlpha;
+  if (auto* cg = go->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
+    alpha = cg->ignoreParentGroups ? cg->alpha : alpha * cg->alpha;
+    if (alpha <= 0) return;
+  }
+  ctx.frame = frame;
+  ctx.alpha = alpha;
+  Mask* mask = go->GetComponent<Mask>();
+  if (mask && !mask->enabled()) mask = nullptr;
+  bool clip = !ctx.root.world && Clips(go);
+  bool drawOwn = !(mask && !mask->showMaskGraphic);
+  if (drawOwn)
+    for (auto& c : go->components())
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroying() && g->enabled()) {
+        g->Draw(ctx);
+        ctx.depth -= depthStep;
+      }
+  if (clip) ctx.renderer->PushClip(detail::CanvasToScreen(ctx.root, frame.CanvasMin(), frame.CanvasMax()));
+  for (GameObject* ch : go->children()) {
+    if (!ch->activeSelf() || ch->IsDestroying()) continue;
+    DrawWalk(ch, detail::ChildFrame(frame, ch), alpha, ctx, depthStep);
+  }
+  if (auto* field = go->GetComponent<InputField>(); field && field->enabled()) {
+    ctx.frame = frame;
+    ctx.alpha = alpha;
+    field->DrawCaret(ctx);
+  }
+  if (clip) ctx.renderer->PopClip();
+}
+
+}  // namespace
+
+// ---- installation -----------------------------------------------------------------------------
+void UISystem::Install(World& world, render::IRenderer* renderer, input::InputState* input) {
+  Uninstall();
+  State& s = S();
+  s.world = &world;
+  s.renderer = renderer;
+  s.input = input;
+  detail::ForgetWorldQuad();
+  s.earlyId = world.AddSystem(Phase::EarlyUpdate, [] { RouteInput(); });
+  s.renderId = world.AddSystem(Phase::Render, [] { LayoutAndDraw(); }, kRenderOrder);
+}
+
+void UISystem::Uninstall() {
+  State& s = S();
+  if (s.world) {
+    s.world->RemoveSystem(s.earlyId);
+    s.world->RemoveSystem(s.renderId);
+  }
+  s.world = nullptr;
+  s.renderer = nullptr;
+  s.input = nullptr;
+  s.earlyId = s.renderId = 0;
+  s.focused.Reset();
+  s.pointers.clear();
+}
+
+bool UISystem::Installed() { return S().world != nullptr; }
+render::IRenderer* UISystem::Renderer() { return S().renderer; }
+input::InputState* UISystem::Input() { return S().input; }
+
+void UISystem::SetScreenSize(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    Log::Warning("UI: screen size must be positive");
+    return;
+  }
+  S().screenSet = true;
+  S().screen = Vec2(float(width), float(height));
+}
+
+Vec2 UISystem::ScreenSize() {
+  const State& s = S();
+  if (s.screenSet) return s.screen;
+  if (s.input) return Vec2(float(s.input->ScreenWidth()), float(s.input->ScreenHeight()));
+  return {1920, 1080};
+}
+
+float UISystem::DragThreshold() { return kDragThreshold; }
+
+// ---- queries ----------------------------------------------------------------------------------
+GameObject* UISystem::Raycast(Vec2 screenPos) {
+  World* w = S().world ? S().world : World::Current();
+  if (!w) return nullptr;
+  auto canvases = Canvas::RootCanvases(*w);
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+    if (GameObject* hit = HitCanvas(*it, screenPos)) return hit;
+  return nullptr;
+}
+
+bool UISystem::IsPointerOverUI(Vec2 screenPos) { return Raycast(screenPos) != nullptr; }
+
+bool UISystem::IsPointerOverAnyUI() {
+  input::InputState* in = S().input;
+  if (!in) return false;
+  if (!in->CursorLocked() && IsPointerOverUI(in->MousePosition())) return true;
+  for (const input::Finger& f : in->Fingers())
+    if (!f.up && f.id != input::kMouseFingerId && IsPointerOverUI(f.position)) return true;
+  return false;
+}
+
+bool UISystem::PressByPath(std::string_view path) {
+  World* w = S().world ? S().world : World::Current();
+  std::string p(path);
+  GameObject* go = w ? w->Find(path) : nullptr;
+  if (!go) {
+    Log::Warning("UI: press " + p + ": no such object");
+    return false;
+  }
+  if (!go->activeInHierarchy()) {
+    Log::Warning("UI: press " + p + ": object is inactive");
+    return false;
+  }
+  detail::RootInfo root = detail::FindRoot(go);
+  if (!root.canvas || root.world) {
+    Log::Warning("UI: press " + p + ": not on a screen canvas");
+    return false;
+  }
+  UiFrame f = detail::FrameOf(go, root);
+  Vec2 centre = detail::CanvasToScreenPoint(root, (f.CanvasMin() + f.CanvasMax()) * 0.5f);
+  GameObject* wanted = HandlerObjectFrom(go);
+  GameObject* target = HandlerObjectFrom(Raycast(centre));
+
+  int64_t id = S().nextSynthetic--;
+  PointerDown(id, centre, false, true);
+  PointerUp(id, centre, true);
+
+  if (!wanted || target != wanted) {
+    Log::Warning("UI: press " + p + ": " +
+                 (target ? "covered by " + target->Path() : std::string("nothing there takes the press")));
+    return false;
+  }
+  bool interactable = true;
+  for (auto& c : wanted->components())
+    if (auto* s = dynamic_cast<Selectable*>(c.get())) interactable = interactable && s->IsInteractable();
+  if (!interactable) {
+    Log::Warning("UI: press " + p + ": not interactable");
+    return false;
+  }
+  return true;
+}
+
+// ---- focus ------------------------------------------------------------------------------------
+bool UISystem::IsTyping() { return FocusedField() != nullptr; }
+
+InputField* UISystem::FocusedField() {
+  InputField* f = S().focused.Get();
+  return f && f->IsActiveAndEnabled() ? f : nullptr;
+}
+
+void UISystem::SetFocus(InputField* field) {
+  InputField* prev = S().focused.Get();
+  if (prev == field) return;
+  S().focused = Ref<InputField>(field);
+  if (prev) prev->EndEdit();
+}
+
+// ---- the frame --------------------------------------------------------------------------------
+void UISystem::RouteInput() {
+  State& s = S();
+  if (!s.world || !s.input) return;
+  input::InputState& in = *s.input;
+  if (InputField* f = s.focused.Get(); f && !f->IsActiveAndEnabled()) SetFocus(nullptr);
+  else if (!f && s.focused.GetRaw()) s.focused.Reset();
+  RouteMouse(in);
+  RouteFingers(in);
+  if (InputField* f = FocusedField()) f->ProcessTyping(in);
+  for (const std::string& path : in.TakeWidgetPresses()) PressByPath(path);
+}
+
+void UISystem::RebuildLayouts() {
+  World* w = S().world ? S().world : World::Current();
+  if (!w) return;
+  for (Canvas* c : Canvas::RootCanvases(*w))
+    LayoutRebuilder::RebuildTree(c->gameObject(), detail::RootFrame(detail::RootOfCanvas(c)).Size());
+}
+
+void UISystem::LayoutAndDraw() {
+  State& s = S();
+  if (!s.world) return;
+  RebuildLayouts();
+  if (!s.renderer) return;
+  for (Canvas* c : Canvas::RootCanvases(*s.world)) {
+    DrawContext ctx;
+    ctx.renderer = s.renderer;
+    ctx.root = detail::RootOfCanvas(c);
+    float step = 0;
+    if (ctx.root.world) {
+      ctx.canvasToWorld = c->transform()->LocalToWorld();
+      step = DepthStep(ctx.canvasToWorld);
+    }
+    float alpha = 1;
+    // Groups above the canvas object fade it too (its own group is applied in the walk).
+    if (GameObject* p = c->gameObject()->parent()) alpha = CanvasGroup::AlphaOf(p);
+    if (alpha <= 0) continue;
+    DrawWalk(c->gameObject(), detail::RootFrame(ctx.root), alpha, ctx, step);
+  }
+}
+
+}  // namespace eng::ui

@@ -1,0 +1,73 @@
+#pragma once
+// The UI's hooks into the frame and the questions the game asks it.
+//
+// Install(world, renderer, input) adds two systems:
+//   Phase::EarlyUpdate  pointer routing: the mouse (while the cursor is not locked) and every
+//                       finger, the mouse wheel, typing into the focused input field, and
+//                       widget presses queued on the input state (input scripts);
+//   Phase::Render       layout of every active canvas, then drawing: screen canvases in
+//                       sortingOrder as 2D overlay, world canvases as world text and quads.
+//                       It runs late in the phase (order kRenderOrder) so the renderer's frame
+//                       has begun.
+// A pointer hits the topmost raycast target under it: canvases by sortingOrder (then hierarchy
+// order), inside a canvas the last drawn wins. Raycast targets are graphics with raycastTarget
+// and pointer handlers (see PointerEvents.h); inactive objects, disabled components, masked-out
+// areas and CanvasGroups with blocksRaycasts false do not count. Events go to the nearest object
+// from the hit upwards that has a pointer handler.
+#include <string_view>
+
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+
+namespace eng::input {
+class InputState;
+}
+
+namespace eng::ui {
+
+class InputField;
+
+class UISystem {
+ public:
+  static constexpr int kRenderOrder = 1000;
+
+  // One world at a time; installing again (or on another world) replaces the previous hooks.
+  static void Install(World& world, render::IRenderer* renderer, input::InputState* input);
+  static void Uninstall();
+  static bool Installed();
+  static render::IRenderer* Renderer();
+  static input::InputState* Input();
+
+  // Pixels. Until set, the input state's screen size (or 1920x1080 without input).
+  static void SetScreenSize(int width, int height);
+  static Vec2 ScreenSize();
+
+  // Something the pointer would hit at this screen point.
+  static bool IsPointerOverUI(Vec2 screenPos);
+  // The free mouse or any finger is over something the pointer would hit.
+  static bool IsPointerOverAnyUI();
+  // The object hit at a screen point (the raycast target itself), or null.
+  static GameObject* Raycast(Vec2 screenPos);
+
+  // Presses the object at a world path ("HUD/Laptop/BuyButton") the way a player would: a
+  // pointer down and up at the centre of its rectangle, through the same hit test, so a panel
+  // covering it takes the press instead. True when the press reached an active, interactable
+  // pointer handler on that object. Failures are logged as warnings.
+  static bool PressByPath(std::string_view path);
+
+  // An input field has focus (the game should not read movement keys).
+  static bool IsTyping();
+  static InputField* FocusedField();
+  // Focus moves to this field (null: no field); the previous one ends its edit.
+  static void SetFocus(InputField* field);
+
+  // What the two systems do (tests and tools may call them directly).
+  static void RouteInput();
+  static void LayoutAndDraw();
+  static void RebuildLayouts();
+
+  // Movement in pixels before a press turns into a drag of an enclosing scroll view.
+  static float DragThreshold();
+};
+
+}  // namespace eng::ui
