@@ -231,8 +231,12 @@ void NavWorld::Impl::StepAgents(float dt) {
 
     RefreshCorners(*a);
     if (a->ncorners > 0) {
+      // Cut the corner when the next-but-one corner is in sight. Detour stretches the ray by
+      // the whole range past that corner, which near a wall hits the wall and cuts nothing;
+      // a range just past the corner keeps the ray on it.
       const float* next = &a->corners[std::min(1, a->ncorners - 1) * 3];
-      a->corridor.optimizePathVisibility(next, p.radius * 30.f, query.get(), &filter);
+      const float range = std::min(dtVdist2D(&a->pos.x, next) + 0.02f, p.radius * 30.f);
+      a->corridor.optimizePathVisibility(next, range, query.get(), &filter);
       RefreshCorners(*a);
     }
     const float d = a->remaining;
@@ -301,6 +305,9 @@ void NavWorld::Impl::StepAgents(float dt) {
       const Vec3 bd = b->active ? b->dvel : Vec3(0.f);
       avoidance->addCircle(&b->pos.x, b->params.radius, &bv.x, &bd.x);
     }
+    // The mesh edges close by count too: without them the avoidance happily picks a way round
+    // another agent that runs into a wall, and the agent ends up pressed against the wall or a
+    // door post, pushing at full speed (seen in the door crowd).
     for (int s = 0; s < a->boundary.getSegmentCount(); ++s) {
       const float* seg = a->boundary.getSegment(s);
       if (dtTriArea2D(&a->pos.x, seg, seg + 3) < 0.f) continue;

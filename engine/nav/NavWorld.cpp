@@ -427,6 +427,14 @@ bool NavWorld::Impl::NearestPoly(const Vec3& p, const Vec3& halfExtents, dtPolyR
   if (!built || !Finite(p)) return false;
   float pt[3];
   if (dtStatusFailed(query->findNearestPoly(&p.x, &halfExtents.x, &filter, &ref, pt)) || !ref) return false;
+  // Detour takes every polygon whose bounds touch the box, so the point it gives can lie outside
+  // the box (next to a footprint, the nearest edge can be far off); keep to the box.
+  const float slack = 1e-3f;
+  if (std::fabs(pt[0] - p.x) > halfExtents.x + slack || std::fabs(pt[1] - p.y) > halfExtents.y + slack ||
+      std::fabs(pt[2] - p.z) > halfExtents.z + slack) {
+    ref = 0;
+    return false;
+  }
   nearest = {pt[0], pt[1], pt[2]};
   return true;
 }
