@@ -178,7 +178,26 @@ Text::Text() {
 
 void Text::Fields(FieldVisitor& v) {
   Graphic::Fields(v);
-  v("text", text)("fontSize", fontSize)("alignment", alignment)("bold", bold)("wrap", wrap)("upperCase", upperCase);
+  v("text", text)("fontSize", fontSize)("alignment", alignment)("bold", bold)("wrap", wrap)("upperCase", upperCase)(
+      "autoSize", autoSize)("minFontSize", minFontSize)("maxFontSize", maxFontSize);
+}
+
+float Text::ResolvedFontSize(Vec2 box) const {
+  if (!autoSize) return fontSize;
+  float lo = std::max(0.5f, std::min(minFontSize, maxFontSize));
+  float hi = std::max(lo, maxFontSize);
+  std::string s = DisplayText();
+  auto fits = [&](float size) {
+    Vec2 m = Measure(s, size, wrap ? box.x : 0);
+    return m.x <= box.x + 1e-3f && m.y <= box.y + 1e-3f;
+  };
+  if (s.empty() || fits(hi)) return hi;
+  if (!fits(lo)) return lo;
+  for (int i = 0; i < 12; ++i) {  // lo fits, hi does not
+    float mid = (lo + hi) * 0.5f;
+    (fits(mid) ? lo : hi) = mid;
+  }
+  return lo;
 }
 
 std::string Text::DisplayText() const {
@@ -234,29 +253,41 @@ void Text::Draw(const DrawContext& ctx) {
   float sx = std::fabs(ctx.frame.toCanvas.scale.x), sy = std::fabs(ctx.frame.toCanvas.scale.y);
   render::TextAlign align = ToTextAlign(alignment);
   float ax = AlignX(alignment), ay = AlignFromTop(alignment);
+  float units = ResolvedFontSize(ctx.frame.Size());
 
   if (ctx.root.world) {
-    if (!(fontSize > 0) || sx <= 0 || sy <= 0) return;
-    float th = Measure(s, fontSize).y * sy;
+    if (!(units > 0) || sx <= 0 || sy <= 0) return;
+    float th = Measure(s, units).y * sy;
     float x = a.x + (b.x - a.x) * ax;
     float y = b.y - th * 0.5f - ((b.y - a.y) - th) * ay;
     Mat4 model = ctx.canvasToWorld * glm::translate(Mat4(1), Vec3(x, y, ctx.depth)) * glm::scale(Mat4(1), Vec3(sx, sy, 1));
-    ctx.renderer->SubmitWorldText(s, model, fontSize, col, align);
+    ctx.renderer->SubmitWorldText(s, model, units, col, align);
     return;
   }
 
   render::Rect r = detail::CanvasToScreen(ctx.root, a, b);
-  float px = fontSize * sy * ctx.root.scale;
+  float px = units * sy * ctx.root.scale;
   if (px < 0.5f) return;
   float box = (wrap && r.w > 0) ? r.w : 0;
   Vec2 size = Measure(s, px, box);
   Vec2 pos{box > 0 ? r.x : r.x + r.w * ax, r.y + (r.h - size.y) * ay};
-  ctx.renderer->DrawText(s, pos, px, col, align, box);
-  if (bold) ctx.renderer->DrawText(s, pos + Vec2(std::max(1.f, px * 0.03f), 0), px, col, align, box);
+  auto stroke = [&](Vec2 at, Color c) {
+    ctx.renderer->DrawText(s, at, px, c, align, box);
+    if (bold) ctx.renderer->DrawText(s, at + Vec2(std::max(1.f, px * 0.03f), 0), px, c, align, box);
+  };
+  if (auto* outline = GetComponent<Outline>(); outline && outline->enabled()) {
+    Color oc = outline->effectColor;
+    oc.a *= ctx.alpha * tint.a;
+    Vec2 d = outline->effectDistance * Vec2(sx, sy) * ctx.root.scale;
+    if (oc.a > 0)
+      for (Vec2 k : {Vec2(1, 1), Vec2(-1, 1), Vec2(1, -1), Vec2(-1, -1)}) stroke(pos + d * k, oc);
+  }
+  stroke(pos, col);
 }
 
 REGISTER_TYPE(Graphic)
 REGISTER_COMPONENT(Image)
 REGISTER_COMPONENT(Text)
+REGISTER_COMPONENT(Outline)
 
 }  // namespace eng::ui

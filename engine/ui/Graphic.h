@@ -72,7 +72,11 @@ class Image : public Graphic {
 
 // text is UTF-8; fontSize is the line height in canvas units (so it scales with the canvas).
 // wrap breaks lines at spaces to fit the width; without it lines run past the rect.
-// bold is drawn as a double stroke; upperCase shows ASCII letters in capitals.
+// bold is drawn as a double stroke; upperCase shows ASCII letters (and Latin-1 letters) in
+// capitals. autoSize picks the largest size in [minFontSize, maxFontSize] at which the text fits
+// its rectangle (wrapping as set), for long names and prices in small labels.
+// In data: { "type": "Text", "text": "Buy", "fontSize": 40, "color": "#ffffff",
+//   "alignment": "MiddleCenter", "autoSize": true, "minFontSize": 18, "maxFontSize": 40 }.
 class Text : public Graphic {
   TYPE_INFO(Text, Graphic)
  public:
@@ -83,15 +87,31 @@ class Text : public Graphic {
   bool bold = false;
   bool wrap = true;
   bool upperCase = false;
+  bool autoSize = false;
+  float minFontSize = 10;
+  float maxFontSize = 72;
 
   void Fields(FieldVisitor& v) override;
   void Draw(const DrawContext& ctx) override;
   // The text as shown (upperCase applied).
   std::string DisplayText() const;
-  // Size of the text block in canvas units; with wrap, for the current width.
+  // The size it is drawn at, canvas units: fontSize, or with autoSize the fitted size for a
+  // rectangle of `box` canvas units.
+  float ResolvedFontSize(Vec2 box) const;
+  // Size of the text block in canvas units at fontSize; with wrap, for the current width.
   Vec2 PreferredSize() const;
   // Measures with the installed renderer (or the game font without one).
   static Vec2 Measure(std::string_view utf8, float size, float boxWidth = 0);
+};
+
+// Draws the Text on its object four more times behind it, shifted by effectDistance (canvas
+// units) in effectColor: a readable edge over busy backgrounds. Screen canvases only.
+class Outline : public Component {
+  TYPE_INFO(Outline, Component)
+ public:
+  Color effectColor{0, 0, 0, 0.5f};
+  Vec2 effectDistance{1, 1};
+  void Fields(FieldVisitor& v) override { v("effectColor", effectColor)("effectDistance", effectDistance); }
 };
 
 }  // namespace eng::ui

@@ -174,7 +174,7 @@ void InputField::DrawCaret(const DrawContext& ctx) {
   UiFrame f = detail::FrameOf(t->gameObject(), ctx.root);
   render::Rect r = detail::CanvasToScreen(ctx.root, f.CanvasMin(), f.CanvasMax());
   float sy = std::fabs(f.toCanvas.scale.y);
-  float px = t->fontSize * sy * ctx.root.scale;
+  float px = t->ResolvedFontSize(f.Size()) * sy * ctx.root.scale;
   if (px < 0.5f) return;
   float w = text_.empty() ? 0.f : Text::Measure(t->DisplayText(), px).x;
   float ax = AlignX(t->alignment), ay = AlignFromTop(t->alignment);

@@ -12,7 +12,8 @@ Vec2 UiFrame::CanvasMin() const { return glm::min(toCanvas.Apply(min), toCanvas.
 Vec2 UiFrame::CanvasMax() const { return glm::max(toCanvas.Apply(min), toCanvas.Apply(max)); }
 bool UiFrame::ContainsCanvasPoint(Vec2 p) const {
   Vec2 a = CanvasMin(), b = CanvasMax();
-  return p.x >= a.x && p.x <= b.x && p.y >= a.y && p.y <= b.y;
+  // Half-open, so neighbours never share a point and an empty rectangle holds none.
+  return p.x >= a.x && p.x < b.x && p.y >= a.y && p.y < b.y;
 }
 
 void RectTransform::Fields(FieldVisitor& v) {
@@ -115,14 +116,10 @@ RootInfo RootOfCanvas(Canvas* canvas) {
 
 RootInfo FindRoot(const GameObject* go) {
   Canvas* top = nullptr;
-  const GameObject* last = go;
-  for (const GameObject* g = go; g; g = g->parent()) {
-    last = g;
+  for (const GameObject* g = go; g; g = g->parent())
     if (auto* c = g->GetComponent<Canvas>()) top = c;
-  }
   if (top) return RootOfCanvas(top);
   RootInfo r;
-  r.root = const_cast<GameObject*>(last);
   r.screen = UISystem::ScreenSize();
   return r;
 }

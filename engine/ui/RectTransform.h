@@ -87,7 +87,7 @@ class RectTransform : public Component {
 namespace detail {
 // What a tree of widgets is drawn into.
 struct RootInfo {
-  GameObject* root = nullptr;  // the object of the root canvas (or the tree's root without one)
+  GameObject* root = nullptr;  // the object of the root canvas; null outside any canvas (the screen)
   Canvas* canvas = nullptr;
   bool world = false;
   float scale = 1;             // pixels per canvas unit (screen canvases)

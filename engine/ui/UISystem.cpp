@@ -72,6 +72,12 @@ void Send(GameObject* go, F&& fn) {
     if (ref && ref->IsActiveAndEnabled()) fn(*h);
 }
 
+bool IsUnder(const GameObject* go, const GameObject* ancestor) {
+  for (const GameObject* g = go; g; g = g->parent())
+    if (g == ancestor) return true;
+  return false;
+}
+
 GameObject* HandlerObjectFrom(GameObject* hit) {
   for (GameObject* g = hit; g; g = g->parent())
     if (HasHandler(g)) return g;
@@ -176,7 +182,7 @@ void PointerMove(int64_t id, Vec2 pos) {
     return;
   }
   if (!ps.down || delta == Vec2(0, 0)) return;
-  if (ps.isMouse) UpdateHover(id, ps, HandlerObjectFrom(UISystem::Raycast(pos)), pos);
+  UpdateHover(id, ps, HandlerObjectFrom(UISystem::Raycast(pos)), pos);
   GameObject* drag = ps.dragTarget.Get();
   if (!ps.dragging && drag) {
     bool own = drag == ps.pressed.Get();
@@ -449,16 +455,24 @@ bool UISystem::PressByPath(std::string_view path) {
   }
   UiFrame f = detail::FrameOf(go, root);
   Vec2 centre = detail::CanvasToScreenPoint(root, (f.CanvasMin() + f.CanvasMax()) * 0.5f);
-  GameObject* wanted = HandlerObjectFrom(go);
-  GameObject* target = HandlerObjectFrom(Raycast(centre));
+  // The object's own handler; for a part of a widget that takes no hit itself (a button's
+  // label), the widget's.
+  GameObject* wanted = HasHandler(go) ? go : (IsTarget(go) ? nullptr : HandlerObjectFrom(go->parent()));
+  GameObject* hit = Raycast(centre);
+  GameObject* target = HandlerObjectFrom(hit);
 
   int64_t id = S().nextSynthetic--;
   PointerDown(id, centre, false, true);
   PointerUp(id, centre, true);
 
-  if (!wanted || target != wanted) {
+  if (!wanted) {
+    Log::Warning("UI: press " + p + ": no pointer handler on it");
+    return false;
+  }
+  if (target != wanted) {
+    bool covered = hit && !IsUnder(hit, wanted);
     Log::Warning("UI: press " + p + ": " +
-                 (target ? "covered by " + target->Path() : std::string("nothing there takes the press")));
+                 (covered ? "covered by " + hit->Path() : std::string("nothing there takes the press")));
     return false;
   }
   bool interactable = true;

@@ -154,6 +154,56 @@ class UiTest : public ::testing::Test {
   render::Camera camera;
 };
 
+// Reads a component's fields from JSON the way content does; references are world paths.
+class TestReader : public FieldVisitor {
+ public:
+  TestReader(const Json& j, World& w) : j_(j), world_(w) {}
+  Mode GetMode() const override { return Mode::Read; }
+  const Json* Find(std::string_view name) const override {
+    auto it = j_.find(std::string(name));
+    return it == j_.end() ? nullptr : &*it;
+  }
+  void Store(std::string_view, Json) override {}
+  void DeferRef(const Json& value, std::function<void(GameObject*)> assign) override {
+    assign(value.is_string() ? world_.Find(value.get<std::string>()) : nullptr);
+  }
+  Json RefToJson(const GameObject*) const override { return nullptr; }
+  std::unique_ptr<FieldVisitor> Nested(const Json* readFrom, Json*) override {
+    return std::make_unique<TestReader>(readFrom ? *readFrom : j_, world_);
+  }
+
+ private:
+  const Json& j_;
+  World& world_;
+};
+
+class TestWriter : public FieldVisitor {
+ public:
+  explicit TestWriter(Json& out) : out_(out) {}
+  Mode GetMode() const override { return Mode::Write; }
+  const Json* Find(std::string_view) const override { return nullptr; }
+  void Store(std::string_view name, Json value) override { out_[std::string(name)] = std::move(value); }
+  void DeferRef(const Json&, std::function<void(GameObject*)>) override {}
+  Json RefToJson(const GameObject* g) const override { return g ? Json(g->Path()) : Json(); }
+  std::unique_ptr<FieldVisitor> Nested(const Json*, Json* writeTo) override {
+    return std::make_unique<TestWriter>(writeTo ? *writeTo : out_);
+  }
+
+ private:
+  Json& out_;
+};
+
+inline void Read(Component* c, const Json& j) {
+  TestReader r(j, c->world());
+  c->Fields(r);
+}
+inline Json Write(Component* c) {
+  Json out = Json::object();
+  TestWriter w(out);
+  c->Fields(w);
+  return out;
+}
+
 inline void ExpectRect(const render::Rect& r, float x, float y, float w, float h, float eps = 0.01f) {
   EXPECT_NEAR(r.x, x, eps);
   EXPECT_NEAR(r.y, y, eps);
