@@ -80,4 +80,10 @@ int LogCapture::CountLevel(LogLevel level) const {
   return n;
 }
 
+std::string LogCapture::Joined() const {
+  std::string out;
+  for (auto& e : entries_) out += e.text + "\n";
+  return out;
+}
+
 }  // namespace eng

@@ -41,6 +41,8 @@ class LogCapture {
   bool Contains(std::string_view text) const;
   int Count(std::string_view text) const;
   int CountLevel(LogLevel level) const;
+  // Every captured line, one per row (for failure messages).
+  std::string Joined() const;
   void Clear() { entries_.clear(); }
 
  private:

@@ -1,0 +1,190 @@
+#include "Fixture.h"
+#include "game/core/CatalogRecords.h"
+#include "game/core/DataManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/GlobalCatalogManager.h"
+#include "game/core/ObjectPoolingManager.h"
+
+using namespace game;
+
+namespace {
+class PooledRow : public eng::Component, public IPoolable {
+  TYPE_INFO(PooledRow, eng::Component)
+ public:
+  int taken = 0, returned = 0, discarded = 0;
+  eng::GameObject* worldObject() override { return gameObject(); }
+  void OnTakeFromPool(ObjectPool*) override { ++taken; }
+  void OnReturnToPool() override { ++returned; }
+  void OnDestroyPoolObject() override {
+    ++discarded;
+    world().Destroy(gameObject());
+  }
+};
+REGISTER_COMPONENT(PooledRow)
+class NotPooled : public eng::Component {
+  TYPE_INFO(NotPooled, eng::Component)
+};
+REGISTER_COMPONENT(NotPooled)
+
+class Solo : public SingletonComponent<Solo> {
+  TYPE_INFO(Solo, SingletonComponent<Solo>)
+ public:
+  int inits = 0;
+  void Init() override { ++inits; }
+};
+REGISTER_COMPONENT(Solo)
+
+using CoreUnits = ContentFixture;
+}  // namespace
+
+TEST_F(CoreUnits, FreshStoreDefaultsAndSoundSharesMusic) {
+  EXPECT_FLOAT_EQ(DataManager::Currency(), 500);
+  EXPECT_EQ(DataManager::EnergyCurrency(), 0);
+  EXPECT_TRUE(DataManager::Sound());
+  EXPECT_TRUE(DataManager::Music());
+  EXPECT_TRUE(DataManager::Vibration());
+  EXPECT_FALSE(DataManager::IsTutorialCompleted());
+  std::vector<bool> heard;
+  auto sub = DataManager::OnSoundStateChanged.Subscribe([&](bool on) { heard.push_back(on); });
+  DataManager::SetMusic(false);
+  EXPECT_FALSE(DataManager::Sound());
+  EXPECT_EQ(heard, std::vector<bool>{false});
+  eng::data::Prefs().SetInt("IsTutorialCompleted", 2);
+  EXPECT_FALSE(DataManager::IsTutorialCompleted());
+}
+
+TEST_F(CoreUnits, CurrencyEventFiresOnceAfterTheValueIsStored) {
+  std::vector<float> seenStored;
+  auto sub = DataManager::OnCurrencyUpdated.Subscribe([&](float v) {
+    EXPECT_FLOAT_EQ(v, 120.5f);
+    seenStored.push_back(DataManager::Currency());
+  });
+  DataManager::SetCurrency(120.5f);
+  EXPECT_EQ(seenStored, std::vector<float>{120.5f});
+}
+
+TEST_F(CoreUnits, CatalogUnlockRulesAndPriceFactors) {
+  Write("catalog/UnlockablePropertyDatas/a_basics.json", R"({"type":"UnlockablePropertyData","ID":"basics","isUnlockedAsDefault":true})");
+  Write("catalog/UnlockablePropertyDatas/b_premium.json", R"({"type":"UnlockablePropertyData","ID":"premium"})");
+  Write("catalog/ProductDatas/a.json", R"({"type":"ProductData","ID":"X","sellPrice":2,"SellPriceMultiplier":1,"RequirementLevel":2,
+     "AnyRequirementUnlockablePropertyDatas":["catalog/UnlockablePropertyDatas/a_basics"]})");
+  Write("catalog/ProductDatas/b.json", R"({"type":"ProductData","ID":"Y","sellPrice":3,"SellPriceMultiplier":2})");
+  Write("catalog/ProductDatas/c.json", R"({"type":"ProductData","ID":"Z","sellPrice":3,
+     "AnyRequirementUnlockablePropertyDatas":["catalog/UnlockablePropertyDatas/b_premium"]})");
+  Write("catalog/FurnitureDatas/fee.json", R"({"type":"ProductData","ID":"toilet_fee","Type":1,"sellPrice":2})");
+  Write("catalog/FurnitureDatas/cabin.json", R"({"type":"FurnitureData","ID":"cabin","TypeOfFurniture":0})");
+  eng::data::Prefs().SetFloat("X_SavedSellPriceMultiplier", 1.5f);
+  eng::data::Prefs().SetInt("CurrentLevelIndex", 1);
+  auto& w = MakeWorld();
+  auto* cat = w.CreateObject("Catalog")->AddComponent<GlobalCatalogManager>();
+  ASSERT_EQ(cat->ProductDatas.size(), 3u);
+  ASSERT_EQ(cat->ToiletProducts.size(), 1u);
+  ASSERT_EQ(cat->FurnitureDatas.size(), 1u);
+  auto* x = cat->ProductDatas[0];
+  auto* y = cat->ProductDatas[1];
+  auto* z = cat->ProductDatas[2];
+  EXPECT_FLOAT_EQ(x->SellPriceMultiplier, 1.5f);  // the saved factor
+  EXPECT_FLOAT_EQ(y->SellPriceMultiplier, 2.f);   // no saved value: authored
+  EXPECT_FALSE(x->IsUnlocked());                  // level 1 < 2 although its property is unlocked
+  EXPECT_TRUE(y->IsUnlocked());                   // no property listed
+  EXPECT_FALSE(z->IsUnlocked());                  // its property is locked
+  cat->UnlockablePropertyDatas[1]->SetIsUnlocked(true);
+  EXPECT_TRUE(z->IsUnlocked());
+  EXPECT_NEAR(cat->AveragePriceMultiplierOfProducts(), (1.5f + 2 + 1) / 3, 1e-5);
+  cat->PriceMultiplierChangedForAProduct(2, 1);
+  EXPECT_NEAR(cat->AveragePriceMultiplierOfProducts(), 3.5f / 3, 1e-5);
+  EXPECT_TRUE(cat->UnlockablePropertyDatas[0]->IsUnlocked());
+  eng::data::Prefs().SetInt("basics_IsUnlocked", 0);
+  EXPECT_FALSE(cat->UnlockablePropertyDatas[0]->IsUnlocked());
+  // An order freezes the factor of the moment a product was chosen.
+  CustomerOrderData order;
+  order.AddProductData(y);
+  y->SellPriceMultiplier = 1;
+  EXPECT_FLOAT_EQ(order.GetPaymentValue(), 6.f);
+  EXPECT_NE(x->StableId(), y->StableId());
+}
+
+TEST_F(CoreUnits, AverageFactorOfTwoProducts) {
+  Write("catalog/ProductDatas/a.json", R"({"type":"ProductData","ID":"A","SellPriceMultiplier":1})");
+  Write("catalog/ProductDatas/b.json", R"({"type":"ProductData","ID":"B","SellPriceMultiplier":2})");
+  auto& w = MakeWorld();
+  auto* cat = w.CreateObject("Catalog")->AddComponent<GlobalCatalogManager>();
+  EXPECT_FLOAT_EQ(cat->AveragePriceMultiplierOfProducts(), 1.5f);
+  cat->PriceMultiplierChangedForAProduct(2, 1);
+  EXPECT_FLOAT_EQ(cat->AveragePriceMultiplierOfProducts(), 1.f);
+}
+
+TEST_F(CoreUnits, PoolHandsBackTheSameObjectAndDiscardsPastTheCap) {
+  Write("templates/Row.json", R"({"name":"Row","components":[{"type":"PooledRow"}]})");
+  Write("templates/Plain.json", R"({"name":"Plain","components":[{"type":"NotPooled"}]})");
+  auto& w = MakeWorld();
+  auto* mgr = w.CreateObject("Pool")->AddComponent<ObjectPoolingManager>();
+  mgr->poolObjects.resize(2);
+  mgr->poolObjects[0].poolObject = "Plain";
+  mgr->poolObjects[1].poolObject = "Row";
+  mgr->poolObjects[1].maxPoolSize = 2;
+  mgr->Initialize();
+  EXPECT_EQ(mgr->GetItem<Solo>(), nullptr);
+  EXPECT_EQ(w.FindObjectsOfType<PooledRow>().size(), 0u);  // nothing created for an unknown type
+  EXPECT_EQ(mgr->poolObjects[0].TypeName(), "NotPooled");
+  auto* a = mgr->GetItem<PooledRow>();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->transform()->parent(), mgr->transform());
+  mgr->Release<PooledRow>(a);
+  EXPECT_FALSE(a->gameObject()->activeSelf());
+  auto* again = mgr->GetItem<PooledRow>();
+  EXPECT_EQ(again, a);
+  EXPECT_TRUE(a->gameObject()->activeSelf());
+  EXPECT_EQ(a->taken, 2);
+  EXPECT_EQ(a->returned, 1);
+  eng::LogCapture log;
+  mgr->Release<PooledRow>(a);
+  mgr->Release<PooledRow>(a);  // already idle: refused
+  EXPECT_TRUE(log.Contains("already been released"));
+  EXPECT_EQ(mgr->poolObjects[1].InactiveCount(), 1);
+  auto* b = mgr->GetItem<PooledRow>();
+  auto* c = mgr->GetItem<PooledRow>();
+  auto* d = mgr->GetItem<PooledRow>();
+  mgr->Release<PooledRow>(b);
+  mgr->Release<PooledRow>(c);
+  mgr->Release<PooledRow>(d);  // third idle object with a cap of 2
+  EXPECT_EQ(d->discarded + c->discarded + b->discarded, 1);
+  EXPECT_EQ(mgr->poolObjects[1].InactiveCount(), 2);
+}
+
+TEST_F(CoreUnits, PoolTemplateWithoutPoolableLogsAndYieldsNothing) {
+  Write("templates/Plain.json", R"({"name":"Plain","components":[{"type":"NotPooled"}]})");
+  auto& w = MakeWorld();
+  auto* mgr = w.CreateObject("Pool")->AddComponent<ObjectPoolingManager>();
+  mgr->poolObjects.resize(1);
+  mgr->poolObjects[0].poolObject = "Plain";
+  eng::LogCapture log;
+  EXPECT_EQ(mgr->GetItem<NotPooled>(), nullptr);
+  EXPECT_TRUE(log.Contains("Pool Object does not contain IPooling interface"));
+}
+
+TEST_F(CoreUnits, SingletonSecondCopyDestroysItselfMissingOneIsMadeAndNoneAfterQuit) {
+  auto& w = MakeWorld();
+  eng::LogCapture log;
+  auto* first = w.CreateObject("A")->AddComponent<Solo>();
+  auto* secondObj = w.CreateObject("B");
+  secondObj->AddComponent<Solo>();
+  EXPECT_TRUE(log.Contains("Another instance of Solo is already exist! Destroying self..."));
+  EXPECT_EQ(Solo::Instance(), first);
+  EXPECT_EQ(first->inits, 1);
+  w.Destroy(first->gameObject());
+  Frames(1);
+  Solo* made = Solo::Instance();
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(log.Contains("No instance of game::Solo, a temporary one is created."));
+  EXPECT_EQ(made->gameObject()->name(), "Temp Instance of Solo");
+  EXPECT_TRUE(Solo::isTemporaryInstance);
+  // Once the game is quitting nothing new is made (a destroy hook asking for it gets nothing).
+  AppLifetime::quitting = true;
+  w.Quit();
+  EXPECT_EQ(Solo::Instance(), nullptr);
+  w.Destroy(made->gameObject());
+  Frames(1);
+  EXPECT_EQ(Solo::Instance(), nullptr);
+  EXPECT_EQ(w.FindObjectsOfType<Solo>().size(), 0u);
+}
