@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <atomic>
 
 #include "DetourCommon.h"
 #include "DetourNavMeshBuilder.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr int kExpectedLayersPerTile = 4;
 constexpr int kMaxLayersPerTile = 32;
 constexpr int kQueryNodes = 4096;
+constexpr int kMaxBuildThreads = 4;
 // Tile cache requests are processed in batches; a batch touching more than 64 tiles would
 // drop tiles, so changes are applied early once this many are queued (8 tiles each at most).
 constexpr int kMaxQueuedRequests = 8;
@@ -30,21 +33,6 @@ std::string Fmt(const char* fmt, auto... args) {
   std::snprintf(buf, sizeof buf, fmt, args...);
   return buf;
 }
-
-// Recast's build messages go to the game log.
-class BuildContext final : public rcContext {
- public:
-  BuildContext() : rcContext(true) {}
-
- protected:
-  void doLog(const rcLogCategory category, const char* msg, const int len) override {
-    std::string text = "Navigation build: " + std::string(msg, size_t(std::max(0, len)));
-    if (category == RC_LOG_ERROR)
-      Log::Error(text);
-    else if (category == RC_LOG_WARNING)
-      Log::Warning(text);
-  }
-};
 
 template <class T, void (*Free)(T*)>
 struct RcPtr {
@@ -118,6 +106,11 @@ bool ValidateInput(const BuildInput& in) {
   if (in.maxObstacles < 1 || in.maxObstacles > 65535) return fail("maxObstacles out of 1..65535");
   for (const BuildBox& b : in.blockers)
     if (!Finite(b.center) || !Finite(b.halfExtents) || !std::isfinite(b.yawDeg)) return fail("blocker is not finite");
+  for (const BuildHull& h : in.hullBlockers) {
+    if (!std::isfinite(h.minY) || !std::isfinite(h.maxY)) return fail("blocker is not finite");
+    for (const Vec2& p : h.points)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return fail("blocker is not finite");
+  }
   return true;
 }
 
@@ -187,6 +180,142 @@ void AddFloorGeometry(BuildInput& in, float minX, float minZ, float maxX, float 
 // ---------------------------------------------------------------------------------------------
 // Build
 
+namespace {
+
+// What one tile's build needs and gives back. Threads share the job read-only.
+struct TileJob {
+  const BuildInput& in;
+  const rcConfig& cfg;
+  float tileWorldSize;
+  std::vector<float> triMinX, triMaxX, triMinZ, triMaxZ;
+};
+struct TileResult {
+  std::vector<std::pair<unsigned char*, int>> layers;  // tile cache layer blobs (dtAlloc'ed)
+  std::vector<std::pair<LogLevel, std::string>> messages;
+  bool failed = false;
+};
+
+// Recast's messages for one tile, logged later by the building thread.
+class TileContext final : public rcContext {
+ public:
+  explicit TileContext(TileResult& r) : rcContext(true), result_(r) {}
+
+ protected:
+  void doLog(const rcLogCategory category, const char* msg, const int len) override {
+    if (category == RC_LOG_PROGRESS) return;
+    std::string text = "Navigation build: " + std::string(msg, size_t(std::max(0, len)));
+    result_.messages.push_back({category == RC_LOG_ERROR ? LogLevel::Error : LogLevel::Warning, std::move(text)});
+  }
+
+ private:
+  TileResult& result_;
+};
+
+void BuildTileLayers(const TileJob& job, int tx, int ty, TileResult& out) {
+  const BuildInput& in = job.in;
+  const rcConfig& cfg = job.cfg;
+  TileContext ctx(out);
+  auto fail = [&](const char* why) {
+    out.messages.push_back({LogLevel::Error, std::string("Navigation build: ") + why});
+    out.failed = true;
+  };
+  rcConfig tcfg = cfg;
+  const float tcs = job.tileWorldSize;
+  tcfg.bmin[0] = cfg.bmin[0] + float(tx) * tcs - float(cfg.borderSize) * cfg.cs;
+  tcfg.bmin[2] = cfg.bmin[2] + float(ty) * tcs - float(cfg.borderSize) * cfg.cs;
+  tcfg.bmax[0] = cfg.bmin[0] + float(tx + 1) * tcs + float(cfg.borderSize) * cfg.cs;
+  tcfg.bmax[2] = cfg.bmin[2] + float(ty + 1) * tcs + float(cfg.borderSize) * cfg.cs;
+
+  std::vector<int> tileTris;
+  const int ntris = int(in.triangles.size() / 3);
+  for (int t = 0; t < ntris; ++t) {
+    if (job.triMaxX[size_t(t)] < tcfg.bmin[0] || job.triMinX[size_t(t)] > tcfg.bmax[0] ||
+        job.triMaxZ[size_t(t)] < tcfg.bmin[2] || job.triMinZ[size_t(t)] > tcfg.bmax[2])
+      continue;
+    for (int k = 0; k < 3; ++k) tileTris.push_back(in.triangles[size_t(t * 3 + k)]);
+  }
+  if (tileTris.empty()) return;
+  const int nt = int(tileTris.size() / 3);
+  const float* verts = &in.vertices[0].x;
+  const int nverts = int(in.vertices.size());
+
+  HeightfieldPtr solid(rcAllocHeightfield());
+  if (!solid || !rcCreateHeightfield(&ctx, *solid, tcfg.width, tcfg.height, tcfg.bmin, tcfg.bmax, tcfg.cs, tcfg.ch))
+    return fail("out of memory for a heightfield");
+  std::vector<unsigned char> tileAreas(size_t(nt), 0);
+  rcMarkWalkableTriangles(&ctx, tcfg.walkableSlopeAngle, verts, nverts, tileTris.data(), nt, tileAreas.data());
+  if (!rcRasterizeTriangles(&ctx, verts, nverts, tileTris.data(), tileAreas.data(), nt, *solid, tcfg.walkableClimb))
+    return fail("rasterizing failed");
+  rcFilterLowHangingWalkableObstacles(&ctx, tcfg.walkableClimb, *solid);
+  rcFilterLedgeSpans(&ctx, tcfg.walkableHeight, tcfg.walkableClimb, *solid);
+  rcFilterWalkableLowHeightSpans(&ctx, tcfg.walkableHeight, *solid);
+
+  CompactPtr chf(rcAllocCompactHeightfield());
+  if (!chf || !rcBuildCompactHeightfield(&ctx, tcfg.walkableHeight, tcfg.walkableClimb, *solid, *chf))
+    return fail("building the compact heightfield failed");
+  // Blockers are cut before erosion so the mesh keeps the agent radius away from them.
+  const float blockMargin = in.agentMaxClimb + in.cellHeight;
+  for (const BuildBox& b : in.blockers) {
+    float lo = b.center.y - std::fabs(b.halfExtents.y) - blockMargin;
+    float hi = b.center.y + std::fabs(b.halfExtents.y) + blockMargin;
+    BuildBox fb = b;
+    fb.halfExtents = glm::abs(b.halfExtents);
+    if (b.yawDeg == 0) {
+      float mn[3] = {b.center.x - fb.halfExtents.x, lo, b.center.z - fb.halfExtents.z};
+      float mx[3] = {b.center.x + fb.halfExtents.x, hi, b.center.z + fb.halfExtents.z};
+      rcMarkBoxArea(&ctx, mn, mx, RC_NULL_AREA, *chf);
+    } else {
+      float poly[12];
+      FootprintCorners(fb, poly, lo);
+      rcMarkConvexPolyArea(&ctx, poly, 4, lo, hi, RC_NULL_AREA, *chf);
+    }
+  }
+  for (const BuildHull& h : in.hullBlockers) {
+    if (h.points.size() < 3) continue;
+    std::vector<float> poly;
+    for (const Vec2& p : h.points) poly.insert(poly.end(), {p.x, h.minY - blockMargin, p.y});
+    rcMarkConvexPolyArea(&ctx, poly.data(), int(h.points.size()), h.minY - blockMargin, h.maxY + blockMargin,
+                         RC_NULL_AREA, *chf);
+  }
+  if (!rcErodeWalkableArea(&ctx, tcfg.walkableRadius, *chf)) return fail("erosion failed");
+  LayerSetPtr lset(rcAllocHeightfieldLayerSet());
+  if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, tcfg.borderSize, tcfg.walkableHeight, *lset))
+    return fail("building layers failed");
+  for (int i = 0; i < std::min(lset->nlayers, kMaxLayersPerTile); ++i) {
+    const rcHeightfieldLayer& layer = lset->layers[i];
+    dtTileCacheLayerHeader header{};
+    header.magic = DT_TILECACHE_MAGIC;
+    header.version = DT_TILECACHE_VERSION;
+    header.tx = tx;
+    header.ty = ty;
+    header.tlayer = i;
+    dtVcopy(header.bmin, layer.bmin);
+    dtVcopy(header.bmax, layer.bmax);
+    // Recast puts the top of a span over a surface at height y one cell above floor(y / ch);
+    // moving the layer down a cell puts the mesh on the surface (at most a cell below it).
+    header.bmin[1] -= cfg.ch;
+    header.bmax[1] -= cfg.ch;
+    header.width = (unsigned char)layer.width;
+    header.height = (unsigned char)layer.height;
+    header.minx = (unsigned char)layer.minx;
+    header.maxx = (unsigned char)layer.maxx;
+    header.miny = (unsigned char)layer.miny;
+    header.maxy = (unsigned char)layer.maxy;
+    header.hmin = (unsigned short)layer.hmin;
+    header.hmax = (unsigned short)layer.hmax;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    PassThroughCompressor compressor;
+    if (dtStatusFailed(dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas, layer.cons, &data,
+                                             &dataSize)))
+      return fail("storing a tile layer failed");
+    out.layers.push_back({data, dataSize});
+  }
+}
+
+}  // namespace
+
+
 NavWorld::Impl::Impl() {
   filter.setIncludeFlags(0xffff);
   filter.setExcludeFlags(0);
@@ -205,7 +334,6 @@ NavWorld::Impl::Impl() {
 }
 
 bool NavWorld::Impl::BuildMesh(const BuildInput& in) {
-  BuildContext ctx;
   float bmin[3] = {in.boundsMin.x, in.boundsMin.y, in.boundsMin.z};
   float bmax[3] = {in.boundsMax.x, in.boundsMax.y, in.boundsMax.z};
   if (!(bmax[0] > bmin[0] && bmax[1] > bmin[1] && bmax[2] > bmin[2])) {
@@ -293,125 +421,63 @@ bool NavWorld::Impl::BuildMesh(const BuildInput& in) {
 
   // Triangle bounds, to hand each tile only what touches it.
   const int ntris = int(in.triangles.size() / 3);
-  const size_t ntri = size_t(ntris);
-  std::vector<float> triMinX(ntri), triMaxX(ntri), triMinZ(ntri), triMaxZ(ntri);
+  TileJob job{in, cfg, tcs, {}, {}, {}, {}};
+  job.triMinX.resize(size_t(ntris));
+  job.triMaxX.resize(size_t(ntris));
+  job.triMinZ.resize(size_t(ntris));
+  job.triMaxZ.resize(size_t(ntris));
   for (int t = 0; t < ntris; ++t) {
     const Vec3& a = in.vertices[size_t(in.triangles[size_t(t * 3)])];
     const Vec3& b = in.vertices[size_t(in.triangles[size_t(t * 3 + 1)])];
     const Vec3& c = in.vertices[size_t(in.triangles[size_t(t * 3 + 2)])];
-    triMinX[size_t(t)] = std::min({a.x, b.x, c.x});
-    triMaxX[size_t(t)] = std::max({a.x, b.x, c.x});
-    triMinZ[size_t(t)] = std::min({a.z, b.z, c.z});
-    triMaxZ[size_t(t)] = std::max({a.z, b.z, c.z});
+    job.triMinX[size_t(t)] = std::min({a.x, b.x, c.x});
+    job.triMaxX[size_t(t)] = std::max({a.x, b.x, c.x});
+    job.triMinZ[size_t(t)] = std::min({a.z, b.z, c.z});
+    job.triMaxZ[size_t(t)] = std::max({a.z, b.z, c.z});
   }
-  std::vector<int> tileTris;
-  std::vector<unsigned char> tileAreas;
-  const float* verts = &in.vertices[0].x;
-  const int nverts = int(in.vertices.size());
-  const float blockMargin = in.agentMaxClimb + in.cellHeight;
 
+  // Tiles are independent: a few threads rasterize them, and the results go into the tile cache
+  // in tile order, so the mesh is the same whatever the thread count.
+  const int ntiles = tw * th;
+  std::vector<TileResult> results(static_cast<size_t>(ntiles));
+  std::atomic<int> nextTile{0};
+  auto work = [&] {
+    for (int i = nextTile++; i < ntiles; i = nextTile++) BuildTileLayers(job, i % tw, i / tw, results[size_t(i)]);
+  };
+  const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(kMaxBuildThreads, ntiles));
+  {
+    std::vector<std::jthread> pool;
+    for (int i = 1; i < threads; ++i) pool.emplace_back(work);
+    work();
+  }
+
+  bool failed = false;
   int layerCount = 0;
-  for (int ty = 0; ty < th; ++ty) {
-    for (int tx = 0; tx < tw; ++tx) {
-      rcConfig tcfg = cfg;
-      tcfg.bmin[0] = cfg.bmin[0] + float(tx) * tcs - float(cfg.borderSize) * cfg.cs;
-      tcfg.bmin[2] = cfg.bmin[2] + float(ty) * tcs - float(cfg.borderSize) * cfg.cs;
-      tcfg.bmax[0] = cfg.bmin[0] + float(tx + 1) * tcs + float(cfg.borderSize) * cfg.cs;
-      tcfg.bmax[2] = cfg.bmin[2] + float(ty + 1) * tcs + float(cfg.borderSize) * cfg.cs;
-
-      tileTris.clear();
-      for (int t = 0; t < ntris; ++t) {
-        if (triMaxX[size_t(t)] < tcfg.bmin[0] || triMinX[size_t(t)] > tcfg.bmax[0] ||
-            triMaxZ[size_t(t)] < tcfg.bmin[2] || triMinZ[size_t(t)] > tcfg.bmax[2])
-          continue;
-        for (int k = 0; k < 3; ++k) tileTris.push_back(in.triangles[size_t(t * 3 + k)]);
-      }
-      if (tileTris.empty()) continue;
-      const int nt = int(tileTris.size() / 3);
-
-      HeightfieldPtr solid(rcAllocHeightfield());
-      if (!solid || !rcCreateHeightfield(&ctx, *solid, tcfg.width, tcfg.height, tcfg.bmin, tcfg.bmax, tcfg.cs, tcfg.ch)) {
-        Log::Error("Navigation build: out of memory for a heightfield");
-        return false;
-      }
-      tileAreas.assign(size_t(nt), 0);
-      rcMarkWalkableTriangles(&ctx, tcfg.walkableSlopeAngle, verts, nverts, tileTris.data(), nt, tileAreas.data());
-      if (!rcRasterizeTriangles(&ctx, verts, nverts, tileTris.data(), tileAreas.data(), nt, *solid, tcfg.walkableClimb)) {
-        Log::Error("Navigation build: rasterizing failed");
-        return false;
-      }
-      rcFilterLowHangingWalkableObstacles(&ctx, tcfg.walkableClimb, *solid);
-      rcFilterLedgeSpans(&ctx, tcfg.walkableHeight, tcfg.walkableClimb, *solid);
-      rcFilterWalkableLowHeightSpans(&ctx, tcfg.walkableHeight, *solid);
-
-      CompactPtr chf(rcAllocCompactHeightfield());
-      if (!chf || !rcBuildCompactHeightfield(&ctx, tcfg.walkableHeight, tcfg.walkableClimb, *solid, *chf)) {
-        Log::Error("Navigation build: building the compact heightfield failed");
-        return false;
-      }
-      // Blockers are cut before erosion so the mesh keeps the agent radius away from them.
-      for (const BuildBox& b : in.blockers) {
-        float lo = b.center.y - std::fabs(b.halfExtents.y) - blockMargin;
-        float hi = b.center.y + std::fabs(b.halfExtents.y) + blockMargin;
-        BuildBox fb = b;
-        fb.halfExtents = glm::abs(b.halfExtents);
-        if (b.yawDeg == 0) {
-          float mn[3] = {b.center.x - fb.halfExtents.x, lo, b.center.z - fb.halfExtents.z};
-          float mx[3] = {b.center.x + fb.halfExtents.x, hi, b.center.z + fb.halfExtents.z};
-          rcMarkBoxArea(&ctx, mn, mx, RC_NULL_AREA, *chf);
-        } else {
-          float poly[12];
-          FootprintCorners(fb, poly, lo);
-          rcMarkConvexPolyArea(&ctx, poly, 4, lo, hi, RC_NULL_AREA, *chf);
-        }
-      }
-      if (!rcErodeWalkableArea(&ctx, tcfg.walkableRadius, *chf)) {
-        Log::Error("Navigation build: erosion failed");
-        return false;
-      }
-      LayerSetPtr lset(rcAllocHeightfieldLayerSet());
-      if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, tcfg.borderSize, tcfg.walkableHeight, *lset)) {
-        Log::Error("Navigation build: building layers failed");
-        return false;
-      }
-      for (int i = 0; i < std::min(lset->nlayers, kMaxLayersPerTile); ++i) {
-        const rcHeightfieldLayer& layer = lset->layers[i];
-        dtTileCacheLayerHeader header{};
-        header.magic = DT_TILECACHE_MAGIC;
-        header.version = DT_TILECACHE_VERSION;
-        header.tx = tx;
-        header.ty = ty;
-        header.tlayer = i;
-        dtVcopy(header.bmin, layer.bmin);
-        dtVcopy(header.bmax, layer.bmax);
-        // Recast puts the top of a span over a surface at height y one cell above floor(y / ch);
-        // moving the layer down a cell puts the mesh on the surface (at most a cell below it).
-        header.bmin[1] -= cfg.ch;
-        header.bmax[1] -= cfg.ch;
-        header.width = (unsigned char)layer.width;
-        header.height = (unsigned char)layer.height;
-        header.minx = (unsigned char)layer.minx;
-        header.maxx = (unsigned char)layer.maxx;
-        header.miny = (unsigned char)layer.miny;
-        header.maxy = (unsigned char)layer.maxy;
-        header.hmin = (unsigned short)layer.hmin;
-        header.hmax = (unsigned short)layer.hmax;
-        unsigned char* data = nullptr;
-        int dataSize = 0;
-        if (dtStatusFailed(dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas, layer.cons, &data,
-                                                 &dataSize))) {
-          Log::Error("Navigation build: storing a tile layer failed");
-          return false;
-        }
-        if (dtStatusFailed(tileCache->addTile(data, dataSize, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-          dtFree(data);
-          Log::Warning(Fmt("Navigation build: tile %d,%d has too many layers; layer %d dropped", tx, ty, i));
-          continue;
-        }
-        ++layerCount;
-      }
+  for (int i = 0; i < ntiles; ++i) {
+    TileResult& r = results[size_t(i)];
+    for (auto& [level, text] : r.messages) {
+      if (level == LogLevel::Error)
+        Log::Error(text);
+      else
+        Log::Warning(text);
     }
+    failed = failed || r.failed;
+    for (size_t k = 0; k < r.layers.size(); ++k) {
+      auto& [data, size] = r.layers[k];
+      if (failed) {
+        dtFree(data);
+        continue;
+      }
+      if (dtStatusFailed(tileCache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+        dtFree(data);
+        Log::Warning(Fmt("Navigation build: tile %d,%d has too many layers; layer %d dropped", i % tw, i / tw, int(k)));
+        continue;
+      }
+      ++layerCount;
+    }
+    r.layers.clear();
   }
+  if (failed) return false;
   for (int ty = 0; ty < th; ++ty)
     for (int tx = 0; tx < tw; ++tx)
       if (dtStatusFailed(tileCache->buildNavMeshTilesAt(tx, ty, navMesh.get())))

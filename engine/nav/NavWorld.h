@@ -23,6 +23,13 @@ struct BuildBox {
   float yawDeg = 0;
 };
 
+// A footprint of any convex shape: a convex polygon on the ground plane (x, z, either winding)
+// and the heights it spans.
+struct BuildHull {
+  std::vector<Vec2> points;
+  float minY = 0, maxY = 0;
+};
+
 struct BuildInput {
   // Walkable and solid geometry as a triangle soup: floors, walls, furniture. Three indices per
   // triangle; a triangle faces up when (v1 - v0) x (v2 - v0) points up.
@@ -32,6 +39,7 @@ struct BuildInput {
   // islands on top of and inside them). The box is marked unwalkable from a little below its
   // bottom to a little above its top; the mesh keeps agentRadius away from it.
   std::vector<BuildBox> blockers;
+  std::vector<BuildHull> hullBlockers;  // same, for shapes that are not upright boxes
   // Area to build. When max <= min on any axis the bounds of the vertices are used.
   Vec3 boundsMin{0.f}, boundsMax{0.f};
   float cellSize = 0.1f, cellHeight = 0.1f;
