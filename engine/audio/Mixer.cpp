@@ -370,8 +370,10 @@ void Mixer::SourceGains(const Source& s, const std::vector<float>& groupGains, f
   if (dist >= s.maxDistance) {
     att = 0.f;
   } else if (dist > s.minDistance) {
-    // Inverse distance, tapering to silence over the last fifth of the range.
-    att = s.minDistance / dist * std::clamp((s.maxDistance - dist) / (0.2f * s.maxDistance), 0.f, 1.f);
+    // Inverse distance, tapering to silence over the last fifth of the span between the two
+    // distances (so the taper never starts before the fall-off does).
+    const float taper = 0.2f * (s.maxDistance - s.minDistance);
+    att = s.minDistance / dist * std::clamp((s.maxDistance - dist) / taper, 0.f, 1.f);
   }
   float pan = 0.f;
   if (dist > 1e-4f) pan = std::clamp((glm::inverse(listenerRot_) * d).x / dist, -1.f, 1.f);
@@ -472,7 +474,10 @@ bool Mixer::MixVoice(Voice& v, double step, bool loop, float targetL, float targ
     out[2 * i + 1] += x * (r0 + dr * k);
     pos += step;
   }
-  if (alive && !loop && pos >= dlen) alive = false;
+  if (pos >= dlen) {
+    if (loop) pos = std::fmod(pos, dlen);  // a block ending on the seam leaves the playhead at the start
+    else alive = false;
+  }
   v.pos = pos;
   v.gl = targetL;
   v.gr = targetR;

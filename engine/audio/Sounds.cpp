@@ -355,7 +355,8 @@ std::vector<float> ScannerBeep() {
   b.Render(0.f, 0.13f, [&](float t) {
     return (f1.Sine(1600.f) + 0.08f * f2.Sine(3200.f)) * env.Level(t, 0.105f) * 0.5f;
   });
-  return Finish(b, -8.f, 6000.f);
+  // A steady tone sounds louder than a struck one of the same peak: kept lower to sit with the rest.
+  return Finish(b, -12.f, 6000.f);
 }
 
 std::vector<float> CashRegister() {
@@ -409,7 +410,7 @@ std::vector<float> Cash(int variant) {
   const float seconds = rng.Range(0.32f, 0.48f);
   Buffer b(seconds + 0.03f);
   // The slide of a note between fingers, in one or two movements.
-  Svf slide(rng.Range(2600.f, 3400.f), 0.6f);
+  Svf slide(rng.Range(2000.f, 2800.f), 0.6f);
   const float split = variant == 2 ? seconds * 0.45f : seconds;
   b.Render(0.f, seconds, [&](float t) {
     const float local = t < split ? t : t - split;
@@ -421,9 +422,9 @@ std::vector<float> Cash(int variant) {
   const int crinkles = rng.Range(45, 70);
   for (int i = 0; i < crinkles; ++i) {
     const float at = rng.Range(0.f, seconds * 0.85f);
-    NoiseBurst(b, rng, at, rng.Range(1800.f, 4500.f), 1.4f, 0.0004f, rng.Range(0.0015f, 0.004f), rng.Range(0.08f, 0.3f));
+    NoiseBurst(b, rng, at, rng.Range(1500.f, 3600.f), 1.4f, 0.0004f, rng.Range(0.0015f, 0.004f), rng.Range(0.08f, 0.3f));
   }
-  return Finish(b, -8.f, 6500.f);
+  return Finish(b, -8.f, 5000.f);
 }
 
 std::vector<float> Keypad(int variant) {
@@ -437,7 +438,7 @@ std::vector<float> Keypad(int variant) {
   beep.env = Adsr{0.003f, 0.f, 1.f, 0.012f};
   beep.held = 0.055f;
   AddTone(b, 0.004f, beep);
-  return Finish(b, -8.f, 6000.f);
+  return Finish(b, -11.f, 6000.f);
 }
 
 // ---- cleaning and facilities ----------------------------------------------------------------
