@@ -23,6 +23,7 @@
 #include "engine/render/scene/SceneRender.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/UISystem.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -264,6 +265,7 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
   SceneManager::Install(world);
   Impl* mp = &m;
   RenderSystem::Install(world, s.renderer.get(), [mp] { return Vec2i(mp->winW, mp->winH); });
+  ui::UISystem::Install(world, s.renderer.get(), s.input.get());
   world.AddSystem(Phase::Input, [mp] {
     auto& s = S();
     auto& in = *s.input;
@@ -304,13 +306,14 @@ void AppSession::Frame() {
     m.last = now;
   }
   m.world->Step(dt);
-  if (m.window) m.window->Swap();
+  // The picture is read before the swap: afterwards the back buffer is undefined.
   if (!m.opt.screenshot.empty() && !m.shotTaken && Time::time + 1e-6 >= m.opt.screenshotAt) {
     m.shotTaken = true;
     if (m.opt.headless) Log::Warning("--screenshot needs a window; no picture in headless mode");
     else if (!WriteScreenshot(m.opt.screenshot)) m.exitCode = 3;
     if (!m.opt.seconds) s.quit = true;
   }
+  if (m.window) m.window->Swap();
   if (m.opt.seconds && Time::time + 1e-6 >= *m.opt.seconds) s.quit = true;
 }
 
@@ -335,6 +338,7 @@ int AppSession::Finish() {
       m.exitCode = 4;
     }
   }
+  ui::UISystem::Uninstall();
   RenderSystem::Uninstall();
   SceneManager::Uninstall();
   Routines::Clear();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/SceneManager.h"
+#include "engine/ui/Graphic.h"
 
 namespace game {
 REGISTER_COMPONENT(UILoading)
@@ -12,7 +13,11 @@ REGISTER_COMPONENT(BootManager)
 void UILoading::SetProgress(float p) {
   progress_ = p;
   if (!bar) return;
-  // The bar grows from its left edge.
+  if (auto* img = bar->GetComponent<eng::ui::Image>()) {
+    img->fillAmount = p;
+    return;
+  }
+  // A bar without an image grows from its left edge.
   eng::Vec3 sc = bar->transform()->localScale();
   bar->transform()->SetLocalScale({p, sc.y, sc.z});
 }

@@ -226,10 +226,10 @@ void RenderSystem::Install(World& world, render::IRenderer* renderer, std::funct
   s.size = std::move(screenSize);
   s.world = &world;
   s.meshes.clear();
-  s.systemIds.push_back(world.AddSystem(Phase::Render, [] { BeginAndSubmit(); }, -1000));
+  s.systemIds.push_back(world.AddSystem(Phase::Render, [] { BeginAndSubmit(); }, kBeginFrameOrder));
   s.systemIds.push_back(world.AddSystem(Phase::Render, [] {
     if (S().renderer) S().renderer->EndFrame();
-  }, 1000));
+  }, kEndFrameOrder));
 }
 void RenderSystem::Uninstall() {
   auto& s = S();

@@ -111,6 +111,8 @@ class RenderSystem {
  public:
   // Draws the world each frame: BeginFrame first in the render phase, EndFrame last, so other
   // systems (the UI) draw in between.
+  static constexpr int kBeginFrameOrder = -1000;
+  static constexpr int kEndFrameOrder = 100000;
   static void Install(World& world, render::IRenderer* renderer, std::function<Vec2i()> screenSize);
   static render::IRenderer* Renderer();
   static Vec2i ScreenSize();

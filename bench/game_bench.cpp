@@ -1,0 +1,83 @@
+// The game itself, headless: booting to play, and one frame of the level once it runs.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/App.h"
+#include "game/GameApp.h"
+#include "game/core/GameManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "game-bench-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+
+bool InGameplay() {
+  return game::GameManager::HasInstance() &&
+         game::GameManager::Instance()->GetGameState() == game::GameState::Gameplay;
+}
+
+eng::AppOptions HeadlessOptions(const TempDir& dir) {
+  eng::AppOptions o;
+  o.headless = true;
+  o.dataDir = dir.path.string();
+  return o;
+}
+
+// Wall time from a cold start (fresh save) to the first frame of play, quitting included.
+void BM_HeadlessBootToGameplay(benchmark::State& state) {
+  eng::Log::SetConsole(false);
+  int64_t frames = 0;
+  for (auto _ : state) {
+    TempDir dir;
+    eng::AppSession s;
+    if (!s.Start(HeadlessOptions(dir), game::MakeAppHooks())) {
+      state.SkipWithError("the game did not start");
+      break;
+    }
+    int i = 0;
+    for (; i < 2000 && !InGameplay(); ++i) s.Frame();
+    frames = i;
+    s.Finish();
+    if (!InGameplay() && i >= 2000) {
+      state.SkipWithError("never reached gameplay");
+      break;
+    }
+  }
+  state.counters["frames"] = static_cast<double>(frames);
+  eng::Log::SetConsole(true);
+}
+BENCHMARK(BM_HeadlessBootToGameplay)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One frame of the running level (after a couple of seconds of play).
+void BM_LevelFrame(benchmark::State& state) {
+  eng::Log::SetConsole(false);
+  TempDir dir;
+  eng::AppSession s;
+  if (!s.Start(HeadlessOptions(dir), game::MakeAppHooks())) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  for (int i = 0; i < 2000 && !InGameplay(); ++i) s.Frame();
+  s.RunSeconds(2);
+  for (auto _ : state) s.Frame();
+  s.Finish();
+  eng::Log::SetConsole(true);
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "PlayFixture.h"
+#include "engine/core/World.h"
+#include "engine/data/PrefStore.h"
+#include "engine/data/SqlitePrefStore.h"
+#include "engine/platform/SceneManager.h"
+#include "game/core/BootManager.h"
+#include "game/core/DataManager.h"
+#include "game/core/LevelController.h"
+
+namespace {
+
+TEST_F(PlayFixture, BootReachesGameplayAndTheDumpSaysSo) {
+  eng::LogCapture log;
+  auto o = Options();
+  o.dumpState = (dataDir / "dump.json").string();
+  Boot(o);
+  ASSERT_GE(FramesUntilGameplay(), 0);
+  EXPECT_TRUE(log.Contains("Game State is : Ready"));
+  EXPECT_TRUE(log.Contains("Game State is : Gameplay"));
+  EXPECT_EQ(Finish(), 0);
+  auto dump = ReadJson(dataDir / "dump.json");
+  ASSERT_TRUE(dump.is_object());
+  EXPECT_EQ(dump["gameState"], "Gameplay");
+  EXPECT_GT(dump["frames"].get<int>(), 0);
+  EXPECT_TRUE(dump["prefs"].is_object());
+  EXPECT_GT(dump["objects"]["LevelController"].get<int>(), 0);
+}
+
+TEST_F(PlayFixture, TheLevelIsBuiltWithoutErrors) {
+  eng::LogCapture log;
+  Boot(Options());
+  ASSERT_GE(FramesUntilGameplay(), 0);
+  session->RunSeconds(1);
+  EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 0) << log.Joined();
+  EXPECT_NE(game::LevelController::Current(), nullptr);
+}
+
+TEST_F(PlayFixture, TheBootStageWaitsForTheAppLayer) {
+  Boot(Options());
+  // Hold the app layer back for a while: the bar fills but the stage must not switch.
+  for (int i = 0; i < 240; ++i) {
+    game::BootManager::appReady = false;
+    session->Frame();
+    ASSERT_FALSE(game::GameManager::HasInstance()) << "switched at frame " << i;
+  }
+  game::BootManager::ContinueToGameScene();
+  EXPECT_GE(FramesUntilGameplay(), 0);
+}
+
+TEST_F(PlayFixture, ValuesSetOnTheCommandLineStayForTheNextRun) {
+  auto o = Options();
+  o.sets = {{"Currency", "1234.5"}};
+  Boot(o);
+  ASSERT_GE(FramesUntilGameplay(), 0);
+  EXPECT_EQ(Finish(), 0);
+
+  auto o2 = Options();
+  o2.dumpState = (dataDir / "dump2.json").string();
+  Boot(o2);
+  ASSERT_GE(FramesUntilGameplay(), 0);
+  EXPECT_FLOAT_EQ(game::DataManager::Currency(), 1234.5f);
+  EXPECT_EQ(Finish(), 0);
+  auto dump = ReadJson(dataDir / "dump2.json");
+  EXPECT_FLOAT_EQ(dump["prefs"]["Currency"].get<float>(), 1234.5f);
+}
+
+// A child plays purchases (money down, bought count up, in one frame each) and is killed at an
+// arbitrary moment; whatever frame it reached, the two values must still agree.
+TEST_F(PlayFixture, AKilledRunLeavesMoneyAndPurchasesInStep) {
+  const float start = 5000;
+  for (int round = 0; round < 3; ++round) {
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      auto o = Options();
+      o.sets = {{"Currency", std::to_string(start)}};
+      eng::AppSession s;
+      if (!s.Start(o, game::MakeAppHooks())) ::_exit(3);
+      for (int i = 0; i < 100000; ++i) {
+        game::DataManager::SetCurrency(game::DataManager::Currency() - 1);
+        eng::data::Prefs().SetInt("TestBought", eng::data::Prefs().GetInt("TestBought", 0) + 1);
+        s.Frame();
+      }
+      ::_exit(0);
+    }
+    ::usleep(static_cast<useconds_t>(150000 + round * 120000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
+
+    eng::data::SqlitePrefStore store((dataDir / "prefs.db").string());
+    const int bought = store.GetInt("TestBought", 0);
+    const float money = store.GetFloat("Currency", start);
+    EXPECT_FLOAT_EQ(money + static_cast<float>(bought), start) << "round " << round << ", bought " << bought;
+  }
+}
+
+}  // namespace

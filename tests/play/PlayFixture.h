@@ -1,0 +1,67 @@
+#pragma once
+// Boots the real game headless, with the shipped content and a fresh data folder per test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/core/Log.h"
+#include "engine/platform/App.h"
+#include "game/GameApp.h"
+#include "game/core/GameManager.h"
+
+namespace fs = std::filesystem;
+
+class PlayFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dataDir = fs::temp_directory_path() / ("play_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    eng::Log::SetConsole(false);
+  }
+  void TearDown() override {
+    session.reset();
+    eng::Log::SetConsole(true);
+    fs::remove_all(dataDir);
+  }
+  eng::AppOptions Options() const {
+    eng::AppOptions o;
+    o.headless = true;
+    o.dataDir = dataDir.string();
+    o.seed = 7;
+    return o;
+  }
+  // Starts a session; the caller steps it.
+  eng::AppSession& Boot(const eng::AppOptions& o) {
+    session = std::make_unique<eng::AppSession>();
+    EXPECT_TRUE(session->Start(o, game::MakeAppHooks()));
+    return *session;
+  }
+  static bool InGameplay() {
+    return game::GameManager::HasInstance() &&
+           game::GameManager::Instance()->GetGameState() == game::GameState::Gameplay;
+  }
+  // Frames until gameplay starts (or the limit); returns the frames it took, -1 if never.
+  int FramesUntilGameplay(int limit = 600) {
+    for (int i = 0; i < limit; ++i) {
+      if (InGameplay()) return i;
+      session->Frame();
+    }
+    return InGameplay() ? limit : -1;
+  }
+  int Finish() {
+    int rc = session->Finish();
+    session.reset();
+    return rc;
+  }
+  static eng::Json ReadJson(const fs::path& p) {
+    std::ifstream in(p);
+    return eng::Json::parse(in, nullptr, false);
+  }
+  fs::path dataDir;
+  std::unique_ptr<eng::AppSession> session;
+};
