@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/input/InputState.h"
@@ -40,7 +41,8 @@ struct State {
   bool screenSet = false;
   Vec2 screen{1920, 1080};
   Ref<InputField> focused;
-  std::map<int64_t, PointerState> pointers;
+  // Shared so a routine keeps its pointer's state alive while handlers run (they may end it).
+  std::map<int64_t, std::shared_ptr<PointerState>> pointers;
   int64_t nextSynthetic = kSyntheticPointerBase - 1;
 };
 
@@ -153,28 +155,32 @@ void UpdateHover(int64_t id, PointerState& ps, GameObject* over, Vec2 pos) {
 }
 
 void PointerDown(int64_t id, Vec2 pos, bool isMouse, bool synthetic) {
-  PointerState& ps = S().pointers[id];
+  auto& slot = S().pointers[id];
+  if (!slot) slot = std::make_shared<PointerState>();
+  std::shared_ptr<PointerState> keep = slot;
+  PointerState& ps = *keep;
   ps.isMouse = isMouse;
   ps.isSynthetic = synthetic;
   GameObject* hit = UISystem::Raycast(pos);
-  GameObject* target = HandlerObjectFrom(hit);
-  UpdateHover(id, ps, target, pos);
-  // A press anywhere but on the focused field ends its edit.
-  if (InputField* f = S().focused.Get(); f && target != f->gameObject()) UISystem::SetFocus(nullptr);
+  Ref<GameObject> target(HandlerObjectFrom(hit));
   ps.down = true;
   ps.dragging = false;
   ps.pressCancelled = false;
   ps.pressPosition = ps.lastPosition = pos;
-  ps.pressed = Ref<GameObject>(target);
+  ps.pressed = target;
   ps.dragTarget = Ref<GameObject>(DragObjectFrom(hit));
+  UpdateHover(id, ps, target.Get(), pos);
+  // A press anywhere but on the focused field ends its edit.
+  if (InputField* f = S().focused.Get(); f && target.Get() != f->gameObject()) UISystem::SetFocus(nullptr);
   PointerEventData e = MakeEvent(id, ps, pos, {0, 0});
-  if (target) Send(target, [&](IPointerHandler& h) { h.OnPointerDown(e); });
+  if (GameObject* t = ps.pressed.Get()) Send(t, [&](IPointerHandler& h) { h.OnPointerDown(e); });
 }
 
 void PointerMove(int64_t id, Vec2 pos) {
   auto it = S().pointers.find(id);
   if (it == S().pointers.end()) return;
-  PointerState& ps = it->second;
+  std::shared_ptr<PointerState> keep = it->second;
+  PointerState& ps = *keep;
   Vec2 delta = pos - ps.lastPosition;
   if (ps.isMouse && !ps.down) {
     UpdateHover(id, ps, HandlerObjectFrom(UISystem::Raycast(pos)), pos);
@@ -196,9 +202,10 @@ void PointerMove(int64_t id, Vec2 pos) {
         }
       }
       PointerEventData b = MakeEvent(id, ps, ps.pressPosition, {0, 0});
-      Send(drag, [&](IPointerHandler& h) {
-        if (h.WantsDrag()) h.OnBeginDrag(b);
-      });
+      if (GameObject* d = ps.dragTarget.Get())
+        Send(d, [&](IPointerHandler& h) {
+          if (h.WantsDrag()) h.OnBeginDrag(b);
+        });
       delta = pos - ps.pressPosition;  // the drag starts where the press did
     }
   }
@@ -219,11 +226,12 @@ void PointerUp(int64_t id, Vec2 pos, bool endsPointer) {
   PointerMove(id, pos);
   it = S().pointers.find(id);
   if (it == S().pointers.end()) return;
-  PointerState ps = it->second;
-  it->second.down = false;
-  it->second.dragging = false;
-  it->second.pressed.Reset();
-  it->second.dragTarget.Reset();
+  std::shared_ptr<PointerState> live = it->second;
+  PointerState ps = *live;
+  live->down = false;
+  live->dragging = false;
+  live->pressed.Reset();
+  live->dragTarget.Reset();
   PointerEventData e = MakeEvent(id, ps, pos, {0, 0});
   if (ps.dragging)
     if (GameObject* d = ps.dragTarget.Get())
@@ -239,13 +247,12 @@ void PointerUp(int64_t id, Vec2 pos, bool endsPointer) {
   }
   if (endsPointer) {
     it = S().pointers.find(id);
-    if (it == S().pointers.end()) return;
-    PointerState& rest = it->second;
-    if (GameObject* h = rest.hovered.Get()) {
-      rest.hovered.Reset();
+    if (it == S().pointers.end() || it->second != live) return;
+    S().pointers.erase(it);
+    if (GameObject* h = live->hovered.Get()) {
+      live->hovered.Reset();
       Send(h, [&](IPointerHandler& hh) { hh.OnPointerExit(e); });
     }
-    S().pointers.erase(id);
   }
 }
 
@@ -253,7 +260,7 @@ void PointerUp(int64_t id, Vec2 pos, bool endsPointer) {
 void CancelPointer(int64_t id) {
   auto it = S().pointers.find(id);
   if (it == S().pointers.end()) return;
-  PointerState ps = it->second;
+  PointerState ps = *it->second;
   S().pointers.erase(it);
   PointerEventData e = MakeEvent(id, ps, ps.lastPosition, {0, 0});
   if (ps.dragging)
@@ -276,15 +283,19 @@ void RouteMouse(input::InputState& in) {
   Vec2 pos = in.MousePosition();
   auto& ptrs = S().pointers;
   if (!ptrs.count(id)) {
-    PointerState& ps = ptrs[id];
-    ps.isMouse = true;
-    ps.lastPosition = pos;
+    auto ps = std::make_shared<PointerState>();
+    ps->isMouse = true;
+    ps->lastPosition = pos;
+    ptrs[id] = ps;
   }
   PointerMove(id, pos);
   bool downNow = in.GetMouseButtonDown(MouseButton::Left);
   bool upNow = in.GetMouseButtonUp(MouseButton::Left);
   bool held = in.GetMouseButton(MouseButton::Left);
-  auto isDown = [&] { return ptrs.count(id) && ptrs[id].down; };
+  auto isDown = [&] {
+    auto it = ptrs.find(id);
+    return it != ptrs.end() && it->second->down;
+  };
   if (upNow && isDown() && !downNow) PointerUp(id, pos, false);
   if (downNow) {
     if (isDown()) PointerUp(id, pos, false);
@@ -294,11 +305,12 @@ void RouteMouse(input::InputState& in) {
   if (!held && !upNow && isDown()) PointerUp(id, pos, false);  // release missed (focus lost)
 
   if (float w = in.Wheel(); w != 0) {
-    PointerState& ps = ptrs[id];
+    PointerState ps;
+    ps.isMouse = true;
     PointerEventData e = MakeEvent(id, ps, pos, {0, 0});
     bool used = false;
-    for (GameObject* g = UISystem::Raycast(pos); g && !used; g = g->parent())
-      Send(g, [&](IPointerHandler& h) {
+    for (Ref<GameObject> g(UISystem::Raycast(pos)); g && !used; g = Ref<GameObject>(g->parent()))
+      Send(g.Get(), [&](IPointerHandler& h) {
         if (!used) used = h.OnScroll(e, w);
       });
   }
@@ -321,7 +333,7 @@ void RouteFingers(input::InputState& in) {
   }
   std::vector<int64_t> gone;
   for (auto& [id, ps] : S().pointers)
-    if (id != input::kMouseFingerId && !ps.isSynthetic && id > kSyntheticPointerBase &&
+    if (id != input::kMouseFingerId && !ps->isSynthetic && id > kSyntheticPointerBase &&
         std::find(seen.begin(), seen.end(), id) == seen.end())
       gone.push_back(id);
   for (int64_t id : gone) CancelPointer(id);
@@ -458,8 +470,15 @@ bool UISystem::PressByPath(std::string_view path) {
   // The object's own handler; for a part of a widget that takes no hit itself (a button's
   // label), the widget's.
   GameObject* wanted = HasHandler(go) ? go : (IsTarget(go) ? nullptr : HandlerObjectFrom(go->parent()));
-  GameObject* hit = Raycast(centre);
-  GameObject* target = HandlerObjectFrom(hit);
+  Ref<GameObject> hit(Raycast(centre));
+  Ref<GameObject> target(HandlerObjectFrom(hit.Get()));
+  bool reached = wanted && target.Get() == wanted;
+  bool covered = !reached && hit && (!wanted || !IsUnder(hit.Get(), wanted));
+  std::string hitPath = hit ? hit->Path() : std::string();
+  bool interactable = true;
+  if (reached)
+    for (auto& c : wanted->components())
+      if (auto* s = dynamic_cast<Selectable*>(c.get())) interactable = interactable && s->IsInteractable();
 
   int64_t id = S().nextSynthetic--;
   PointerDown(id, centre, false, true);
@@ -469,15 +488,11 @@ bool UISystem::PressByPath(std::string_view path) {
     Log::Warning("UI: press " + p + ": no pointer handler on it");
     return false;
   }
-  if (target != wanted) {
-    bool covered = hit && !IsUnder(hit, wanted);
+  if (!reached) {
     Log::Warning("UI: press " + p + ": " +
-                 (covered ? "covered by " + hit->Path() : std::string("nothing there takes the press")));
+                 (covered ? "covered by " + hitPath : std::string("nothing there takes the press")));
     return false;
   }
-  bool interactable = true;
-  for (auto& c : wanted->components())
-    if (auto* s = dynamic_cast<Selectable*>(c.get())) interactable = interactable && s->IsInteractable();
   if (!interactable) {
     Log::Warning("UI: press " + p + ": not interactable");
     return false;
