@@ -114,7 +114,7 @@ void ProceduralRig::Awake() { Bind(); }
 void ProceduralRig::OnEnable() {
   ResetMotion();
   weight_.fill(0);
-  weightVel_.fill(0);
+  ramp_.fill(0);
   gait_ = gaitVel_ = 0;
   input_ = inputVel_ = 0;
 }
@@ -207,6 +207,7 @@ float ProceduralRig::CycleLength(float input) const {
 RigPose ProceduralRig::RestPose() const {
   RigPose p;
   float k = hipHeight_ / 0.91f;
+  p.hipsPos.y = -0.008f * k;  // soft knees: a leg at full stretch would snap when it first bends
   for (int s = 0; s < 2; ++s) {
     p.hand[s] = handRest_[s] + k * Vec3(Side(s) * 0.025f, 0.02f, 0.03f);
     p.elbowPole[s] = Vec3(Side(s) * 0.35f, -0.1f, -1);
@@ -215,9 +216,11 @@ RigPose ProceduralRig::RestPose() const {
   return p;
 }
 
-float ProceduralRig::SmoothWeight(RigLayer l, float target, float smoothTime, float dt) {
+float ProceduralRig::SmoothWeight(RigLayer l, float target, float seconds, float dt) {
+  // A linear ramp through smoothstep: starts and ends at rest, reverses wherever it is.
   auto i = size_t(l);
-  weight_[i] = math::Clamp01(SmoothDamp(weight_[i], target, weightVel_[i], smoothTime, dt));
+  ramp_[i] = math::MoveTowards(ramp_[i], target, dt / std::max(1e-3f, seconds));
+  weight_[i] = Smooth(0, 1, ramp_[i]);
   return weight_[i];
 }
 
@@ -271,9 +274,9 @@ void ProceduralRig::Pose(const Animator& a, float dt) {
   SmoothWeight(RigLayer::Carry, alive && a.GetBool(carryParameter), blendTime, dt);
   SmoothWeight(RigLayer::Pay, alive && a.GetBool(payParameter), blendTime, dt);
   if (puking_) pukeTime_ += dt;
-  float pw = SmoothWeight(RigLayer::Puke, alive && puking_ && pukeTime_ < pukeDuration, 0.3f, dt);
+  float pw = SmoothWeight(RigLayer::Puke, alive && puking_ && pukeTime_ < pukeDuration, 0.6f, dt);
   if (puking_ && pukeTime_ >= pukeDuration && pw <= 1e-3f) puking_ = false;
-  SmoothWeight(RigLayer::Die, dead_, 0.1f, dt);
+  SmoothWeight(RigLayer::Die, dead_, 0.25f, dt);
 
   if (hasLook_) {
     Vec3 headPos = Joint(RigJoint::Head) ? Joint(RigJoint::Head)->position() : pos + Vec3(0, 1.6f, 0);
@@ -283,7 +286,7 @@ void ProceduralRig::Pose(const Animator& a, float dt) {
     lookYaw_ = SmoothDamp(lookYaw_, yaw, lookYawVel_, 0.18f, dt);
     lookPitch_ = SmoothDamp(lookPitch_, pitch, lookPitchVel_, 0.18f, dt);
   }
-  SmoothWeight(RigLayer::Look, alive && hasLook_, 0.3f, dt);
+  SmoothWeight(RigLayer::Look, alive && hasLook_, 0.6f, dt);
 
   RigPose p = RestPose();
   IdleLayer(p);
@@ -444,17 +447,17 @@ void ProceduralRig::PukeLayer(RigPose& p) const {
   float t = pukeTime_;
   float heave = std::pow(0.5f + 0.5f * std::sin(kTau * 1.3f * t), 6.f);
   float shake = std::sin(kTau * 9.f * t) * (0.4f + 0.6f * heave);
-  p.hipsPos = k * Vec3(0, -0.11f, -0.12f);
-  p.hipsRot = RX(12.f);
+  p.hipsPos = k * Vec3(0, -0.15f, -0.14f);
+  p.hipsRot = RX(20.f);
   for (int s = 0; s < 2; ++s) {
     p.foot[s] = footRest_[s] + k * Vec3(Side(s) * 0.05f, 0, 0.02f);
     p.footRot[s] = kIdentity;
   }
-  p.spineRot = RX(40.f + 8.f * heave) * RZ(1.5f * shake);
+  p.spineRot = RX(45.f + 8.f * heave) * RZ(1.5f * shake);
   p.headRot = RX(18.f + 6.f * heave) * RY(2.f * shake);
   for (int s = 0; s < 2; ++s) {
     LegSolve leg = SolveLeg(p, s);
-    p.hand[s] = RootToSpine(p, leg.knee + k * Vec3(-Side(s) * 0.01f, 0.07f, 0.05f));
+    p.hand[s] = RootToSpine(p, leg.knee + k * Vec3(-Side(s) * 0.01f, 0.08f, 0.0f));
     p.elbowPole[s] = Vec3(Side(s), 0.2f, -0.3f);
     p.handRot[s] = RX(-60.f);
   }

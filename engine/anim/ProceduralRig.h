@@ -77,7 +77,7 @@ class ProceduralRig : public Component, public IPoseDriver {
   std::string sitParameter = "IsSitting";
   std::string pukeTrigger = "Puke";
   std::string dieTrigger = "Die";
-  float blendTime = 0.22f;   // how quickly pose layers ease in and out (seconds, about 2/3 settled)
+  float blendTime = 0.5f;    // seconds a pose layer takes to ease fully in or out
   float strideScale = 1;     // longer or shorter steps than the figure's legs suggest
   float pukeDuration = 2.8f;
   int seed = 0;              // offsets the idle motions so a crowd does not breathe in step
@@ -124,7 +124,7 @@ class ProceduralRig : public Component, public IPoseDriver {
     Quat upper{1, 0, 0, 0}, lower{1, 0, 0, 0}, foot{1, 0, 0, 0};
     Vec3 hip{0}, knee{0};  // Root space
   };
-  float SmoothWeight(RigLayer l, float target, float smoothTime, float dt);
+  float SmoothWeight(RigLayer l, float target, float seconds, float dt);
   void IdleLayer(RigPose& p) const;
   void WalkLayer(RigPose& p) const;
   void SitLayer(RigPose& p) const;
@@ -155,7 +155,7 @@ class ProceduralRig : public Component, public IPoseDriver {
   float input_ = 0, inputVel_ = 0;
   float gait_ = 0, gaitVel_ = 0;
   float speed_ = 0;  // smoothed ground speed, rig units per second
-  std::array<float, size_t(RigLayer::Count)> weight_{}, weightVel_{};
+  std::array<float, size_t(RigLayer::Count)> weight_{}, ramp_{};
   bool hasLast_ = false;
   Vec3 lastPos_{0};
   bool puking_ = false, dead_ = false;
