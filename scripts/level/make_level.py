@@ -1,0 +1,622 @@
+#!/usr/bin/env python3
+"""Writes content/levels/Game Scene.json: the managers, the shop and the street.
+
+World frame: +y up. The shop floor lies at x < 7.25 (front wall on x = 7.25), the door and the
+entrance between 7.25 and 9.5, the street runs along z at x > 9.5. Nothing but the street
+itself reaches past |z| = 15; the street ends (where customers appear and leave) sit at
+z = +-28 under the "StreetEnds" group and the customers manager.
+
+The shop floor is a grid of 5 m cells: grid x grows to the right (world -z), grid y to the
+front (world +x). Run: python3 scripts/level/make_level.py
+"""
+import math
+
+from content import (CHROME, CORAL, CREAM, FURN, GLASS, INK, MINT, SUNNY, TEAL, WOOD, WOOD_DARK, block_collider,
+                     block_mesh, box, collider, cyl, inst, mesh, node, rbox, sphere, text, write_json)
+
+CELL = 5.0
+WALL_T = 0.2
+WALL_H = 3.2
+ROOF_T = 0.22
+FRONT_X = 7.25          # inner edge of the shop
+DOOR_HALF = 1.0         # the doorway spans z -1..1
+STREET_END = 30.0
+
+BASE_CELLS = [(-1, 0), (0, 0), (-1, -1), (0, -1)]
+BUY_ORDER = [(-1, -2), (0, -2), (-2, -1), (1, -1), (-2, -2), (1, -2)]
+ALL_CELLS = BASE_CELLS + BUY_ORDER
+
+FACADE = "#45b0a3"
+FACADE_TRIM = "#ffffff"
+WALL_IN = "#fdf6e9"
+WAINSCOT = "#bfe8da"
+OUTER_WALL = "#e7dccb"
+
+
+def cell_center(gx, gy):
+    return 4.75 + CELL * gy, -(CELL * gx + 2.5)
+
+
+def cell_name(c):
+    return "Cell (%d, %d)" % c
+
+
+def is_open_at_start(c):
+    return c in BASE_CELLS
+
+
+# ---- walls ---------------------------------------------------------------------------------
+# A wall object stands on a cell edge; its local +z points into its cell, local x runs along
+# the edge (5.2 m: it overlaps its neighbours by half a thickness so outside corners close).
+
+def plain_wall(name, pos, yaw, active=True):
+    L = CELL + WALL_T
+    t = WALL_T / 2
+    ms = [
+        block_mesh(OUTER_WALL, -L / 2, L / 2, 0, WALL_H, -t, t),
+        block_mesh(WALL_IN, -L / 2, L / 2, 1.15, WALL_H, t, t + 0.01),
+        block_mesh(WAINSCOT, -L / 2, L / 2, 0.12, 1.15, t, t + 0.015),
+        block_mesh("#ffffff", -L / 2, L / 2, 1.12, 1.18, t, t + 0.03),
+        block_mesh("#ffffff", -L / 2, L / 2, 0, 0.12, t, t + 0.025),
+    ]
+    return node(name, pos=pos, rot=[0, yaw, 0], tag="Wall", layer="Wall", active=active,
+                comps=ms + [block_collider(-L / 2, L / 2, 0, WALL_H, -t, t)])
+
+
+def corner_piece(name, pos):
+    # Fills the notch where two walls of neighbouring cells meet at a back corner.
+    return node(name, pos=pos, tag="Wall", layer="Wall", active=False, comps=[
+        block_mesh(OUTER_WALL, -0.12, 0.12, 0, WALL_H, -0.12, 0.12),
+        block_collider(-0.12, 0.12, 0, WALL_H, -0.12, 0.12)])
+
+
+def facade_wall(name, pos, cz):
+    """The street front of a front-row cell: a shop window, half of the doorway, the parapet
+    and the striped awning. Local x is world z - cz; local -z is the street."""
+    L = CELL + WALL_T
+    t = WALL_T / 2
+    x0, x1 = -L / 2, L / 2
+    # the doorway part of this cell, in local x
+    dz0, dz1 = -DOOR_HALF - cz, DOOR_HALF - cz
+    door = (max(x0, dz0), min(x1, dz1))
+    has_door = door[0] < door[1]
+    if cz > 0:
+        solid = (door[1], x1)      # doorway on the low side
+        win = (door[1] + 0.4, x1 - 0.5)
+    else:
+        solid = (x0, door[0])
+        win = (x0 + 0.5, door[0] - 0.4)
+    sill, top = 0.55, 2.5
+    ms = []
+
+    def both(x_a, x_b, y_a, y_b):
+        ms.append(block_mesh(FACADE, x_a, x_b, y_a, y_b, -t, t))
+        ms.append(block_mesh(WALL_IN, x_a, x_b, y_a, y_b, t, t + 0.01))
+
+    # pillars beside the window, sill, header
+    both(solid[0], win[0], 0, WALL_H)
+    both(win[1], solid[1], 0, WALL_H)
+    both(win[0], win[1], 0, sill)
+    both(win[0], win[1], top, WALL_H)
+    if has_door:
+        both(door[0], door[1], 2.4, WALL_H)
+    # window: glass, white frame and a mullion
+    ms.append(block_mesh(GLASS, win[0], win[1], sill, top, -0.015, 0.015, roughness=0.05, castShadows=False))
+    fw = 0.07
+    for (a, b, c, d) in [(win[0], win[1], sill, sill + fw), (win[0], win[1], top - fw, top),
+                         (win[0], win[0] + fw, sill, top), (win[1] - fw, win[1], sill, top)]:
+        ms.append(block_mesh(FACADE_TRIM, a, b, c, d, -t - 0.02, -t + 0.03))
+    mid = (win[0] + win[1]) / 2
+    ms.append(block_mesh(FACADE_TRIM, mid - 0.035, mid + 0.035, sill, top, -0.03, 0.03))
+    ms.append(block_mesh("#ffffff", win[0] - 0.05, win[1] + 0.05, sill - 0.06, sill, -t - 0.12, -t))
+    # plinth and parapet with its cap
+    ms.append(block_mesh("#2f7f76", x0, x1, 0, 0.3, -t - 0.03, -t + 0.01))
+    ms.append(block_mesh(FACADE, x0, x1, WALL_H, 4.15, -t, t))
+    ms.append(block_mesh(FACADE_TRIM, x0, x1, 4.15, 4.25, -t - 0.08, t + 0.05))
+    ms.append(block_mesh(FACADE_TRIM, x0, x1, 3.05, 3.15, -t - 0.06, -t))
+    # awning over the window: coral and white stripes sloping down towards the street
+    n = max(2, int(round((win[1] - win[0]) / 0.4)))
+    w = (win[1] - win[0] + 0.2) / n
+    depth = 1.0
+    slope = math.degrees(math.atan2(0.42, depth))
+    for i in range(n):
+        col = CORAL if i % 2 == 0 else "#fff8f0"
+        cx = win[0] - 0.1 + w * (i + 0.5)
+        ms.append(mesh("box", [w, 0.03, depth + 0.05], col, [cx, 2.75 - 0.21, -t - depth / 2],
+                       rotation=[-slope, 0, 0], castShadows=True))
+        ms.append(mesh("box", [w, 0.2, 0.02], col, [cx, 2.25, -t - depth - 0.02]))
+    cols = [block_collider(solid[0], solid[1], 0, WALL_H, -t, t)]
+    if has_door:
+        cols.append(block_collider(door[0], door[1], 2.4, WALL_H, -t, t))
+    window_text = node("WindowText", pos=[mid, 2.15, -0.03],
+                       comps=[text("Soft rolls  -  Fresh soap" if cz > 0 else "Clean cabins  -  Happy hands",
+                                   0.17, "#ffffff")])
+    return node(name, pos=pos, rot=[0, 270, 0], tag="Wall", layer="Wall", comps=ms + cols, children=[window_text])
+
+
+def floor_node(cx, cz, gx, gy):
+    ms = [box([CELL, 0.1, CELL], "#f4ebdb", [0, -0.05, 0], roughness=0.6)]
+    tile = CELL / 4
+    for i in range(4):
+        for j in range(4):
+            if (i + j + gx + gy) % 2 == 0:
+                ms.append(box([tile - 0.02, 0.004, tile - 0.02], "#e6d7bd",
+                              [-CELL / 2 + tile * (i + 0.5), 0.001, -CELL / 2 + tile * (j + 0.5)],
+                              roughness=0.6, castShadows=False))
+    return node("Floor", layer="Ground", comps=ms + [collider([CELL, 0.1, CELL], [0, -0.05, 0])])
+
+
+def roof_node():
+    return node("Roof", pos=[0, WALL_H, 0], comps=[
+        box([CELL + WALL_T, ROOF_T, CELL + WALL_T], "#fbfaf7", [0, ROOF_T / 2, 0], roughness=0.9),
+        box([CELL + WALL_T, 0.02, CELL + WALL_T], "#9aa5ad", [0, ROOF_T + 0.01, 0]),
+        rbox([1.6, 0.05, 0.5], "#fffdf5", [0, -0.03, -0.9], radius=0.02, emissive="#fff4dcd0", castShadows=False),
+        rbox([1.6, 0.05, 0.5], "#fffdf5", [0, -0.03, 0.9], radius=0.02, emissive="#fff4dcd0", castShadows=False),
+    ])
+
+
+def cell_node(c):
+    gx, gy = c
+    cx, cz = cell_center(gx, gy)
+    h = CELL / 2
+    base = is_open_at_start(c)
+    front_n, back_n, left_n, right_n = (gx, gy + 1), (gx, gy - 1), (gx - 1, gy), (gx + 1, gy)
+    # Base cells come with the walls of the base block; a closed cell has all four until it
+    # opens (the expansion grid then hides the ones shared with open neighbours).
+    def shown(n):
+        return not (base and n in BASE_CELLS)
+
+    if gy == 0:
+        front = facade_wall("FrontWall", [h, 0, 0], cz)
+    else:
+        front = plain_wall("FrontWall", [h, 0, 0], 270, active=shown(front_n))
+    children = [
+        floor_node(cx, cz, gx, gy),
+        roof_node(),
+        front,
+        plain_wall("BackWall", [-h, 0, 0], 90, active=shown(back_n)),
+        plain_wall("LeftWall", [0, 0, h], 180, active=shown(left_n)),
+        plain_wall("RightWall", [0, 0, -h], 0, active=shown(right_n)),
+        corner_piece("BackLeftCorner", [-h, 0, h]),
+        corner_piece("BackRightCorner", [-h, 0, -h]),
+    ]
+    return node(cell_name(c), pos=[cx, 0, cz], active=base, children=children)
+
+
+def expands_manager():
+    return node("ExpandsManager", comps=[{"type": "ExpandsManager"}],
+                children=[cell_node(c) for c in ALL_CELLS])
+
+
+# ---- entrance --------------------------------------------------------------------------------
+
+def door_leaf(name, hinge_z, sign):
+    """sign = -1: the leaf runs from the hinge towards -z (left wing), +1 towards +z."""
+    c = 0.5 * sign
+    ms = [
+        box([0.07, 2.36, 0.98], "#ffffff", [0, 1.2, c]),
+        box([0.075, 1.95, 0.78], GLASS, [0, 1.28, c], roughness=0.05, castShadows=False),
+        box([0.2, 0.06, 0.06], CHROME, [0, 1.05, c + 0.36 * sign], roughness=0.2),
+        box([0.08, 0.3, 0.8], "#2f7f76", [0, 0.15, c]),
+    ]
+    kids = []
+    if sign < 0:
+        kids.append(node("HoursPlate", pos=[0.05, 1.65, c], rot=[0, 270, 0],
+                         comps=[text("OPEN 8 - 23", 0.09, "#2f7f76")]))
+    return node(name, pos=[FRONT_X, 0, hinge_z], layer="Interactable", comps=[
+        {"type": "Door", "isOpen": False}] + ms + [collider([0.08, 2.36, 1.0], [0, 1.2, c])], children=kids)
+
+
+def entrance():
+    ch = [
+        door_leaf("LeftDoor", DOOR_HALF, -1),
+        door_leaf("RightDoor", -DOOR_HALF, 1),
+        node("LeftDoorOpened", pos=[FRONT_X, 0, DOOR_HALF], rot=[0, 270, 0]),
+        node("LeftDoorClosed", pos=[FRONT_X, 0, DOOR_HALF]),
+        node("RightDoorOpened", pos=[FRONT_X, 0, -DOOR_HALF], rot=[0, 90, 0]),
+        node("RightDoorClosed", pos=[FRONT_X, 0, -DOOR_HALF]),
+        node("OpenDoorInteractable", pos=[FRONT_X, 1.2, 0], layer="Interactable", comps=[
+            {"type": "DoorInteractableObject"}, collider([0.3, 2.4, 2.0], trigger=True)]),
+        node("CloseDoorInteractable", pos=[FRONT_X, 1.2, 0], layer="Interactable", active=False, comps=[
+            {"type": "DoorInteractableObject"}, collider([0.3, 2.4, 2.0], trigger=True)]),
+        node("DoorCustomerInteractArea", pos=[8.3, 1.0, 0], layer="Trigger", comps=[
+            collider([1.8, 2.0, 2.4], trigger=True)]),
+        node("StoreEnterPoint", pos=[6.0, 0, 0], rot=[0, 270, 0]),
+        node("DoorFrame", comps=[
+            block_mesh("#ffffff", FRONT_X - 0.12, FRONT_X + 0.14, 2.38, 2.5, -DOOR_HALF - 0.05, DOOR_HALF + 0.05),
+            block_mesh("#ffffff", FRONT_X - 0.12, FRONT_X + 0.14, 0, 2.5, DOOR_HALF, DOOR_HALF + 0.08),
+            block_mesh("#ffffff", FRONT_X - 0.12, FRONT_X + 0.14, 0, 2.5, -DOOR_HALF - 0.08, -DOOR_HALF),
+            block_mesh("#8d9aa3", FRONT_X - 0.3, FRONT_X + 0.3, -0.01, 0.012, -DOOR_HALF, DOOR_HALF),
+        ]),
+        node("Doormat", pos=[7.95, 0, 0], comps=[
+            box([0.9, 0.02, 1.7], "#ff8a6b", [0, 0.01, 0], castShadows=False),
+            box([0.75, 0.022, 1.55], "#e57357", [0, 0.011, 0], castShadows=False)]),
+        node("InsideMat", pos=[6.6, 0, 0], comps=[
+            box([0.9, 0.015, 1.8], "#7a8a94", [0, 0.008, 0], castShadows=False)]),
+        shop_sign(),
+    ]
+    return node("Entrance", children=ch)
+
+
+def shop_sign():
+    x = FRONT_X + WALL_T / 2
+    return node("ShopSign", children=[
+        node("Board", pos=[x + 0.05, 3.68, 0], comps=[
+            rbox([0.1, 0.78, 4.4], "#fffaf0", radius=0.05),
+            rbox([0.11, 0.66, 4.26], "#ffe8a3", radius=0.04, center=[0.005, 0, 0])]),
+        node("ShopNameText", pos=[x + 0.12, 3.66, 0], rot=[0, 270, 0],
+             comps=[text("Quibbleflush", 0.46, "#2f7f76")]),
+        node("SignIcon1", pos=[x + 0.14, 3.68, -1.85], comps=[
+            mesh("cylinder", [0.34, 0.3, 0.34], "#ffffff", rotation=[0, 0, 90]),
+            mesh("cylinder", [0.12, 0.31, 0.12], "#c99a5b", rotation=[0, 0, 90])]),
+        node("SignIcon2", pos=[x + 0.14, 3.68, 1.85], comps=[
+            rbox([0.14, 0.3, 0.2], "#8fd67a", radius=0.04),
+            box([0.06, 0.08, 0.04], "#ffffff", [0, 0.19, 0])]),
+        node("ShopNameCamera", pos=[13.5, 2.6, 0], rot=[-8, 270, 0], active=False),
+        node("ShopNameLabelInteractable", pos=[x + 0.1, 3.68, 0], layer="Interactable",
+             comps=[collider([0.3, 0.8, 4.4], trigger=True)]),
+    ])
+
+
+# ---- checkout, laptop, furniture, decor -------------------------------------------------------
+
+def checkout():
+    dx, dz = 4.9, -3.35
+    return node("Checkout", children=[
+        inst("CheckoutCounter", "CheckoutDesk", pos=[dx, 0, dz]),
+        inst("CashRegister", "CashRegister", pos=[dx + 0.7, 0.95, dz - 0.05]),
+        inst("CardReader", "CardReader", pos=[dx + 0.1, 0.95, dz - 0.05]),
+        inst("CheckoutTray", "CashierTray", pos=[dx - 0.65, 0.95, dz + 0.02]),
+        node("CashierSpot", pos=[dx, 0, dz], comps=[{"type": "CashierSpot"}], children=[
+            node("CashierLine", pos=[0, 0, 1.05], rot=[0, 180, 0]),
+            node("InteractPoint", pos=[0, 0, -0.95]),
+            node("ExitPoint", pos=[-1.9, 0, -0.75]),
+            node("CashSpawnPoint", pos=[0.35, 1.02, 0.1]),
+            node("DeskPoint", pos=[0.35, 0.97, -0.05]),
+            node("MarketBagVisualTransform", pos=[-1.0, 0.97, 0.0]),
+            node("DeskVirtualCamera", pos=[0, 1.85, -1.1], rot=[40, 0, 0], active=False),
+        ]),
+        node("ServiceSpot", pos=[dx - 1.6, 0, dz + 0.2], comps=[{"type": "ServiceSpot"}], children=[
+            node("ServiceLine", pos=[0, 0, 1.0], rot=[0, 180, 0])]),
+        # a tidy back shelf with spare boxes behind the cashier
+        node("BackShelf", pos=[dx + 0.2, 0, -4.68], layer="Furniture", comps=[
+            box([1.8, 0.04, 0.36], WOOD, [0, 1.5, 0]), box([1.8, 0.04, 0.36], WOOD, [0, 1.95, 0]),
+            box([0.05, 0.5, 0.36], WOOD_DARK, [-0.88, 1.73, 0]), box([0.05, 0.5, 0.36], WOOD_DARK, [0.88, 1.73, 0]),
+            box([0.4, 0.28, 0.3], "#c99a5b", [-0.55, 1.66, 0]), box([0.36, 0.24, 0.3], "#d2a86c", [-0.1, 1.64, 0]),
+            box([0.26, 0.22, 0.26], "#7cc6f2", [0.3, 1.63, 0]), box([0.2, 0.3, 0.2], "#8fd67a", [0.62, 1.67, 0]),
+            cyl(0.12, 0.11, "#ffffff", [-0.6, 2.03, 0]), cyl(0.12, 0.11, "#ffffff", [-0.45, 2.03, 0]),
+            cyl(0.12, 0.11, "#f59ac0", [-0.3, 2.03, 0]), rbox([0.3, 0.25, 0.1], "#ffd25e", [0.45, 2.1, 0.05]),
+        ]),
+    ])
+
+
+def laptop_corner():
+    return node("LaptopCorner", children=[
+        inst("LaptopDesk", "LaptopDesk", pos=[6.55, 0, 3.55], rot=[0, 90, 0]),
+        inst("Stool", "Stool", pos=[5.85, 0, 3.55]),
+        node("LaptopStandPoint", pos=[5.9, 0, 3.55], rot=[0, 90, 0]),
+    ])
+
+
+WALL_IN_X_BACK = -2.75 + WALL_T / 2 + 0.01   # inner face of the back wall
+WALL_IN_Z_LEFT = 5.0 - WALL_T / 2 - 0.01     # inner face of the left wall
+
+
+def initial_furniture():
+    pieces = [
+        ("ShelfUnitPaper", "RollShelf", [2.9, 0, WALL_IN_Z_LEFT - 0.26], 180),
+        ("ShelfUnitSoap", "SoapShelf", [0.75, 0, WALL_IN_Z_LEFT - 0.26], 180),
+        ("CabinClassic", "Cabin", [WALL_IN_X_BACK + 0.81, 0, 3.2], 90),
+        ("SinkClassic", "Sink", [WALL_IN_X_BACK + 0.26, 0, -0.7], 90),
+        ("TrashCan", "TrashCan", [6.7, 0, 1.75], 0),
+    ]
+    return node("InitialFurniture", children=[inst(t, n, pos=p, rot=[0, y, 0]) for t, n, p, y in pieces]), \
+        ["Store/InitialFurniture/" + n for _, n, _, _ in pieces]
+
+
+def poster(name, pos, yaw, title, colour, sub):
+    return node(name, pos=pos, rot=[0, yaw, 0], comps=[
+        rbox([0.9, 1.2, 0.03], "#ffffff", radius=0.02),
+        box([0.8, 1.1, 0.035], colour)], children=[
+        node("Title", pos=[0, 0.32, -0.03], comps=[text(title, 0.15, "#ffffff")]),
+        node("Sub", pos=[0, -0.38, -0.03], comps=[text(sub, 0.07, "#ffffff")]),
+        node("Art", pos=[0, -0.02, -0.03], comps=[
+            mesh("cylinder", [0.34, 0.3, 0.34], "#ffffff", rotation=[0, 0, 90]),
+            mesh("cylinder", [0.12, 0.31, 0.12], "#c99a5b", rotation=[0, 0, 90])] if "roll" in sub.lower() else [
+            sphere(0.24, "#ffffffc0", [-0.1, 0, 0]), sphere(0.14, "#ffffffc0", [0.14, 0.1, 0]),
+            sphere(0.09, "#ffffffc0", [0.12, -0.12, 0])]),
+    ])
+
+
+def indoor_plant(name, pos):
+    return node(name, pos=pos, layer="Furniture", comps=[
+        cyl(0.42, 0.42, "#ffffff", [0, 0.21, 0]), cyl(0.46, 0.05, MINT, [0, 0.42, 0]),
+        sphere(0.6, "#5cb85c", [0, 0.8, 0]), sphere(0.45, "#4caf50", [0.15, 1.1, 0.1]),
+        sphere(0.35, "#66bb6a", [-0.12, 1.25, -0.08]),
+        collider([0.45, 0.5, 0.45], [0, 0.25, 0])])
+
+
+def decor():
+    right_in = -5.0 + WALL_T / 2 + 0.02
+    back_in = WALL_IN_X_BACK + 0.01
+    return node("Decor", children=[
+        poster("PosterRolls", [1.6, 1.95, right_in + 0.02], 180, "Stay soft", "#7cc6f2", "Fresh rolls every day"),
+        poster("PosterWash", [0.1, 1.95, right_in + 0.02], 180, "Wash up!", "#8fd67a", "Twenty seconds of bubbles"),
+        node("WelcomeBanner", pos=[2.0, 2.72, WALL_IN_Z_LEFT - 0.01], rot=[0, 0, 0], comps=[
+            rbox([3.6, 0.4, 0.03], SUNNY, radius=0.04)], children=[
+            node("Text", pos=[0, 0, -0.025], comps=[text("Rolls  -  Soap  -  Smiles", 0.22, "#2f3b45")])]),
+        node("Clock", pos=[back_in + 0.02, 2.45, 1.3], rot=[0, 90, 0], comps=[
+            mesh("cylinder", [0.42, 0.04, 0.42], "#ffffff", rotation=[90, 0, 0]),
+            mesh("torus", [0.44, 0.44, 0.44], CORAL, rotation=[90, 0, 0], radius=0.025),
+            box([0.02, 0.14, 0.01], INK, [0, 0.06, 0.03]),
+            box([0.11, 0.018, 0.01], INK, [0.05, 0, 0.03])]),
+        indoor_plant("CornerPlant", [6.6, 0, -1.75]),
+        indoor_plant("BackPlant", [WALL_IN_X_BACK + 0.35, 0, 4.55]),
+    ])
+
+
+def points():
+    dirt = [(1.0, 1.5), (3.0, 0.6), (4.5, 2.2), (2.2, -1.2), (0.0, -2.0), (-1.0, 0.8), (5.5, -1.2), (3.6, 3.0)]
+    trash = [(1.6, 2.6), (4.0, -0.4), (-0.8, -1.6), (2.6, -2.4), (5.2, 1.2), (0.4, 2.0)]
+    return node("Points", children=[
+        node("PlayerSpawn", pos=[6.2, 0, -0.2], rot=[0, 270, 0]),
+        node("PlayerStartPoint", pos=[6.2, 0, -0.2], rot=[0, 270, 0]),
+        node("StoredPacksPoint", pos=[2.0, 0.3, 1.2]),
+        node("TutorialStoredPacksPoint", pos=[2.0, 0.3, 1.2]),
+        node("FurnitureStoredPacksPoint", pos=[2.2, 0.3, -1.0]),
+        node("FurnitureTutorialSpawnPoint", pos=[2.2, 0.3, -1.0]),
+        node("DirtPoints", children=[node("DirtPoint %d" % (i + 1), pos=[x, 0.01, z]) for i, (x, z) in enumerate(dirt)]),
+        node("TrashPoints", children=[node("TrashPoint %d" % (i + 1), pos=[x, 0.05, z]) for i, (x, z) in enumerate(trash)]),
+    ])
+
+
+def worker_stations():
+    def station(name, pos, colour, label):
+        return node(name, pos=pos, comps=[
+            cyl(0.8, 0.03, colour, [0, 0.015, 0], castShadows=False),
+            cyl(0.6, 0.032, "#ffffff", [0, 0.016, 0], castShadows=False)], children=[
+            node("IdlePoint", pos=[0, 0, 0]),
+            node("Label", pos=[0, 0.034, 0], rot=[90, 0, 0], comps=[text(label, 0.09, INK)]),
+        ])
+    return node("WorkerStations", children=[
+        station("CleanerStation", [-1.6, 0, -4.25], "#7cc6f2", "CLEANER"),
+        station("ProductPlacerStation", [-0.3, 0, -4.25], "#8fd67a", "STOCKER"),
+        station("CashierStation", [2.7, 0, -4.3], SUNNY, "CASHIER"),
+    ])
+
+
+def store():
+    furn, furn_paths = initial_furniture()
+    lc = {"type": "LevelController", "id": "Store", "furnitures": [], "initialFurniture": furn_paths,
+          "openDoorInteractable": "Store/Entrance/OpenDoorInteractable", "leftDoor": "Store/Entrance/LeftDoor",
+          "rightDoor": "Store/Entrance/RightDoor", "storeEnterPoint": "Store/Entrance/StoreEnterPoint"}
+    back_lot = node("BackLot", layer="Ground", comps=[
+        block_mesh("#cfc8b8", -13, FRONT_X - 0.1, -0.32, -0.02, -15, 15, castShadows=False),
+        block_collider(-13, FRONT_X - 0.1, -0.32, -0.02, -15, 15)])
+    return node("Store", comps=[lc], children=[
+        expands_manager(), entrance(), checkout(), laptop_corner(), furn, decor(), points(), worker_stations(),
+        back_lot])
+
+
+# ---- the street --------------------------------------------------------------------------------
+
+SIDEWALK = "#d9d4ca"
+KERB = "#b3ada3"
+ROAD = "#5d636d"
+NEAR_WALK = (FRONT_X + WALL_T / 2, 12.0)
+ROAD_X = (12.25, 19.75)
+FAR_WALK = (20.0, 23.5)
+
+
+def street_strip(name, z0, z1, with_marks=True):
+    ms = [
+        block_mesh(SIDEWALK, NEAR_WALK[0], NEAR_WALK[1], -0.3, 0, z0, z1, roughness=0.9),
+        block_mesh(KERB, NEAR_WALK[1], ROAD_X[0], -0.3, 0.02, z0, z1),
+        block_mesh(ROAD, ROAD_X[0], ROAD_X[1], -0.45, -0.15, z0, z1, roughness=0.95),
+        block_mesh(KERB, ROAD_X[1], FAR_WALK[0], -0.3, 0.02, z0, z1),
+        block_mesh(SIDEWALK, FAR_WALK[0], FAR_WALK[1], -0.3, 0, z0, z1, roughness=0.9),
+    ]
+    if with_marks:
+        z = z0 + 1.0
+        while z + 2 <= z1:
+            ms.append(block_mesh("#f5f5f0", 15.93, 16.07, -0.15, -0.143, z, z + 2.0, castShadows=False))
+            z += 4.0
+        # paving joints on both sidewalks
+        z = math.ceil(z0 / 2.0) * 2.0
+        while z <= z1:
+            ms.append(block_mesh("#c4beb3", NEAR_WALK[0], NEAR_WALK[1], 0, 0.004, z - 0.02, z + 0.02,
+                                 castShadows=False))
+            ms.append(block_mesh("#c4beb3", FAR_WALK[0], FAR_WALK[1], 0, 0.004, z - 0.02, z + 0.02,
+                                 castShadows=False))
+            z += 2.0
+    cols = [block_collider(NEAR_WALK[0], NEAR_WALK[1], -0.3, 0, z0, z1),
+            block_collider(NEAR_WALK[1], ROAD_X[0], -0.3, 0.02, z0, z1),
+            block_collider(ROAD_X[0], ROAD_X[1], -0.45, -0.15, z0, z1),
+            block_collider(ROAD_X[1], FAR_WALK[0], -0.3, 0.02, z0, z1),
+            block_collider(FAR_WALK[0], FAR_WALK[1], -0.3, 0, z0, z1)]
+    return node(name, layer="Ground", comps=ms + cols)
+
+
+def crossing():
+    ms = []
+    x = ROAD_X[0] + 0.35
+    while x + 0.5 <= ROAD_X[1] - 0.2:
+        ms.append(block_mesh("#f5f5f0", x, x + 0.5, -0.15, -0.142, 6.0, 8.8, castShadows=False))
+        x += 1.0
+    return node("Crossing", comps=ms)
+
+
+WINDOW_BLUE = "#9fd5ec"
+
+
+def building(name, x0, x1, z0, z1, height, colour, street_face, sign=None, sign_colour=INK, awning=None,
+             floors=2, roof="#8d6e63"):
+    """A neighbouring building seen from the street. street_face: the x of the face towards
+    the street (x0 or x1)."""
+    ms = [block_mesh(colour, x0, x1, 0, height, z0, z1, roughness=0.85),
+          block_mesh("#ffffff", x0 - 0.05, x1 + 0.05, height, height + 0.18, z0 - 0.05, z1 + 0.05),
+          block_mesh(roof, x0 + 0.2, x1 - 0.2, height + 0.18, height + 0.3, z0 + 0.2, z1 - 0.2)]
+    out = 1 if street_face == x1 else -1
+    fx = street_face
+    width = z1 - z0
+
+    def on_face(z_a, z_b, y_a, y_b, col, depth=0.06, **kw):
+        a, b = (fx, fx + depth * out) if out > 0 else (fx - depth, fx)
+        ms.append(block_mesh(col, a, b, y_a, y_b, z_a, z_b, **kw))
+
+    # ground floor: shop window and door
+    on_face(z0 + 0.5, z1 - 0.5, 0, 0.45, "#ffffff", 0.08)
+    dz = z0 + width * 0.72
+    on_face(z0 + 0.7, dz - 0.4, 0.6, 2.6, WINDOW_BLUE, 0.05, roughness=0.1)
+    on_face(dz, dz + 1.1, 0, 2.3, "#6d4c41", 0.05)
+    on_face(dz + 0.9, dz + 0.98, 1.0, 1.2, SUNNY, 0.07)
+    # upper floors: windows with sills
+    n = max(2, int(width // 2.1))
+    step = width / n
+    for f in range(1, floors + 1):
+        y = 3.4 + (f - 1) * 2.9
+        if y + 1.5 > height - 0.3:
+            break
+        for i in range(n):
+            zc = z0 + step * (i + 0.5)
+            on_face(zc - 0.5, zc + 0.5, y, y + 1.45, WINDOW_BLUE, 0.04, roughness=0.1)
+            on_face(zc - 0.58, zc + 0.58, y - 0.1, y, "#ffffff", 0.12)
+            on_face(zc - 0.04, zc + 0.04, y, y + 1.45, "#ffffff", 0.05)
+    if awning:
+        lip = fx + 0.88 * out
+        ms.append(block_mesh(awning, min(fx, fx + 0.9 * out), max(fx, fx + 0.9 * out), 2.75, 2.85, z0 + 0.5, z1 - 0.5))
+        ms.append(block_mesh(awning, lip - 0.02, lip + 0.02, 2.55, 2.85, z0 + 0.5, z1 - 0.5))
+    kids = []
+    if sign:
+        kids.append(node("Sign", pos=[fx + 0.09 * out, 3.05, (z0 + z1) / 2], rot=[0, 270 if out > 0 else 90, 0],
+                         comps=[text(sign, 0.36, sign_colour)]))
+    cols = [block_collider(x0, x1, 0, height, z0, z1)]
+    return node(name, layer="Wall", comps=ms + cols, children=kids)
+
+
+def street():
+    lamps = [("LampNear1", [11.75, 0, -11.0], 270), ("LampNear2", [11.75, 0, 3.6], 270),
+             ("LampNear3", [11.75, 0, 12.5], 270), ("LampFar1", [20.25, 0, -5.0], 90),
+             ("LampFar2", [20.25, 0, 9.0], 90)]
+    trees = [("TreeNear1", [11.3, 0, -8.2]), ("TreeNear2", [11.3, 0, 8.0]), ("TreeFar1", [21.2, 0, -12.0]),
+             ("TreeFar2", [21.2, 0, 2.2]), ("TreeFar3", [21.2, 0, 12.5])]
+    props = [inst("StreetLamp", n, pos=p, rot=[0, y, 0]) for n, p, y in lamps]
+    props += [inst("StreetTree", n, pos=p) for n, p in trees]
+    props += [
+        inst("StreetBench", "BenchNear", pos=[11.35, 0, 10.6], rot=[0, 270, 0]),
+        inst("StreetBench", "BenchFar", pos=[20.65, 0, -8.6], rot=[0, 90, 0]),
+        inst("FlowerPlanter", "PlanterLeft", pos=[7.72, 0, 3.0], rot=[0, 90, 0]),
+        inst("FlowerPlanter", "PlanterRight", pos=[7.72, 0, -3.0], rot=[0, 90, 0]),
+        inst("SandwichBoard", "SandwichBoard", pos=[9.1, 0, 1.9], rot=[0, 90, 0]),
+        inst("Hydrant", "Hydrant", pos=[11.6, 0, -13.6]),
+        inst("StreetBin", "StreetBin", pos=[11.6, 0, 6.3]),
+        inst("StreetBin", "StreetBinFar", pos=[20.5, 0, 5.0]),
+    ]
+    near_x0, near_x1 = 2.25, FRONT_X + WALL_T / 2
+    far_x0, far_x1 = FAR_WALK[1], 30.0
+    buildings = [
+        building("PagePotShop", near_x0, near_x1, 5.15, 10.4, 6.4, "#ffd6a5", near_x1, "Page & Pot", "#7b4b2a",
+                 awning="#5cb85c"),
+        building("NearHouseLeft", near_x0, near_x1, 10.4, 15.0, 8.8, "#f4a6a6", near_x1, floors=2),
+        building("SunnyLaundry", near_x0, near_x1, -10.4, -5.15, 6.0, "#a0c4ff", near_x1, "Sunny Laundry",
+                 "#ffffff", awning="#ffd25e"),
+        building("NearHouseRight", near_x0, near_x1, -15.0, -10.4, 9.2, "#caffbf", near_x1, floors=2),
+        building("FarCafe", far_x0, far_x1, -15.0, -9.0, 7.2, "#ffadad", far_x0, "Cosy Bean", "#ffffff",
+                 awning="#2f7f76"),
+        building("FarFlats1", far_x0, far_x1, -9.0, -3.3, 9.6, "#bdb2ff", far_x0, floors=2),
+        building("FarBakery", far_x0, far_x1, -3.3, 2.7, 6.6, "#fdffb6", far_x0, "Crumb & Co", "#8a5a33",
+                 awning="#ff8a6b"),
+        building("FarFlats2", far_x0, far_x1, 2.7, 8.7, 8.4, "#9bf6ff", far_x0, floors=2),
+        building("FarFlorist", far_x0, far_x1, 8.7, 15.0, 7.0, "#ffc6ff", far_x0, "Petal Post", "#6a1b9a",
+                 awning="#5cb85c"),
+    ]
+    delivery = node("Delivery", children=[
+        inst("CargoVan", "CargoCar", pos=[13.6, -0.15, -8.6], rot=[0, 180, 0]),
+        node("PackageSpawnPoint", pos=[10.2, 2.8, -4.4]),
+    ])
+    ends = node("StreetEnds", children=[
+        street_strip("StreetEndLeft", 15.0, STREET_END),
+        street_strip("StreetEndRight", -STREET_END, -15.0),
+    ])
+    return node("Street", children=[
+        street_strip("StreetMiddle", -15.0, 15.0), crossing(),
+        node("Props", children=props), node("Buildings", children=buildings), delivery, ends])
+
+
+# ---- managers ----------------------------------------------------------------------------------
+
+def managers():
+    cam_pos = [21.0, 3.0, -9.0]
+    look = [7.0, 2.1, 0.6]
+    d = [look[i] - cam_pos[i] for i in range(3)]
+    yaw = math.degrees(math.atan2(d[0], d[2])) % 360
+    pitch = math.degrees(math.atan2(-d[1], math.hypot(d[0], d[2])))
+    game_manager = node("GameManager", comps=[{
+        "type": "GameManager",
+        "NormalMat": "#eeeee6", "LowPriceMat": "#8cd973", "HighPriceMat": "#f27366",
+        "NormalInside": "#ffffff", "LowPriceInside": "#ccffbf", "HighPriceInside": "#ffccc7",
+        "player": None, "additionalVirtualCamera": "GameManager/CameraManager/AdditionalVirtualCamera",
+        "expandsManager": "Store/ExpandsManager", "customersManager": "CustomersManager",
+        "tutorialManager": "TutorialManager", "dayTimeManager": "DayTimeManager",
+        "desktopMobileSwitchManager": "DesktopMobileSwitchManager"}], children=[
+        node("ObjectPoolingManager", comps=[{"type": "ObjectPoolingManager", "poolObjects": []}]),
+        node("CameraManager", comps=[{"type": "CameraManager"}], children=[
+            node("Main Camera", pos=cam_pos, rot=[pitch, yaw, 0], tag="MainCamera", comps=[
+                {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.05, "farClipPlane": 250}]),
+            node("DefaultVirtualCamera"),
+            node("AdditionalVirtualCamera", active=False),
+        ]),
+        node("TouchManager", comps=[{"type": "TouchManager"}]),
+        node("AudioManager", comps=[{"type": "AudioManager"}]),
+        node("LevelExpManager", comps=[{"type": "LevelExpManager"}]),
+        node("LevelManager", comps=[{"type": "LevelManager", "levels": []}]),
+    ])
+    spawn_z = 28.0
+    customers = node("CustomersManager", comps=[{"type": "CustomersManager"}], children=[
+        node("LeftSpawnPoint", pos=[10.6, 0, spawn_z], rot=[0, 180, 0]),
+        node("RightSpawnPoint", pos=[10.6, 0, -spawn_z]),
+        node("LeftLeavePoint", pos=[10.9, 0, spawn_z]),
+        node("RightLeavePoint", pos=[10.9, 0, -spawn_z]),
+        node("CenterPoint", pos=[10.5, 0, 0.0]),
+        node("InitialPassiveCustomerSpawnPoints", children=[
+            node("PassiveSpawn %d" % (i + 1), pos=p) for i, p in enumerate(
+                [[10.4, 0, -12.0], [10.8, 0, -6.0], [10.4, 0, 5.0], [10.8, 0, 11.5], [21.5, 0, -1.0]])]),
+        node("Customers"),
+    ])
+    lighting = node("Lighting", children=[
+        node("Sun", rot=[48, 302, 0], comps=[{"type": "Light", "color": "#fff0d9", "intensity": 1.15,
+                                              "shadows": True}]),
+        node("RenderSettings", comps=[{"type": "RenderSettings", "ambient": "#a9b5c9", "skyTop": "#64aef2",
+                                       "skyHorizon": "#d8efff", "ground": "#c2baa9", "fogStart": 70,
+                                       "fogEnd": 230, "shadowRadius": 34, "shadowCenter": [8, 0, 0],
+                                       "exposure": 1.0}]),
+    ])
+    ui = node("UIManager", comps=[{"type": "UIManager", "mainMenu": "UIManager/MainMenu",
+                                   "gamePlay": "UIManager/GamePlay", "levelEnd": "UIManager/LevelEnd"}],
+              children=[node("MainMenu", active=False), node("GamePlay"), node("LevelEnd", active=False)])
+    # Managers whose components come later: named objects so they can be filled in place.
+    later = [node(n) for n in [
+        "GlobalBehaviourManager", "PackSaveManager", "FurniturePackSaveManager", "LaptopOrderManager",
+        "DayEndManager", "DirtGenerator", "TrashGenerator", "QuestsManager", "MessageBubbleController",
+        "RewardedsRemoteConfigChecker", "ShopNameEditUIManager", "DesktopPlayerKeyAdapters", "Workers"]]
+    return [
+        node("GlobalCatalogManager", comps=[{"type": "GlobalCatalogManager"}]),
+        ui,
+        lighting,
+        game_manager,
+        node("DesktopMobileSwitchManager", comps=[{"type": "DesktopMobileSwitchManager", "isMobile": False}]),
+        node("DayTimeManager", comps=[{"type": "DayTimeManager"}]),
+        customers,
+        node("TutorialManager", comps=[{"type": "TutorialManager"}]),
+    ] + later
+
+
+def main():
+    assert len(set(ALL_CELLS)) == len(ALL_CELLS)
+    assert FURN  # the catalog module loaded
+    objects = managers() + [store(), street()]
+    write_json("levels/Game Scene.json", {"objects": objects})
+
+
+if __name__ == "__main__":
+    main()

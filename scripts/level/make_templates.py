@@ -1,0 +1,570 @@
+#!/usr/bin/env python3
+"""Writes the object templates under content/templates/: goods on shelves, their boxes, the
+furniture the shop sells (with its boxes) and the fixed props the level places.
+
+Conventions: a template's root stands on the floor at its footprint centre; furniture faces
++z (customers stand on the +z side, the back goes against a wall). Sizes are metres.
+Run: python3 scripts/level/make_templates.py
+"""
+import math
+import os
+import shutil
+
+from content import (CARDBOARD, CARDBOARD_DARK, CHROME, CONTENT, CORAL, CREAM, FURNITURE, GLASS, INK, MINT,
+                     PAPER_WHITE, PORCELAIN, PRODUCTS, ROLL_CORE, SUNNY, TAPE, TEAL, TOILETS, WOOD, WOOD_DARK,
+                     block_collider, block_mesh, box, collider, cyl, inst, mesh, node, rbox, sphere, text,
+                     write_json)
+
+TEMPLATES = {}
+
+
+def template(name, doc):
+    doc = dict(doc)
+    doc["name"] = name
+    TEMPLATES[name] = doc
+    return doc
+
+
+# ---- goods ---------------------------------------------------------------------------------
+
+ROLL_SIZE = {"paper_everyday": (0.11, 0.10), "paper_soft_touch": (0.115, 0.105), "paper_bamboo_cloud": (0.125, 0.12)}
+BOTTLE = {"soap_meadow": (0.075, 0.13, "cylinder"), "soap_citrus_foam": (0.08, 0.12, "roundedBox"),
+          "soap_lavender_cream": (0.085, 0.12, "roundedBox")}
+
+
+def roll_meshes(pid, band):
+    d, h = ROLL_SIZE[pid]
+    ms = [cyl(d, h, PAPER_WHITE, [0, h / 2, 0], roughness=0.95),
+          cyl(d + 0.003, h * 0.3, band, [0, h / 2, 0]),
+          cyl(0.042, h + 0.002, ROLL_CORE, [0, h / 2, 0])]
+    if pid == "paper_soft_touch":  # a quilted second stripe
+        ms.append(cyl(d + 0.002, h * 0.08, "#ffffff", [0, h * 0.2, 0]))
+    return ms, (d, h, d)
+
+
+def bottle_meshes(pid, colour):
+    d, h, shape = BOTTLE[pid]
+    body = (cyl(d, h, colour, [0, h / 2, 0], roughness=0.35) if shape == "cylinder"
+            else rbox([d, h, d * 0.7], colour, [0, h / 2, 0], radius=0.02, roughness=0.35))
+    label = (cyl(d + 0.003, h * 0.38, "#ffffff", [0, h * 0.45, 0]) if shape == "cylinder"
+             else box([d * 0.8, h * 0.38, d * 0.72], "#ffffff", [0, h * 0.45, 0]))
+    ms = [body, label,
+          cyl(0.028, 0.03, "#ffffff", [0, h + 0.015, 0]),
+          box([0.016, 0.014, 0.045], "#ffffff", [0, h + 0.036, 0.012])]
+    return ms, (d, h + 0.045, d if shape == "cylinder" else d * 0.7)
+
+
+def product_template(p):
+    if p["kind"] == "roll":
+        ms, dims = roll_meshes(p["ID"], p["band"])
+    else:
+        ms, dims = bottle_meshes(p["ID"], p["band"])
+    template(p["template"], node(p["template"], comps=ms))
+    return dims
+
+
+def pack_template(name, item_template, item_dims, grid, label, layer_items=True):
+    """A cardboard box holding its goods as children (one child per unit)."""
+    gx, gy, gz = grid
+    ix, iy, iz = item_dims
+    pad = 0.025
+    sx, sy, sz = gx * ix + 2 * pad, gy * iy + 2 * pad, gz * iz + 2 * pad
+    items = []
+    k = 0
+    for y in range(gy):
+        for z in range(gz):
+            for x in range(gx):
+                k += 1
+                items.append(inst(item_template, "Item %d" % k,
+                                  pos=[-sx / 2 + pad + ix * (x + 0.5), pad + iy * y, -sz / 2 + pad + iz * (z + 0.5)]))
+    comps = [
+        box([sx, sy, sz], CARDBOARD, [0, sy / 2, 0], roughness=0.95),
+        box([sx + 0.004, 0.05, sz * 0.3], TAPE, [0, sy - 0.024, 0]),
+        box([sx * 0.7, sy * 0.45, 0.004], label, [0, sy * 0.5, sz / 2 + 0.001]),
+        box([sx * 0.7, sy * 0.45, 0.004], label, [0, sy * 0.5, -sz / 2 - 0.001]),
+        box([0.004, sy * 0.45, sz * 0.6], label, [sx / 2 + 0.001, sy * 0.5, 0]),
+        box([sx * 0.25, sy * 0.12, 0.005], "#ffffff", [-sx * 0.2, sy * 0.62, sz / 2 + 0.002]),
+        collider([sx, sy, sz], [0, sy / 2, 0]),
+    ]
+    template(name, node(name, layer="Holdable", comps=comps, children=items))
+    return (sx, sy, sz)
+
+
+PACK_GRID = {"paper_everyday": (3, 2, 2), "paper_soft_touch": (3, 2, 2), "paper_bamboo_cloud": (2, 2, 2),
+             "soap_meadow": (2, 1, 2), "soap_citrus_foam": (2, 1, 2), "soap_lavender_cream": (3, 1, 2)}
+
+
+def goods():
+    for p in PRODUCTS:
+        dims = product_template(p)
+        grid = PACK_GRID[p["ID"]]
+        assert grid[0] * grid[1] * grid[2] == p["pack"], p["ID"]
+        pack_template(p["pack_template"], p["template"], dims, grid, p["band"])
+
+
+# ---- toilets -------------------------------------------------------------------------------
+
+def toilet_meshes(seat, tank, alpha=None):
+    def c(col):
+        return col if alpha is None else col[:7] + alpha
+    extra = {} if alpha is None else {"castShadows": False}
+    return [
+        rbox([0.24, 0.3, 0.34], c(PORCELAIN), [0, 0.15, 0.04], radius=0.06, roughness=0.3, **extra),
+        rbox([0.38, 0.13, 0.5], c(PORCELAIN), [0, 0.36, 0.06], radius=0.06, roughness=0.3, **extra),
+        rbox([0.38, 0.03, 0.46], c(seat), [0, 0.44, 0.08], radius=0.015, roughness=0.4, **extra),
+        rbox([0.4, 0.34, 0.17], c(tank), [0, 0.6, -0.2], radius=0.035, roughness=0.3, **extra),
+        cyl(0.06, 0.012, c(CHROME), [0, 0.775, -0.2], roughness=0.2, **extra),
+    ]
+
+
+def toilets():
+    for t in TOILETS:
+        template(t["template"], node(t["template"], comps=toilet_meshes(t["seat"], t["tank"])))
+        # Toilets ship standing in an open-top crate so the player sees what is inside.
+        name = t["pack_template"]
+        comps = [
+            box([0.56, 0.05, 0.68], CARDBOARD_DARK, [0, 0.025, 0]),
+            box([0.56, 0.45, 0.02], CARDBOARD, [0, 0.25, 0.33]),
+            box([0.56, 0.45, 0.02], CARDBOARD, [0, 0.25, -0.33]),
+            box([0.02, 0.45, 0.64], CARDBOARD, [0.27, 0.25, 0]),
+            box([0.02, 0.45, 0.64], CARDBOARD, [-0.27, 0.25, 0]),
+            box([0.3, 0.12, 0.004], t["seat"] if t["seat"] != "#ffffff" else "#7cc6f2", [0, 0.3, 0.342]),
+            collider([0.56, 0.8, 0.68], [0, 0.4, 0]),
+        ]
+        template(name, node(name, layer="Holdable", comps=comps,
+                            children=[inst(t["template"], "Item 1", pos=[0, 0.05, 0.02])]))
+
+
+# ---- furniture -----------------------------------------------------------------------------
+
+def furniture_root(f, comps, children, colliders):
+    root_comps = [{"type": "Furniture", "data": f["path"], "defaultScale": [1, 1, 1], "rotationAxis": [0, 1, 0]}]
+    root_comps += comps + colliders
+    template(f["template"], node(f["template"], layer="Furniture", comps=root_comps, children=children))
+
+
+def price_tag(name, pos, width, label, rot=None, colour=SUNNY):
+    """A little board with the price on it; the price text lives on its own child."""
+    return node(name, pos=pos, rot=rot, comps=[rbox([width, 0.14, 0.02], colour, radius=0.01)], children=[
+        node("PriceText", pos=[0, 0, 0.012], rot=[0, 180, 0], comps=[text(label, 0.09, INK)]),
+        node("CameraPoint", pos=[0, 0.1, 0.9], rot=[5, 180, 0]),
+    ])
+
+
+def attention_marker(y):
+    return node("ShelfEmptyAttention", active=False, pos=[0, y, 0], comps=[
+        sphere(0.32, "#ff9f1c", emissive="#ff9f1c40", castShadows=False)], children=[
+        node("Mark", pos=[0, 0, 0.17], rot=[0, 180, 0], comps=[text("!", 0.24, "#ffffff")])])
+
+
+def shelf_unit(f):
+    soap = f["style"] == "soap"
+    W, D, H = 1.6, 0.5, 1.8
+    frame_col, accent = ("#ffffff", "#7cc6f2") if not soap else ("#ffffff", "#8fd67a")
+    heights = [0.14, 0.62, 1.1] if not soap else [0.14, 0.5, 0.86, 1.22]
+    frame = [
+        box([0.04, H, D], frame_col, [-W / 2 + 0.02, H / 2, 0]),
+        box([0.04, H, D], frame_col, [W / 2 - 0.02, H / 2, 0]),
+        box([W - 0.08, H - 0.1, 0.02], "#eef6f3", [0, H / 2 + 0.05, -D / 2 + 0.01]),
+        box([W, 0.04, D], frame_col, [0, H - 0.02, 0]),
+        box([W - 0.08, 0.12, D - 0.04], accent, [0, 0.06, 0.0]),
+        rbox([W, 0.26, 0.04], accent, [0, H + 0.13, D / 2 - 0.04], radius=0.02),
+    ]
+    shelves = []
+    for i, y in enumerate(heights):
+        ms = [box([W - 0.08, 0.03, D - 0.04], "#f4f1ea", [0, -0.015, 0.0])]
+        if soap:
+            ms.append(box([W - 0.08, 0.04, 0.012], CHROME, [0, 0.02, D / 2 - 0.03], roughness=0.3))
+        shelves.append(node("Shelf %d" % (i + 1), pos=[0, y, 0], comps=[{"type": "ProductsShelf"}] + ms, children=[
+            node("FirstProductPoint", pos=[-W / 2 + 0.14, 0, D / 2 - 0.12]),
+            price_tag("PriceTag", [0, -0.05, D / 2 - 0.005], 0.16, "", colour="#fff3b0"),
+        ]))
+    sign = node("Sign", pos=[0, H + 0.13, D / 2 - 0.015], rot=[0, 180, 0],
+                comps=[text("SOAP" if soap else "ROLLS", 0.16, "#ffffff")])
+    children = [node("Frame", comps=frame), sign] + shelves + [
+        node("ShelfSpot", pos=[0, 0, 0], comps=[{"type": "MarketShelfSpot"}], children=[
+            node("ShelfLine", pos=[0, 0, D / 2 + 0.7])]),
+        attention_marker(H + 0.5),
+    ]
+    furniture_root(f, [], children, [collider([W, H, D], [0, H / 2, 0])])
+
+
+def cabin(f):
+    deluxe = f["style"] == "deluxe"
+    W, D, H = 1.4, 1.6, 2.2
+    panel, trim, floor_col = ("#a8e0cf", "#ffffff", "#e6f4ef") if not deluxe else (WOOD, WOOD_DARK, "#f3e6d3")
+    door_w = 0.8
+    t = 0.06
+    walls = [
+        block_mesh(panel, -W / 2, W / 2, 0.1, H, -D / 2, -D / 2 + t),
+        block_mesh(panel, -W / 2, -W / 2 + t, 0.1, H, -D / 2, D / 2),
+        block_mesh(panel, W / 2 - t, W / 2, 0.1, H, -D / 2, D / 2),
+        block_mesh(panel, -W / 2, -door_w / 2, 0.1, H, D / 2 - t, D / 2),
+        block_mesh(panel, door_w / 2, W / 2, 0.1, H, D / 2 - t, D / 2),
+        block_mesh(panel, -door_w / 2, door_w / 2, 2.0, H, D / 2 - t, D / 2),
+        # feet and top rail
+        block_mesh(CHROME, -W / 2, -W / 2 + t, 0, 0.1, D / 2 - t, D / 2, roughness=0.3),
+        block_mesh(CHROME, W / 2 - t, W / 2, 0, 0.1, D / 2 - t, D / 2, roughness=0.3),
+        block_mesh(CHROME, -W / 2, -W / 2 + t, 0, 0.1, -D / 2, -D / 2 + t, roughness=0.3),
+        block_mesh(CHROME, W / 2 - t, W / 2, 0, 0.1, -D / 2, -D / 2 + t, roughness=0.3),
+        block_mesh(trim, -W / 2 - 0.01, W / 2 + 0.01, H, H + 0.05, -D / 2 - 0.01, D / 2 + 0.01),
+        block_mesh(floor_col, -W / 2 + t, W / 2 - t, 0, 0.02, -D / 2 + t, D / 2 - t, castShadows=False),
+        # a little wall tile band behind the toilet
+        block_mesh("#ffffff", -W / 2 + t, W / 2 - t, 0.9, 1.2, -D / 2 + t, -D / 2 + t + 0.005),
+    ]
+    if deluxe:
+        walls += [
+            block_mesh("#f7d9a8", -W / 2 + t, W / 2 - t, 1.2, 1.23, -D / 2 + t, -D / 2 + t + 0.01),
+            cyl(0.03, 0.12, "#d4af37", [-0.45, 1.6, -D / 2 + t + 0.06], rotation=[90, 0, 0], roughness=0.2),
+            cyl(0.16, 0.14, "#d9774b", [0.48, 1.3, -D / 2 + 0.2]),
+            sphere(0.22, "#5cb85c", [0.48, 1.45, -D / 2 + 0.2]),
+            block_mesh(WOOD_DARK, 0.35, W / 2 - t, 1.22, 1.25, -D / 2 + t, -D / 2 + 0.32),
+        ]
+    door_col = panel if not deluxe else "#b07a45"
+    door = node("Door", pos=[-door_w / 2, 0, D / 2 - t / 2], rot=[0, -70, 0],
+                comps=[{"type": "Door", "isOpen": True},
+                       block_mesh(door_col, 0.01, door_w - 0.01, 0.12, 1.98, -0.02, 0.02),
+                       block_mesh(trim, 0.05, door_w - 0.05, 1.5, 1.52, 0.018, 0.025),
+                       cyl(0.03, 0.12, CHROME, [door_w - 0.1, 1.0, 0.05], rotation=[90, 0, 0], roughness=0.2),
+                       box([0.07, 0.03, 0.01], "#5cd65c", [door_w - 0.1, 1.15, 0.025], emissive="#5cd65c60")],
+                children=[node("Sign", pos=[door_w / 2, 1.72, 0.026], rot=[0, 180, 0],
+                               comps=[rbox([0.24, 0.24, 0.01], "#ffffff", radius=0.05)], children=[
+                                   node("Label", pos=[0, 0, -0.008], rot=[0, 0, 0],
+                                        comps=[text("WC", 0.12, TEAL if not deluxe else WOOD_DARK)])])])
+    ghost = node("GhostToilet", active=False, comps=toilet_meshes("#ffffff", "#ffffff", alpha="55"))
+    toilet_shelf = node("ToiletShelf", pos=[0, 0.02, -D / 2 + 0.33],
+                        comps=[{"type": "ProductsShelf", "IsToiletShelf": True}], children=[ghost])
+    paper_shelf = node("ToiletPaperShelf", pos=[W / 2 - t - 0.07, 0.72, -0.25], comps=[
+        {"type": "ProductsShelf"},
+        box([0.12, 0.015, 0.36], CHROME, [0, -0.008, 0], roughness=0.25),
+        box([0.01, 0.08, 0.36], CHROME, [0.055, 0.03, 0], roughness=0.25),
+    ], children=[node("FirstProductPoint", pos=[0, 0, -0.12])])
+    spot = node("ToiletInteractionVisitSpot", pos=[0, 0, 0], comps=[{"type": "InteractionVisitSpot"}], children=[
+        node("CustomerAnimatorSetPoint", pos=[0, 0, -D / 2 + 0.55], rot=[0, 0, 0]),
+        node("InteractionOutSpot", pos=[0, 0, D / 2 + 0.5]),
+        node("ToiletVisitSpotLine", pos=[0, 0, D / 2 + 0.6], children=[
+            node("MaintPoint", pos=[0, 0, 0]),
+            node("VisitPoint 1", pos=[0, 0, 0.9]),
+            node("VisitPoint 2", pos=[0.9, 0, 1.3]),
+            node("VisitPoint 3", pos=[-0.9, 0, 1.3]),
+        ]),
+        node("VisitSpotLine", pos=[0, 0, D / 2 + 1.4]),
+        node("SoundContainer"),
+    ])
+    tag = price_tag("PriceTag", [0, 2.1, D / 2 + 0.012], 0.42, "$2.00")
+    children = [node("Walls", comps=walls), door, toilet_shelf, paper_shelf, spot, tag, attention_marker(H + 0.5)]
+    cols = [block_collider(-W / 2, W / 2, 0, H, -D / 2, -D / 2 + t),
+            block_collider(-W / 2, -W / 2 + t, 0, H, -D / 2, D / 2),
+            block_collider(W / 2 - t, W / 2, 0, H, -D / 2, D / 2),
+            block_collider(-W / 2, -door_w / 2, 0, H, D / 2 - t, D / 2),
+            block_collider(door_w / 2, W / 2, 0, H, D / 2 - t, D / 2)]
+    furniture_root(f, [], children, cols)
+
+
+def sink(f):
+    marble = f["style"] == "marble"
+    soap_col = "#8fd67a"
+    if not marble:
+        body = [
+            rbox([0.66, 0.72, 0.44], "#ffffff", [0, 0.4, -0.02], radius=0.02),
+            box([0.3, 0.6, 0.01], MINT, [-0.16, 0.4, 0.205]),
+            box([0.3, 0.6, 0.01], MINT, [0.16, 0.4, 0.205]),
+            cyl(0.02, 0.1, CHROME, [-0.04, 0.55, 0.22], roughness=0.2),
+            cyl(0.02, 0.1, CHROME, [0.04, 0.55, 0.22], roughness=0.2),
+            box([0.6, 0.04, 0.4], "#c9d1d6", [0, 0.02, -0.03]),
+            rbox([0.72, 0.06, 0.5], "#f4f1ea", [0, 0.79, 0], radius=0.015, roughness=0.4),
+            cyl(0.44, 0.03, PORCELAIN, [0, 0.825, 0.02], roughness=0.25),
+            cyl(0.36, 0.032, "#dde6ea", [0, 0.827, 0.02], roughness=0.2),
+            cyl(0.035, 0.18, CHROME, [0, 0.91, -0.19], roughness=0.15),
+            box([0.03, 0.03, 0.13], CHROME, [0, 0.99, -0.14], roughness=0.15),
+            cyl(0.05, 0.03, "#ff8a6b", [-0.08, 0.84, -0.19]),
+            cyl(0.05, 0.03, "#7cc6f2", [0.08, 0.84, -0.19]),
+        ]
+        mirror = node("Mirror", pos=[0, 1.5, -0.235], comps=[
+            rbox([0.62, 0.78, 0.03], MINT, radius=0.04),
+            box([0.54, 0.7, 0.035], "#dff1f8", roughness=0.05, emissive="#ffffff18"),
+            box([0.08, 0.6, 0.036], "#f6fbfd", [-0.15, 0.02, 0], roughness=0.05),
+        ])
+    else:
+        body = [
+            cyl(0.18, 0.78, "#f1ede6", [0, 0.39, -0.05], roughness=0.2),
+            cyl(0.3, 0.04, "#f1ede6", [0, 0.02, -0.05], roughness=0.2),
+            rbox([0.7, 0.1, 0.5], "#efe9df", [0, 0.8, 0], radius=0.04, roughness=0.15),
+            box([0.7, 0.012, 0.02], "#b9b2a6", [0, 0.82, 0.1], rotation=[0, 25, 0]),
+            cyl(0.42, 0.032, "#ffffff", [0, 0.858, 0.02], roughness=0.15),
+            cyl(0.34, 0.034, "#e3e0da", [0, 0.86, 0.02], roughness=0.15),
+            cyl(0.035, 0.2, "#d4af37", [0, 0.95, -0.19], roughness=0.15),
+            box([0.03, 0.03, 0.14], "#d4af37", [0, 1.04, -0.14], roughness=0.15),
+        ]
+        mirror = node("Mirror", pos=[0, 1.55, -0.235], comps=[
+            mesh("cylinder", [0.7, 0.03, 0.7], "#d4af37", rotation=[90, 0, 0], roughness=0.2),
+            mesh("cylinder", [0.62, 0.035, 0.62], "#e4f3f9", rotation=[90, 0, 0], roughness=0.05,
+                 emissive="#ffffff18"),
+        ])
+    soap = node("SoapShelf", pos=[0.27, 0.83 if not marble else 0.85, -0.16], comps=[
+        {"type": "ProductsShelf"},
+        rbox([0.08, 0.15, 0.08], "#ffffffd0", [0, 0.075, 0], radius=0.015, roughness=0.2),
+        cyl(0.024, 0.04, CHROME, [0, 0.17, 0], roughness=0.2),
+        box([0.015, 0.012, 0.05], CHROME, [0, 0.185, 0.02], roughness=0.2),
+    ], children=[node("Liquid", pos=[0, 0.01, 0], comps=[box([0.066, 0.1, 0.066], soap_col, [0, 0.05, 0])])])
+    spot = node("SinkInteractionVisitSpot", pos=[0, 0, 0], comps=[{"type": "InteractionVisitSpot"}], children=[
+        node("CustomerAnimatorSetPoint", pos=[0, 0, 0.55], rot=[0, 180, 0]),
+        node("VisitSpotLine", pos=[0, 0, 1.1]),
+        node("SoundContainer"),
+    ])
+    tag = price_tag("PriceTag", [0, 0.62 if not marble else 1.05, 0.24 if not marble else -0.23], 0.3, "$1.00")
+    children = [node("Body", comps=body), mirror, soap, spot, tag,
+                node("SinkDetectionArea", pos=[0, 1.0, -0.3]), attention_marker(2.2)]
+    furniture_root(f, [], children, [collider([0.72, 0.95, 0.5], [0, 0.475, 0])])
+
+
+def trash_can(f):
+    body = [
+        cyl(0.42, 0.62, TEAL, [0, 0.33, 0], roughness=0.45),
+        cyl(0.44, 0.04, "#2d7f78", [0, 0.64, 0]),
+        cyl(0.36, 0.03, "#2d7f78", [0, 0.015, 0]),
+        box([0.16, 0.03, 0.1], "#2d7f78", [0, 0.03, 0.24]),
+        box([0.16, 0.14, 0.005], "#ffffff", [0, 0.38, 0.212]),
+    ]
+    lid = node("Lid", pos=[0, 0.66, -0.21], comps=[
+        cyl(0.44, 0.05, "#56c2b8", [0, 0.025, 0.21], roughness=0.4),
+        cyl(0.1, 0.03, "#2d7f78", [0, 0.06, 0.21]),
+    ])
+    trig = node("TrashTrigger", layer="Trigger", comps=[collider([0.7, 1.2, 0.7], [0, 0.6, 0], trigger=True)])
+    children = [node("Body", comps=body), lid, node("TrashTweenPoint", pos=[0, 0.95, 0]), trig,
+                node("Outline")]
+    furniture_root(f, [], children, [collider([0.45, 0.7, 0.45], [0, 0.35, 0])])
+
+
+def decor(f):
+    k = f["kind"]
+    if k == "fern":
+        ms = [cyl(0.4, 0.36, "#d9774b", [0, 0.18, 0]), cyl(0.45, 0.06, "#c4643b", [0, 0.36, 0]),
+              cyl(0.36, 0.02, "#5a3d2b", [0, 0.37, 0])]
+        for i in range(7):
+            a = i * 360 / 7
+            tilt = 35 if i % 2 else 55
+            dx = math.sin(math.radians(a)) * 0.12
+            dz = math.cos(math.radians(a)) * 0.12
+            ms.append(mesh("cone", [0.16, 0.7, 0.16], "#4caf50" if i % 2 else "#66bb6a",
+                           [dx, 0.62, dz], rotation=[tilt, a, 0]))
+        ms.append(sphere(0.3, "#43a047", [0, 0.45, 0]))
+        size = (0.5, 1.1, 0.5)
+    elif k == "rug":
+        ms = [box([1.6, 0.012, 1.0], "#ffffff", [0, 0.006, 0], castShadows=False)]
+        for i in range(4):
+            for j in range(3):
+                ms.append(box([0.36, 0.014, 0.28], CORAL if (i + j) % 2 else "#ffd7c9",
+                              [-0.6 + i * 0.4, 0.007, -0.32 + j * 0.32], castShadows=False))
+        size = (1.6, 0.02, 1.0)
+    elif k == "speaker":
+        ms = [cyl(0.4, 0.5, WOOD, [0, 0.25, 0]), cyl(0.44, 0.04, WOOD_DARK, [0, 0.52, 0]),
+              rbox([0.56, 0.32, 0.2], CORAL, [0, 0.7, 0], radius=0.04),
+              mesh("cylinder", [0.17, 0.02, 0.17], INK, [-0.15, 0.69, 0.1], rotation=[90, 0, 0]),
+              mesh("cylinder", [0.17, 0.02, 0.17], INK, [0.15, 0.69, 0.1], rotation=[90, 0, 0]),
+              mesh("cylinder", [0.06, 0.024, 0.06], CHROME, [-0.15, 0.69, 0.1], rotation=[90, 0, 0]),
+              mesh("cylinder", [0.06, 0.024, 0.06], CHROME, [0.15, 0.69, 0.1], rotation=[90, 0, 0]),
+              box([0.12, 0.05, 0.01], "#9be7ff", [0, 0.8, 0.1], emissive="#9be7ff80"),
+              mesh("torus", [0.3, 0.3, 0.3], CHROME, [0, 0.9, 0], rotation=[90, 0, 0], radius=0.015)]
+        size = (0.56, 1.0, 0.44)
+    elif k == "candles":
+        ms = [cyl(0.36, 0.04, WOOD_DARK, [0, 0.02, 0]), cyl(0.05, 0.8, WOOD_DARK, [0, 0.42, 0]),
+              cyl(0.42, 0.04, WOOD, [0, 0.84, 0])]
+        for i, (x, z, h, col) in enumerate([(-0.11, 0.04, 0.2, "#fff4d6"), (0.11, 0.04, 0.15, "#ffe0b2"),
+                                            (0, -0.1, 0.25, "#fce4ec")]):
+            ms.append(cyl(0.08, h, col, [x, 0.86 + h / 2, z]))
+            ms.append(sphere(0.035, "#ffb300", [x, 0.88 + h + 0.01, z], emissive="#ffc107ff", castShadows=False))
+        size = (0.45, 1.2, 0.45)
+    else:  # neon
+        ms = [box([0.05, 1.4, 0.05], INK, [-0.5, 0.7, 0]), box([0.05, 1.4, 0.05], INK, [0.5, 0.7, 0]),
+              box([0.6, 0.04, 0.3], INK, [-0.5, 0.02, 0]), box([0.6, 0.04, 0.3], INK, [0.5, 0.02, 0]),
+              rbox([1.1, 0.7, 0.05], "#1f2a44", [0, 1.45, 0], radius=0.04)]
+        for x, y, d, col in [(-0.25, 1.5, 0.32, "#ff5fa2"), (0.12, 1.6, 0.22, "#4dd0e1"),
+                             (0.3, 1.35, 0.16, "#ffe066"), (-0.02, 1.3, 0.12, "#b388ff")]:
+            ms.append(mesh("torus", [d, d, d], col, [x, y, 0.04], rotation=[90, 0, 0], radius=0.015,
+                           emissive=col + "ff", unlit=True, castShadows=False))
+        size = (1.1, 1.8, 0.3)
+    sx, sy, sz = size
+    # A rug is walked over: its collider only serves aiming and placement.
+    col = collider([sx, max(sy, 0.05), sz], [0, max(sy, 0.05) / 2, 0], trigger=(k == "rug"))
+    furniture_root(f, [], [node("Model", comps=ms)], [col])
+    return size
+
+
+FURNITURE_BOX = {"cabin": (1.0, 1.1, 0.8), "sink": (0.8, 0.8, 0.6), "shelf": (1.0, 0.9, 0.6),
+                 "trash": (0.6, 0.7, 0.6)}
+
+
+def furniture_pack(f):
+    sx, sy, sz = FURNITURE_BOX.get(f["kind"], (0.6, 0.6, 0.6))
+    stripe = {"cabin": TEAL, "sink": "#7cc6f2", "shelf": SUNNY, "trash": "#56c2b8"}.get(f["kind"], CORAL)
+    comps = [
+        box([sx, sy, sz], CARDBOARD, [0, sy / 2, 0], roughness=0.95),
+        box([sx + 0.004, 0.06, sz * 0.25], TAPE, [0, sy - 0.028, 0]),
+        box([sx + 0.006, 0.08, sz + 0.006], stripe, [0, sy * 0.3, 0]),
+        box([sx * 0.45, sy * 0.35, 0.005], "#ffffff", [0, sy * 0.62, sz / 2 + 0.002]),
+        box([sx * 0.3, sy * 0.2, 0.006], stripe, [0, sy * 0.62, sz / 2 + 0.003]),
+        collider([sx, sy, sz], [0, sy / 2, 0]),
+    ]
+    name = f["pack_template"]
+    template(name, node(name, layer="Holdable", comps=comps,
+                        children=[inst(f["template"], "Piece", active=False)]))
+
+
+def furniture():
+    for f in FURNITURE:
+        {"shelf": shelf_unit, "cabin": cabin, "sink": sink, "trash": trash_can}.get(f["kind"], decor)(f)
+        furniture_pack(f)
+
+
+# ---- fixed props used by the level ----------------------------------------------------------
+
+def props():
+    # Checkout counter: the customer side is +z, the cashier stands on -z.
+    L, D, H = 2.4, 0.7, 0.95
+    template("CheckoutCounter", node("CheckoutCounter", layer="Furniture", comps=[
+        rbox([L, H - 0.05, D], "#ffffff", [0, (H - 0.05) / 2, 0], radius=0.02),
+        box([L - 0.1, 0.5, 0.01], TEAL, [0, 0.45, D / 2 + 0.002]),
+        box([L - 0.1, 0.06, 0.012], SUNNY, [0, 0.75, D / 2 + 0.004]),
+        rbox([L + 0.06, 0.06, D + 0.06], WOOD, [0, H - 0.03, 0], radius=0.015, roughness=0.5),
+        box([L - 0.1, 0.08, D - 0.1], "#2d7f78", [0, 0.04, 0]),
+        collider([L, H, D], [0, H / 2, 0]),
+    ], children=[node("FrontText", pos=[0, 0.48, D / 2 + 0.01], rot=[0, 180, 0],
+                      comps=[text("Thank you!", 0.2, "#ffffff")])]))
+    template("CashRegister", node("CashRegister", comps=[
+        rbox([0.42, 0.12, 0.36], INK, [0, 0.06, 0], radius=0.02),
+        box([0.38, 0.06, 0.3], "#4c566a", [0, 0.15, -0.02]),
+        rbox([0.3, 0.2, 0.03], INK, [0, 0.3, -0.12], radius=0.01, rotation=[-15, 0, 0]),
+        box([0.26, 0.16, 0.032], "#9be7ff", [0, 0.3, -0.118], rotation=[-15, 0, 0], emissive="#9be7ff90"),
+        box([0.2, 0.02, 0.14], "#d8dee9", [0, 0.185, 0.06]),
+    ]))
+    template("CardReader", node("CardReader", comps=[
+        rbox([0.1, 0.04, 0.16], "#3b4252", [0, 0.02, 0], radius=0.01),
+        box([0.07, 0.005, 0.05], "#a3be8c", [0, 0.043, -0.04], emissive="#a3be8c80"),
+        box([0.07, 0.005, 0.06], "#d8dee9", [0, 0.043, 0.03]),
+    ]))
+    template("CheckoutTray", node("CheckoutTray", comps=[
+        box([0.7, 0.02, 0.5], "#c9d1d6", [0, 0.01, 0], roughness=0.3),
+        box([0.7, 0.05, 0.02], "#aeb8bf", [0, 0.035, 0.24]),
+        box([0.7, 0.05, 0.02], "#aeb8bf", [0, 0.035, -0.24]),
+    ]))
+    # The laptop on its little desk; the screen faces -z (the player stands on -z).
+    template("LaptopDesk", node("LaptopDesk", layer="Furniture", comps=[
+        rbox([1.2, 0.05, 0.65], WOOD, [0, 0.74, 0], radius=0.015, roughness=0.5),
+        box([0.05, 0.72, 0.05], WOOD_DARK, [-0.55, 0.36, -0.27]),
+        box([0.05, 0.72, 0.05], WOOD_DARK, [0.55, 0.36, -0.27]),
+        box([0.05, 0.72, 0.05], WOOD_DARK, [-0.55, 0.36, 0.27]),
+        box([0.05, 0.72, 0.05], WOOD_DARK, [0.55, 0.36, 0.27]),
+        cyl(0.1, 0.12, CORAL, [0.42, 0.825, 0.12]),
+        cyl(0.07, 0.01, "#5a3d2b", [0.42, 0.88, 0.12]),
+        box([0.18, 0.01, 0.24], "#ffffff", [-0.4, 0.77, -0.05], rotation=[0, 12, 0]),
+        collider([1.2, 0.77, 0.65], [0, 0.385, 0]),
+    ], children=[
+        node("Laptop", pos=[0, 0.765, 0], layer="Interactable", comps=[
+            rbox([0.38, 0.02, 0.26], "#d8dee9", [0, 0.01, 0], radius=0.008, roughness=0.3),
+            box([0.34, 0.003, 0.14], "#4c566a", [0, 0.021, -0.03]),
+            rbox([0.38, 0.25, 0.015], "#d8dee9", [0, 0.14, 0.125], radius=0.008, rotation=[-12, 0, 0]),
+            box([0.34, 0.21, 0.005], "#6fd3ff", [0, 0.14, 0.115], rotation=[-12, 0, 0], emissive="#6fd3ff90"),
+            collider([0.4, 0.3, 0.3], [0, 0.15, 0]),
+        ]),
+    ]))
+    template("Stool", node("Stool", comps=[
+        cyl(0.36, 0.05, CORAL, [0, 0.5, 0]), cyl(0.05, 0.48, CHROME, [0, 0.24, 0], roughness=0.3),
+        cyl(0.3, 0.02, CHROME, [0, 0.01, 0], roughness=0.3)]))
+    street_props()
+
+
+def street_props():
+    template("StreetLamp", node("StreetLamp", layer="Default", comps=[
+        cyl(0.3, 0.3, "#37474f", [0, 0.15, 0]),
+        cyl(0.12, 4.2, "#455a64", [0, 2.3, 0], roughness=0.4),
+        box([0.08, 0.08, 0.9], "#455a64", [0, 4.3, -0.4]),
+        mesh("cone", [0.5, 0.3, 0.5], "#37474f", [0, 4.22, -0.8]),
+        sphere(0.24, "#fff3c4", [0, 4.08, -0.8], emissive="#ffe9a6c0", castShadows=False),
+        collider([0.3, 4.4, 0.3], [0, 2.2, 0]),
+    ]))
+    template("StreetTree", node("StreetTree", comps=[
+        box([1.2, 0.06, 1.2], "#8d6e63", [0, 0.03, 0]),
+        box([1.0, 0.07, 1.0], "#6d4c41", [0, 0.035, 0]),
+        cyl(0.22, 2.2, "#7b5e45", [0, 1.1, 0]),
+        sphere(1.9, "#66bb6a", [0, 2.8, 0], roughness=0.9),
+        sphere(1.3, "#81c784", [0.55, 3.35, 0.3], roughness=0.9),
+        sphere(1.2, "#4caf50", [-0.5, 3.2, -0.35], roughness=0.9),
+        collider([0.3, 2.2, 0.3], [0, 1.1, 0]),
+    ]))
+    template("StreetBench", node("StreetBench", comps=[
+        box([1.6, 0.06, 0.42], WOOD, [0, 0.46, 0]),
+        box([1.6, 0.32, 0.05], WOOD, [0, 0.72, -0.2], rotation=[-10, 0, 0]),
+        box([0.06, 0.46, 0.4], "#37474f", [-0.7, 0.23, 0]),
+        box([0.06, 0.46, 0.4], "#37474f", [0.7, 0.23, 0]),
+        box([0.06, 0.5, 0.06], "#37474f", [-0.7, 0.65, -0.2]),
+        box([0.06, 0.5, 0.06], "#37474f", [0.7, 0.65, -0.2]),
+        collider([1.6, 0.9, 0.45], [0, 0.45, 0]),
+    ]))
+    template("FlowerPlanter", node("FlowerPlanter", comps=[
+        rbox([1.4, 0.45, 0.45], "#ffffff", [0, 0.225, 0], radius=0.04),
+        box([1.3, 0.04, 0.36], "#5a3d2b", [0, 0.44, 0]),
+        sphere(0.34, "#66bb6a", [-0.45, 0.56, 0]), sphere(0.38, "#4caf50", [0, 0.58, 0]),
+        sphere(0.34, "#66bb6a", [0.45, 0.56, 0]),
+        sphere(0.12, "#ff6f91", [-0.5, 0.72, 0.08], castShadows=False),
+        sphere(0.12, "#ffd25e", [-0.2, 0.76, -0.05], castShadows=False),
+        sphere(0.12, "#ff8a6b", [0.15, 0.77, 0.06], castShadows=False),
+        sphere(0.12, "#b388ff", [0.45, 0.72, -0.04], castShadows=False),
+        collider([1.4, 0.5, 0.45], [0, 0.25, 0]),
+    ]))
+    template("Hydrant", node("Hydrant", comps=[
+        cyl(0.24, 0.6, "#e53935", [0, 0.3, 0], roughness=0.5), sphere(0.24, "#e53935", [0, 0.62, 0]),
+        mesh("cylinder", [0.1, 0.34, 0.1], "#c62828", [0, 0.42, 0], rotation=[0, 0, 90]),
+        cyl(0.3, 0.05, "#c62828", [0, 0.025, 0]), collider([0.3, 0.75, 0.3], [0, 0.37, 0])]))
+    template("StreetBin", node("StreetBin", comps=[
+        cyl(0.5, 0.85, "#43a047", [0, 0.45, 0]), cyl(0.54, 0.06, "#2e7d32", [0, 0.88, 0]),
+        box([0.06, 0.05, 0.2], "#2e7d32", [0, 0.05, 0]), collider([0.5, 0.9, 0.5], [0, 0.45, 0])]))
+    template("SandwichBoard", node("SandwichBoard", comps=[
+        box([0.6, 0.9, 0.03], "#2f3b45", [0, 0.5, 0.16], rotation=[-12, 0, 0]),
+        box([0.6, 0.9, 0.03], "#2f3b45", [0, 0.5, -0.16], rotation=[12, 0, 0]),
+        box([0.64, 0.05, 0.05], WOOD, [0, 0.95, 0]),
+        collider([0.65, 1.0, 0.45], [0, 0.5, 0]),
+    ], children=[
+        node("Front", pos=[0, 0.56, 0.185], rot=[12, 180, 0], comps=[text("Fresh rolls\ntoday!", 0.1, "#ffffff")]),
+        node("Back", pos=[0, 0.56, -0.185], rot=[12, 0, 0], comps=[text("Clean cabins\ninside", 0.1, SUNNY)]),
+    ]))
+    # The delivery van: its back doors face -z.
+    van_col = "#ffffff"
+    template("CargoVan", node("CargoVan", layer="Default", comps=[
+        rbox([2.0, 1.9, 4.4], van_col, [0, 1.35, 0], radius=0.15, roughness=0.5),
+        box([2.02, 0.35, 3.0], TEAL, [0, 1.1, -0.6]),
+        rbox([1.9, 0.9, 1.0], van_col, [0, 0.85, 2.6], radius=0.12),
+        box([1.7, 0.6, 0.05], "#9fd5ec", [0, 1.75, 2.2], rotation=[-25, 0, 0], roughness=0.1),
+        box([2.04, 0.55, 0.9], "#9fd5ec", [0, 1.85, 1.6], roughness=0.1),
+        box([1.7, 0.25, 0.1], "#37474f", [0, 0.45, 3.12]),
+        box([1.7, 0.25, 0.1], "#37474f", [0, 0.45, -2.22]),
+        sphere(0.16, "#fff3c4", [0.65, 0.9, 3.1], emissive="#fff3c480"),
+        sphere(0.16, "#fff3c4", [-0.65, 0.9, 3.1], emissive="#fff3c480"),
+        box([0.2, 0.12, 0.05], "#e53935", [0.8, 0.9, -2.21]),
+        box([0.2, 0.12, 0.05], "#e53935", [-0.8, 0.9, -2.21]),
+        box([0.02, 1.3, 0.02], "#cfd8dc", [0, 1.5, -2.21]),
+        mesh("cylinder", [0.7, 0.3, 0.7], "#263238", [0.9, 0.35, 1.8], rotation=[0, 0, 90]),
+        mesh("cylinder", [0.7, 0.3, 0.7], "#263238", [-0.9, 0.35, 1.8], rotation=[0, 0, 90]),
+        mesh("cylinder", [0.7, 0.3, 0.7], "#263238", [0.9, 0.35, -1.4], rotation=[0, 0, 90]),
+        mesh("cylinder", [0.7, 0.3, 0.7], "#263238", [-0.9, 0.35, -1.4], rotation=[0, 0, 90]),
+        collider([2.0, 2.3, 5.0], [0, 1.15, 0.4]),
+    ], children=[
+        node("SideLogoL", pos=[1.03, 1.75, -0.6], rot=[0, 270, 0], comps=[text("Roll Express", 0.32, TEAL)]),
+        node("SideLogoR", pos=[-1.03, 1.75, -0.6], rot=[0, 90, 0], comps=[text("Roll Express", 0.32, TEAL)]),
+    ]))
+
+
+def main():
+    out = os.path.join(CONTENT, "templates")
+    if os.path.isdir(out):
+        shutil.rmtree(out)
+    goods()
+    toilets()
+    furniture()
+    props()
+    for name, doc in TEMPLATES.items():
+        write_json("templates/%s.json" % name, doc)
+
+
+if __name__ == "__main__":
+    main()
