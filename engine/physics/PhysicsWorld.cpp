@@ -51,6 +51,7 @@ constexpr float kMinExtent = 0.001f;    // smallest half size / radius a shape g
 constexpr float kBoxMargin = 0.04f;     // Bullet's default, shrunk for thin boxes
 constexpr float kMaxRayLength = 1e5f;   // an "infinite" ray
 constexpr float kTouchSlop = 0.0f;      // contact distance that still counts as overlapping
+constexpr float kContactSlop = 0.01f;   // a gap this small still counts as two bodies touching
 
 float CleanExtent(float v, bool& warned) {
   if (!Finite(v) || v <= 0) {
@@ -94,6 +95,9 @@ struct Body {
   float mass = 1;
   uint64_t user = 0;
   Vec3 com{0};  // centre of mass in the body's frame; Bullet's body sits there
+  bool compound = false;     // root is a compound of `children`
+  std::vector<int> partOf;   // compound child index -> index of its ShapeDesc
+  int singlePart = 0;        // ShapeDesc index of the root when it is not a compound
   // Destroyed bottom-up: the Bullet body first, the mesh data last.
   std::vector<std::unique_ptr<MeshData>> meshes;
   std::vector<std::unique_ptr<btCollisionShape>> children;
@@ -105,6 +109,19 @@ struct Body {
 
 Body* BodyOf(const btCollisionObject* o) {
   return o ? static_cast<Body*>(o->getUserPointer()) : nullptr;
+}
+
+// The ShapeDesc index behind a child index Bullet reported (meaningful for compounds only).
+int PartOf(const Body& b, int child) {
+  if (!b.compound) return b.singlePart;
+  if (child >= 0 && child < int(b.partOf.size())) return b.partOf[child];
+  return b.partOf.empty() ? 0 : b.partOf[0];
+}
+
+// Child index from a query's shape info (compound bodies report their child there).
+int ChildFromInfo(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info) {
+  if (!o || !info || !o->getCollisionShape()->isCompound()) return -1;
+  return info->m_triangleIndex;
 }
 
 // Pairs the dynamics world needs: layers collide (group/mask both ways), at least one body
@@ -136,19 +153,29 @@ struct QueryFilter {
 
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
   QueryFilter filter;
+  int child = -1;
   ClosestRay(const btVector3& from, const btVector3& to, QueryFilter f)
       : ClosestRayResultCallback(from, to), filter(f) {}
   bool needsCollision(btBroadphaseProxy* p) const override {
     return filter.Accepts(static_cast<btCollisionObject*>(p->m_clientObject));
   }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    child = ChildFromInfo(r.m_collisionObject, r.m_localShapeInfo);
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+  }
 };
 
 struct AllRays : btCollisionWorld::AllHitsRayResultCallback {
   QueryFilter filter;
+  std::vector<int> children;
   AllRays(const btVector3& from, const btVector3& to, QueryFilter f)
       : AllHitsRayResultCallback(from, to), filter(f) {}
   bool needsCollision(btBroadphaseProxy* p) const override {
     return filter.Accepts(static_cast<btCollisionObject*>(p->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    children.push_back(ChildFromInfo(r.m_collisionObject, r.m_localShapeInfo));
+    return AllHitsRayResultCallback::addSingleResult(r, normalInWorld);
   }
 };
 
@@ -158,18 +185,22 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   QueryFilter filter;
   bool stopAtFirst = false;
   std::vector<BodyId> found;
+  std::vector<PartHit> parts;
   OverlapCollector(const btCollisionObject* s, QueryFilter f, bool first)
       : self(s), filter(f), stopAtFirst(first) {}
   bool needsCollision(btBroadphaseProxy* p) const override {
     if (stopAtFirst && !found.empty()) return false;
     return filter.Accepts(static_cast<btCollisionObject*>(p->m_clientObject));
   }
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                           const btCollisionObjectWrapper* w1, int, int) override {
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
     if (cp.getDistance() > kTouchSlop) return 0;
-    const btCollisionObject* other =
-        w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
-    if (const Body* b = BodyOf(other)) found.push_back(b->id);
+    bool selfIsA = w0->getCollisionObject() == self;
+    const btCollisionObject* other = selfIsA ? w1->getCollisionObject() : w0->getCollisionObject();
+    if (const Body* b = BodyOf(other)) {
+      found.push_back(b->id);
+      parts.push_back({b->id, PartOf(*b, selfIsA ? index1 : index0)});
+    }
     return 0;
   }
 };
@@ -333,7 +364,8 @@ struct PhysicsWorld::Impl {
   // Builds one shape with the body's scale baked in. `center` returns the shape's centre in the
   // body frame (scaled), `volume` a weight for the centre of mass. Null when unusable.
   std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& s, const Vec3& scale, Motion motion, Body& b,
-                                              Vec3& center, float& volume) {
+                                              Vec3& center, float& volume, bool& baked) {
+    baked = false;
     Vec3 sc = glm::abs(scale);
     center = s.center * scale;
     if (!Finite(center)) {
@@ -380,16 +412,19 @@ struct PhysicsWorld::Impl {
             Warn("mesh vertex is not finite; shape skipped");
             return nullptr;
           }
-        if (motion == Motion::Dynamic) {
-          Warn("a dynamic body cannot use a triangle mesh; using its convex hull");
+        // Vertices go into the body frame here: the shape's rotation is baked in.
+        auto place = [&](const Vec3& v) { return (s.center + s.rotation * v) * scale; };
+        baked = true;
+        if (motion == Motion::Dynamic || s.convex) {
+          if (!s.convex) Warn("a dynamic body cannot use a triangle mesh; using its convex hull");
           Vec3 mn(1e30f), mx(-1e30f);
           for (const Vec3& v : s.vertices) {
-            mn = glm::min(mn, v * scale + center);
-            mx = glm::max(mx, v * scale + center);
+            mn = glm::min(mn, place(v));
+            mx = glm::max(mx, place(v));
           }
           Vec3 mid = (mn + mx) * 0.5f;
           auto hull = std::make_unique<btConvexHullShape>();
-          for (const Vec3& v : s.vertices) hull->addPoint(ToBt(v * scale + center - mid), false);
+          for (const Vec3& v : s.vertices) hull->addPoint(ToBt(place(v) - mid), false);
           hull->recalcLocalAabb();
           center = mid;
           Vec3 e = glm::max(mx - mn, Vec3(kMinExtent));
@@ -399,7 +434,7 @@ struct PhysicsWorld::Impl {
         auto mesh = std::make_unique<MeshData>();
         mesh->verts.reserve(s.vertices.size() * 3);
         for (const Vec3& v : s.vertices) {
-          Vec3 p = v * scale + center;
+          Vec3 p = place(v);
           mesh->verts.insert(mesh->verts.end(), {p.x, p.y, p.z});
         }
         mesh->idx.assign(s.indices.begin(), s.indices.end());
@@ -424,16 +459,28 @@ struct PhysicsWorld::Impl {
       std::unique_ptr<btCollisionShape> shape;
       Vec3 center;
       float volume;
+      Quat rotation;
+      int index;
     };
     std::vector<Part> parts;
-    for (const ShapeDesc& s : shapes) {
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      const ShapeDesc& s = shapes[i];
       Part p;
-      p.shape = MakeShape(s, scale, b.motion, b, p.center, p.volume);
+      bool baked = false;
+      p.shape = MakeShape(s, scale, b.motion, b, p.center, p.volume, baked);
+      p.index = int(i);
+      p.rotation = Quat(1, 0, 0, 0);
+      if (!baked) {
+        p.rotation = s.rotation;
+        if (!CleanRotation(p.rotation, "shape")) p.rotation = Quat(1, 0, 0, 0);
+      }
       if (p.shape) parts.push_back(std::move(p));
     }
     if (parts.empty()) return false;
-    if (parts.size() == 1) {
+    auto identity = [](const Quat& q) { return std::fabs(std::fabs(q.w) - 1.f) < 1e-6f; };
+    if (parts.size() == 1 && identity(parts[0].rotation)) {
       b.com = parts[0].center;
+      b.singlePart = parts[0].index;
       b.root = std::move(parts[0].shape);
       return true;
     }
@@ -447,10 +494,12 @@ struct PhysicsWorld::Impl {
     b.com = (b.concave || total <= 0) ? Vec3(0) : com / total;
     auto compound = std::make_unique<btCompoundShape>(true, int(parts.size()));
     for (auto& p : parts) {
-      compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(p.center - b.com)), p.shape.get());
+      compound->addChildShape(btTransform(ToBt(p.rotation), ToBt(p.center - b.com)), p.shape.get());
+      b.partOf.push_back(p.index);
       b.children.push_back(std::move(p.shape));
     }
     b.root = std::move(compound);
+    b.compound = true;
     return true;
   }
 
@@ -1308,7 +1357,8 @@ std::optional<RayHit> PhysicsWorld::RayCast(Vec3 origin, Vec3 dir, float maxDist
   if (!b) return std::nullopt;
   btVector3 n = cb.m_hitNormalWorld;
   if (n.length2() > 0) n.normalize();
-  return RayHit{b->id, FromBt(cb.m_hitPointWorld), FromBt(n), cb.m_closestHitFraction * maxDistance};
+  return RayHit{b->id, FromBt(cb.m_hitPointWorld), FromBt(n), cb.m_closestHitFraction * maxDistance,
+                PartOf(*b, cb.child)};
 }
 
 std::vector<RayHit> PhysicsWorld::RayCastAll(Vec3 origin, Vec3 dir, float maxDistance, uint32_t mask,
@@ -1323,7 +1373,8 @@ std::vector<RayHit> PhysicsWorld::RayCastAll(Vec3 origin, Vec3 dir, float maxDis
     if (!b) continue;
     btVector3 n = cb.m_hitNormalWorld[i];
     if (n.length2() > 0) n.normalize();
-    RayHit h{b->id, FromBt(cb.m_hitPointWorld[i]), FromBt(n), cb.m_hitFractions[i] * maxDistance};
+    int child = i < int(cb.children.size()) ? cb.children[i] : -1;
+    RayHit h{b->id, FromBt(cb.m_hitPointWorld[i]), FromBt(n), cb.m_hitFractions[i] * maxDistance, PartOf(*b, child)};
     auto it = std::find_if(out.begin(), out.end(), [&](const RayHit& o) { return o.body == h.body; });
     if (it == out.end())
       out.push_back(h);
@@ -1338,13 +1389,20 @@ std::vector<RayHit> PhysicsWorld::RayCastAll(Vec3 origin, Vec3 dir, float maxDis
 
 namespace {
 std::vector<BodyId> Overlap(const btCollisionWorld& world, btCollisionShape& shape, const btTransform& t,
-                            QueryFilter filter, bool first) {
+                            QueryFilter filter, bool first, std::vector<PartHit>* parts = nullptr) {
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(t);
   OverlapCollector c(&probe, filter, first);
   const_cast<btCollisionWorld&>(world).contactTest(&probe, c);
   SortUnique(c.found);
+  if (parts) {
+    std::sort(c.parts.begin(), c.parts.end(), [](const PartHit& a, const PartHit& b) {
+      return a.body != b.body ? a.body < b.body : a.part < b.part;
+    });
+    c.parts.erase(std::unique(c.parts.begin(), c.parts.end()), c.parts.end());
+    *parts = std::move(c.parts);
+  }
   return std::move(c.found);
 }
 
@@ -1385,6 +1443,115 @@ std::vector<BodyId> PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat
   box.setMargin(std::min(kBoxMargin, 0.2f * std::min({h.x, h.y, h.z})));
   return Overlap(*impl_->world, box, btTransform(ToBt(rotation), ToBt(center)),
                  QueryFilter{mask, hitTriggers, kNoBody}, false);
+}
+
+std::vector<PartHit> PhysicsWorld::OverlapSphereParts(Vec3 center, float radius, uint32_t mask,
+                                                     bool hitTriggers) const {
+  std::vector<PartHit> parts;
+  if (!SphereArgs(center, radius, "OverlapSphereParts")) return parts;
+  btSphereShape s(radius);
+  Overlap(*impl_->world, s, btTransform(btQuaternion::getIdentity(), ToBt(center)),
+          QueryFilter{mask, hitTriggers, kNoBody}, false, &parts);
+  return parts;
+}
+
+std::vector<PartHit> PhysicsWorld::OverlapBoxParts(Vec3 center, Vec3 halfExtents, Quat rotation, uint32_t mask,
+                                                   bool hitTriggers) const {
+  std::vector<PartHit> parts;
+  if (!Finite(center) || !Finite(halfExtents)) {
+    Warn("OverlapBoxParts: box is not finite; nothing found");
+    return parts;
+  }
+  if (!CleanRotation(rotation, "OverlapBoxParts")) return parts;
+  Vec3 h = glm::max(glm::abs(halfExtents), Vec3(kMinExtent));
+  btBoxShape box(ToBt(h));
+  box.setMargin(std::min(kBoxMargin, 0.2f * std::min({h.x, h.y, h.z})));
+  Overlap(*impl_->world, box, btTransform(ToBt(rotation), ToBt(center)), QueryFilter{mask, hitTriggers, kNoBody},
+          false, &parts);
+  return parts;
+}
+
+std::optional<RayHit> PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 dir, float maxDistance,
+                                               uint32_t mask, bool hitTriggers, BodyId ignore) const {
+  if (!RayArgs(origin, dir, maxDistance, "SphereCast")) return std::nullopt;
+  if (!SphereArgs(origin, radius, "SphereCast")) return std::nullopt;
+  // What the sphere already overlaps where it starts is not in the way.
+  std::vector<BodyId> skip = OverlapSphere(origin, radius, mask, hitTriggers);
+  struct Cb : btCollisionWorld::ClosestConvexResultCallback {
+    QueryFilter filter;
+    const std::vector<BodyId>* skip = nullptr;
+    int child = -1;
+    Cb(const btVector3& from, const btVector3& to, QueryFilter f) : ClosestConvexResultCallback(from, to), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+      auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+      if (!filter.Accepts(o)) return false;
+      const Body* b = BodyOf(o);
+      return !std::binary_search(skip->begin(), skip->end(), b->id);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+      child = ChildFromInfo(r.m_hitCollisionObject, r.m_localShapeInfo);
+      return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+  };
+  btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+  Cb cb(from, to, QueryFilter{mask, hitTriggers, ignore});
+  cb.skip = &skip;
+  btSphereShape sphere(radius);
+  impl_->world->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                btTransform(btQuaternion::getIdentity(), to), cb, 0);
+  if (!cb.hasHit()) return std::nullopt;
+  const Body* b = BodyOf(cb.m_hitCollisionObject);
+  if (!b) return std::nullopt;
+  btVector3 n = cb.m_hitNormalWorld;
+  if (n.length2() > 0) n.normalize();
+  return RayHit{b->id, FromBt(cb.m_hitPointWorld), FromBt(n), cb.m_closestHitFraction * maxDistance,
+                PartOf(*b, cb.child)};
+}
+
+// ---------------------------------------------------------------- contacts
+
+std::vector<Contact> PhysicsWorld::Contacts() const {
+  const Impl& I = *impl_;
+  std::vector<Contact> out;
+  std::vector<float> depth;
+  int n = I.dispatcher->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = I.dispatcher->getManifoldByIndexInternal(i);
+    const Body* b0 = BodyOf(m->getBody0());
+    const Body* b1 = BodyOf(m->getBody1());
+    if (!b0 || !b1 || b0 == b1 || !b0->enabled || !b1->enabled || b0->trigger || b1->trigger) continue;
+    int best = -1;
+    float bestDist = kContactSlop;
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+      float d = m->getContactPoint(k).getDistance();
+      if (d <= bestDist) {
+        bestDist = d;
+        best = k;
+      }
+    }
+    if (best < 0) continue;
+    const btManifoldPoint& cp = m->getContactPoint(best);
+    Contact c;
+    // m_normalWorldOnB points from body 1 towards body 0.
+    if (b0->id < b1->id) {
+      c = {b0->id, b1->id, PartOf(*b0, cp.m_index0), PartOf(*b1, cp.m_index1), FromBt(cp.m_positionWorldOnB),
+           FromBt(cp.m_normalWorldOnB)};
+    } else {
+      c = {b1->id, b0->id, PartOf(*b1, cp.m_index1), PartOf(*b0, cp.m_index0), FromBt(cp.m_positionWorldOnA),
+           -FromBt(cp.m_normalWorldOnB)};
+    }
+    // Compound bodies touch through several manifolds: keep the deepest per pair.
+    auto it = std::find_if(out.begin(), out.end(), [&](const Contact& o) { return o.a == c.a && o.b == c.b; });
+    if (it == out.end()) {
+      out.push_back(c);
+      depth.push_back(bestDist);
+    } else if (bestDist < depth[size_t(it - out.begin())]) {
+      depth[size_t(it - out.begin())] = bestDist;
+      *it = c;
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const Contact& x, const Contact& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+  return out;
 }
 
 // ---------------------------------------------------------------- triggers

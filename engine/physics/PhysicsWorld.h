@@ -33,6 +33,7 @@ enum class ShapeType { Box, Sphere, Capsule, Mesh };
 struct ShapeDesc {
   ShapeType type = ShapeType::Box;
   Vec3 center{0};  // in the body's frame (before the body's scale)
+  Quat rotation{1, 0, 0, 0};  // of the shape in the body's frame
   Vec3 size{1};    // box: full size
   float radius = 0.5f;  // sphere, capsule
   float height = 2;     // capsule: total height, along the body's Y
@@ -40,6 +41,7 @@ struct ShapeDesc {
   // a dynamic body gets the convex hull of the vertices instead (with a warning).
   std::vector<Vec3> vertices;
   std::vector<uint32_t> indices;
+  bool convex = false;  // mesh: collide as the convex hull of the vertices (any motion)
 
   static ShapeDesc Box(Vec3 size, Vec3 center = Vec3(0)) {
     ShapeDesc s;
@@ -100,6 +102,22 @@ struct RayHit {
   Vec3 point{0};
   Vec3 normal{0};
   float distance = 0;
+  int part = 0;  // which of the body's shapes (index into BodyDesc::shapes)
+};
+
+// A body's shape found by an overlap query.
+struct PartHit {
+  BodyId body = kNoBody;
+  int part = 0;  // index into BodyDesc::shapes
+  bool operator==(const PartHit&) const = default;
+};
+
+// Two bodies touching after a step (at least one of them dynamic). a < b.
+struct Contact {
+  BodyId a = kNoBody, b = kNoBody;
+  int partA = 0, partB = 0;  // shapes of each body (index into BodyDesc::shapes)
+  Vec3 point{0};             // deepest point, on b
+  Vec3 normal{0};            // from b towards a
 };
 
 // Two triggers never report each other (a trigger only sees bodies that are not triggers).
@@ -213,6 +231,20 @@ class PhysicsWorld {
                                     bool hitTriggers = false) const;
   std::vector<BodyId> OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation = Quat(1, 0, 0, 0),
                                  uint32_t mask = kAllLayers, bool hitTriggers = false) const;
+  // The same, shape by shape (sorted by body, then part).
+  std::vector<PartHit> OverlapSphereParts(Vec3 center, float radius, uint32_t mask = kAllLayers,
+                                          bool hitTriggers = false) const;
+  std::vector<PartHit> OverlapBoxParts(Vec3 center, Vec3 halfExtents, Quat rotation = Quat(1, 0, 0, 0),
+                                       uint32_t mask = kAllLayers, bool hitTriggers = false) const;
+  // A sphere swept along `dir`: the first body it touches on the way, distance travelled by its
+  // centre. Bodies the sphere overlaps where it starts are not hit.
+  std::optional<RayHit> SphereCast(Vec3 origin, float radius, Vec3 dir, float maxDistance,
+                                   uint32_t mask = kAllLayers, bool hitTriggers = false,
+                                   BodyId ignore = kNoBody) const;
+
+  // ---- contacts
+  // Pairs of bodies touching now (after the last Step), sorted by a, then b.
+  std::vector<Contact> Contacts() const;
 
   // ---- triggers
   // Events since the last call, in order: per evaluation, triggers by id, exits before enters,
