@@ -1,30 +1,29 @@
 #pragma once
 // The player's capsule: moved only by Move (collide and slide, climbs steps and slopes), never
-// pushed by the simulation. Its Transform follows every Move; setting the Transform teleports
+// pushed by the simulation. It is a collider of its own (triggers report it, rays hit it;
+// `isTrigger` does not apply). Its Transform follows every Move; setting the Transform teleports
 // it. Disabled, it leaves the simulation and Move does nothing.
 //
 // The capsule stands upright whatever the object's rotation; `center` is local to the object
 // (rotated by its yaw), so center (0, 0.9, 0) puts the feet of a 1.8 m capsule at the object.
-#include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/Colliders.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace eng::physics {
 
-class CharacterController : public Component {
-  TYPE_INFO(CharacterController, Component)
+class CharacterController : public Collider {
+  TYPE_INFO(CharacterController, Collider)
  public:
   float radius = 0.3f;
   float height = 1.8f;  // total, hemispheres included
-  Vec3 center{0};
+  // `center` (from Collider): the capsule's centre, local to the object.
   float stepOffset = 0.3f;
   float slopeLimit = 45;  // degrees
   float skinWidth = 0.02f;
 
   void Fields(FieldVisitor& v) override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
+  ShapeDesc LocalShape() const override { return ShapeDesc::Capsule(radius, height, center); }
 
   // Moves by `delta` (world metres; gravity is the caller's), returns what it touched.
   CollisionFlags Move(const Vec3& delta);
@@ -37,18 +36,12 @@ class CharacterController : public Component {
   // World-space centre of the capsule.
   Vec3 WorldCenter() const;
 
-  BodyId bodyId() const { return body_; }
-
  private:
   friend class PhysicsSystem;
   friend struct SystemImpl;
-  BodyId body_ = kNoBody;
-  bool registered_ = false;
   CollisionFlags lastFlags_ = CollisionFlags::None;
   Vec3 velocity_{0};
   float simpleFall_ = 0;
-  // Shape the capsule was made with (rebuilt when the fields change).
-  float madeRadius_ = 0, madeHeight_ = 0, madeStep_ = 0, madeSlope_ = 0, madeSkin_ = 0;
 };
 
 }  // namespace eng::physics

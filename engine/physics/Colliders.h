@@ -11,8 +11,8 @@
 // Disabling a collider, or deactivating its object, takes it out of the simulation, the queries
 // and the triggers (exit events fire for the triggers it was inside).
 //
-// Fields may be changed at run time, directly or through the setters: the next physics step
-// (or Physics::SyncTransforms) rebuilds the body.
+// Fields may be changed at run time: through the setters the next query already sees the
+// change; written directly, the next physics step (or Physics::SyncTransforms) picks it up.
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +53,7 @@ struct Bounds {
 };
 
 class Collider;
+class CharacterController;
 
 // A contact between two bodies, as seen from one of them: the fields describe the other side.
 struct Collision {
@@ -80,8 +81,10 @@ class Collider : public Component {
   Bounds WorldBounds() const;
   // The Rigidbody this collider is a part of (on its object or an ancestor), or null when static.
   Rigidbody* attachedRigidbody() const;
-  void SetTrigger(bool on) { isTrigger = on; }
-  void SetCenter(const Vec3& c) { center = c; }
+  // Setters reach the simulation before the next query; fields written directly, at the next
+  // physics step (or Physics::SyncTransforms).
+  void SetTrigger(bool on);
+  void SetCenter(const Vec3& c);
   // Nearest point on (or in) the collider's bounds to a world point.
   Vec3 ClosestPointOnBounds(const Vec3& p) const { return WorldBounds().ClosestPoint(p); }
   // Casts a ray against this collider only.
@@ -89,6 +92,8 @@ class Collider : public Component {
 
   // The shape in its object's local frame, before the object's scale.
   virtual ShapeDesc LocalShape() const = 0;
+  // Changes whenever LocalShape() would (cheap to compute; meshes hash their source).
+  virtual uint64_t ShapeKey() const;
 
   // ---- plumbing for the physics system
   BodyId bodyId() const { return body_; }
@@ -100,7 +105,6 @@ class Collider : public Component {
   friend struct SystemImpl;
   BodyId body_ = kNoBody;
   int part_ = -1;
-  bool registered_ = false;
 };
 
 class BoxCollider : public Collider {
@@ -110,7 +114,7 @@ class BoxCollider : public Collider {
 
   void Fields(FieldVisitor& v) override;
   ShapeDesc LocalShape() const override { return ShapeDesc::Box(size, center); }
-  void SetSize(const Vec3& s) { size = s; }
+  void SetSize(const Vec3& s);
 };
 
 class SphereCollider : public Collider {
@@ -120,7 +124,7 @@ class SphereCollider : public Collider {
 
   void Fields(FieldVisitor& v) override;
   ShapeDesc LocalShape() const override { return ShapeDesc::Sphere(radius, center); }
-  void SetRadius(float r) { radius = r; }
+  void SetRadius(float r);
 };
 
 // Along the object's local Y. `height` is the full height, hemispheres included.
@@ -132,8 +136,8 @@ class CapsuleCollider : public Collider {
 
   void Fields(FieldVisitor& v) override;
   ShapeDesc LocalShape() const override { return ShapeDesc::Capsule(radius, height, center); }
-  void SetRadius(float r) { radius = r; }
-  void SetHeight(float h) { height = h; }
+  void SetRadius(float r);
+  void SetHeight(float h);
 };
 
 // Triangles given as `vertices` and `indices` (local units, 3 indices a triangle). When none
@@ -149,10 +153,8 @@ class MeshCollider : public Collider {
 
   void Fields(FieldVisitor& v) override;
   ShapeDesc LocalShape() const override;
-  void SetMesh(std::vector<Vec3> verts, std::vector<uint32_t> idx) {
-    vertices = std::move(verts);
-    indices = std::move(idx);
-  }
+  uint64_t ShapeKey() const override;
+  void SetMesh(std::vector<Vec3> verts, std::vector<uint32_t> idx);
 };
 
 }  // namespace eng::physics

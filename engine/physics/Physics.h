@@ -94,8 +94,10 @@ class Physics {
 
   // The underlying world (null while the physics system is not installed).
   static PhysicsWorld* world();
-  // The collider a body part belongs to (null when unknown).
+  // The collider of a body nearest to a point (null when unknown).
   static Collider* ColliderOf(BodyId body, Vec3 nearPoint);
+  // Every collider enabled in an active object (level geometry for the navigation build).
+  static std::vector<Collider*> AllColliders();
 };
 
 }  // namespace eng::physics

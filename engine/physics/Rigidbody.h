@@ -21,7 +21,7 @@ class Rigidbody : public Component {
   float mass = 1;
   bool isKinematic = false;
   bool useGravity = true;
-  float drag = 0;            // linear damping, 0..1 of the velocity lost per second
+  float drag = 0;  // air resistance: with drag d, velocity falls by a factor e^-d a second
   float angularDrag = 0.05f;
   bool freezeRotation = false;  // keeps the body upright (no angular motion)
 
@@ -62,9 +62,7 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsSystem;
   friend struct SystemImpl;
-  void Push();  // applied settings -> the body
   BodyId body_ = kNoBody;
-  bool registered_ = false;
   // What the body was last given, to notice direct field writes.
   float appliedMass_ = -1;
   int appliedKinematic_ = -1;

@@ -1,0 +1,849 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/SystemImpl.h"
+
+namespace eng::physics {
+
+int PhysicsSystem::maxSubSteps = 4;
+
+// ======================================================================== helpers
+
+Rigidbody* AttachedRigidbodyOf(const Collider& c) {
+  for (const GameObject* g = c.gameObject(); g; g = g->parent())
+    for (auto& comp : g->components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
+        if (rb->enabled() && !rb->IsDestroying()) return rb;
+  return nullptr;
+}
+
+void PoseOf(const GameObject& g, Vec3& pos, Quat& rot) {
+  pos = g.transform()->position();
+  rot = g.transform()->rotation();
+}
+
+bool SamePose(const Vec3& p0, const Quat& r0, const Vec3& p1, const Quat& r1) {
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(p0[i] - p1[i]) > 1e-6f + 1e-7f * std::fabs(p0[i])) return false;
+  bool same = true, flipped = true;
+  for (int i = 0; i < 4; ++i) {
+    same = same && std::fabs(r0[i] - r1[i]) <= 1e-6f;
+    flipped = flipped && std::fabs(r0[i] + r1[i]) <= 1e-6f;
+  }
+  return same || flipped;
+}
+
+bool PartSig::operator==(const PartSig& o) const {
+  if (collider != o.collider || shapeKey != o.shapeKey) return false;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      if (std::fabs(rel[c][r] - o.rel[c][r]) > 1e-4f) return false;
+  return true;
+}
+
+namespace {
+
+bool Alive(const Object* o) { return o && o->Handle()->alive; }
+
+// The rigid frame of an object (position and rotation, no scale), inverted.
+Mat4 InverseFrame(const Vec3& pos, const Quat& rot) {
+  return glm::mat4_cast(glm::conjugate(rot)) * glm::translate(Mat4(1), -pos);
+}
+
+// Unity-style drag (velocity falls by e^-d a second) as Bullet's damping fraction.
+float DampingOf(float drag) {
+  if (!std::isfinite(drag) || drag <= 0) return 0;
+  return 1 - std::exp(-drag);
+}
+
+std::string PathOf(const Collider* c) {
+  return Alive(c) && c->gameObject() ? c->gameObject()->Path() : std::string("(gone)");
+}
+
+// Objects whose components hear about a collider: its own, and its Rigidbody's when that is
+// elsewhere (a compound's root).
+std::vector<GameObject*> Receivers(Collider& c) {
+  std::vector<GameObject*> out{c.gameObject()};
+  if (Rigidbody* rb = AttachedRigidbodyOf(c))
+    if (rb->gameObject() != c.gameObject()) out.push_back(rb->gameObject());
+  return out;
+}
+
+template <class F>
+void Notify(Collider& c, F&& call) {
+  for (GameObject* go : Receivers(c)) {
+    std::vector<Ref<Component>> comps;
+    for (auto& comp : go->components()) comps.emplace_back(comp.get());
+    for (auto& r : comps) {
+      Component* comp = r.Get();
+      if (!comp || comp->IsDestroying() || !comp->enabled()) continue;
+      call(*comp);
+    }
+  }
+}
+
+struct Event {
+  enum class Type { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+  Type type;
+  Ref<Collider> a, b;
+  Vec3 point{0}, normal{0}, relVel{0};
+};
+std::vector<Event> g_events;
+bool g_dispatching = false;
+
+void Queue(Event::Type t, Collider* a, Collider* b, Vec3 point = Vec3(0), Vec3 normal = Vec3(0),
+           Vec3 relVel = Vec3(0)) {
+  g_events.push_back({t, Ref<Collider>(a), Ref<Collider>(b), point, normal, relVel});
+}
+
+Collision MakeCollision(Collider& self, Collider& other, Vec3 point, Vec3 normal, Vec3 relVel) {
+  Collision c;
+  c.collider = &other;
+  c.gameObject = other.gameObject();
+  c.rigidbody = AttachedRigidbodyOf(other);
+  c.thisCollider = &self;
+  c.point = point;
+  c.normal = normal;
+  c.relativeVelocity = relVel;
+  return c;
+}
+
+void Dispatch() {
+  if (g_dispatching) return;  // the outer loop gets to the new ones
+  g_dispatching = true;
+  for (size_t i = 0; i < g_events.size(); ++i) {
+    Event e = g_events[i];
+    Collider* a = e.a.Get();
+    Collider* b = e.b.Get();
+    if (!a || !b) continue;
+    switch (e.type) {
+      case Event::Type::TriggerEnter:
+        Notify(*a, [&](Component& c) { c.OnTriggerEnter(*b); });
+        Notify(*b, [&](Component& c) { c.OnTriggerEnter(*a); });
+        break;
+      case Event::Type::TriggerExit:
+        Notify(*a, [&](Component& c) { c.OnTriggerExit(*b); });
+        Notify(*b, [&](Component& c) { c.OnTriggerExit(*a); });
+        break;
+      case Event::Type::CollisionEnter:
+      case Event::Type::CollisionExit: {
+        bool enter = e.type == Event::Type::CollisionEnter;
+        Collision ca = MakeCollision(*a, *b, e.point, e.normal, e.relVel);
+        Notify(*a, [&](Component& c) { enter ? c.OnCollisionEnter(ca) : c.OnCollisionExit(ca); });
+        if (!e.a.Get() || !e.b.Get()) break;
+        Collision cb = MakeCollision(*b, *a, e.point, -e.normal, -e.relVel);
+        Notify(*b, [&](Component& c) { enter ? c.OnCollisionEnter(cb) : c.OnCollisionExit(cb); });
+        break;
+      }
+    }
+  }
+  g_events.clear();
+  g_dispatching = false;
+}
+
+}  // namespace
+
+// ======================================================================== SystemImpl
+
+SystemImpl& SystemImpl::Get() {
+  // Never destroyed: components of a world torn down at exit still unregister here.
+  static SystemImpl* s = new SystemImpl();
+  return *s;
+}
+
+void SystemImpl::Install(World& w) {
+  if (sim) Uninstall();
+  world = &w;
+  sim = std::make_unique<PhysicsWorld>();
+  sim->SetCollisionMatrix(matrix);
+  sim->SetGravity(gravity);
+  accumulator = 0;
+  systemId = w.AddSystem(Phase::Physics, [this] { Update(Time::deltaTime); });
+  dirty = true;
+  Reconcile();
+}
+
+void SystemImpl::Uninstall() {
+  if (world && systemId && World::Current() == world) world->RemoveSystem(systemId);
+  for (auto& [key, g] : groups) {
+    for (auto& p : g->parts)
+      if (Collider* c = p.Get()) {
+        c->body_ = kNoBody;
+        c->part_ = -1;
+      }
+    if (Rigidbody* rb = g->rb.Get())
+      if (g->kind == Group::Kind::Compound) rb->body_ = kNoBody;
+  }
+  groups.clear();
+  byBody.clear();
+  groupOf.clear();
+  triggerPairs.clear();
+  contactPairs.clear();
+  g_events.clear();
+  sim.reset();
+  world = nullptr;
+  systemId = 0;
+  accumulator = 0;
+  matrix.Reset();
+  gravity = Vec3(0, -9.81f, 0);
+  Physics::queriesHitTriggers = false;
+  dirty = true;
+}
+
+// ---------------------------------------------------------------- registration
+
+void SystemImpl::ColliderOn(Collider* c) {
+  if (registered.count(c)) return;
+  registered[c] = colliders.size();
+  colliders.emplace_back(c);
+  dirty = true;
+}
+
+void SystemImpl::ColliderOff(Collider* c) {
+  auto it = registered.find(c);
+  if (it == registered.end()) return;
+  colliders[it->second].Reset();
+  registered.erase(it);
+  if (!sim) return;
+  // It leaves the simulation now: exits for every pair it is in, its body made without it.
+  DropPairsOf(c);
+  if (Group* g = GroupOfCollider(c)) {
+    if (g->kind == Group::Kind::Compound) {
+      size_t before = g->parts.size();
+      for (size_t i = g->parts.size(); i-- > 0;)
+        if (g->parts[i].GetRaw() == c) {
+          g->parts.erase(g->parts.begin() + long(i));
+          if (i < g->sigs.size()) g->sigs.erase(g->sigs.begin() + long(i));
+        }
+      if (g->parts.empty()) {
+        Destroy(*g);
+      } else if (g->parts.size() != before) {
+        groupOf.erase(c);
+        Build(*g);
+      }
+    } else {
+      Destroy(*g);
+    }
+  }
+  groupOf.erase(c);
+  c->body_ = kNoBody;
+  c->part_ = -1;
+  PrunePairs();
+  Dispatch();
+}
+
+// ---------------------------------------------------------------- groups
+
+Group* SystemImpl::GroupOfKey(Object* key) const {
+  auto it = groups.find(key);
+  return it == groups.end() ? nullptr : it->second.get();
+}
+
+Group* SystemImpl::GroupOfBody(BodyId id) const {
+  auto it = byBody.find(id);
+  return it == byBody.end() ? nullptr : it->second;
+}
+
+Group* SystemImpl::GroupOfCollider(Collider* c) const {
+  auto it = groupOf.find(c);
+  return it == groupOf.end() ? nullptr : GroupOfKey(it->second);
+}
+
+Collider* SystemImpl::PartCollider(const Group& g, int part) const {
+  if (part >= 0 && part < int(g.parts.size()))
+    if (Collider* c = g.parts[size_t(part)].Get()) return c;
+  for (auto& p : g.parts)
+    if (Collider* c = p.Get()) return c;
+  return nullptr;
+}
+
+Collider* SystemImpl::Representative(const Group& g, const Collider& near) const {
+  if (g.kind != Group::Kind::Compound || g.parts.size() < 2) return PartCollider(g, 0);
+  Bounds nb = near.WorldBounds();
+  for (auto& p : g.parts)
+    if (Collider* c = p.Get())
+      if (c->WorldBounds().Intersects(nb)) return c;
+  return PartCollider(g, 0);
+}
+
+void SystemImpl::Build(Group& g) {
+  GameObject* owner = g.owner.Get();
+  // Velocities survive a rebuild (a collider switched on under a flying body).
+  Vec3 lin(0), ang(0);
+  bool hadBody = g.body != kNoBody;
+  if (hadBody) {
+    lin = sim->GetLinearVelocity(g.body);
+    ang = sim->GetAngularVelocity(g.body);
+    byBody.erase(g.body);
+    sim->RemoveBody(g.body);
+    g.body = kNoBody;
+  }
+  if (!owner) return;
+  PoseOf(*owner, g.pos, g.rot);
+  uint64_t user = uint64_t(reinterpret_cast<uintptr_t>(g.key));
+  if (g.kind == Group::Kind::Character) {
+    auto* cc = static_cast<CharacterController*>(g.single.Get());
+    if (!cc) return;
+    CharacterDesc d;
+    d.radius = cc->radius;
+    d.height = cc->height;
+    d.stepOffset = cc->stepOffset;
+    d.slopeLimitDeg = cc->slopeLimit;
+    d.skinWidth = cc->skinWidth;
+    d.position = cc->WorldCenter();
+    d.layer = g.layer;
+    d.user = user;
+    g.chRadius = cc->radius;
+    g.chHeight = cc->height;
+    g.chStep = cc->stepOffset;
+    g.chSlope = cc->slopeLimit;
+    g.chSkin = cc->skinWidth;
+    g.body = sim->AddCharacter(d);
+  } else {
+    BodyDesc d;
+    d.position = g.pos;
+    d.rotation = g.rot;
+    d.motion = g.motion;
+    d.layer = g.layer;
+    d.user = user;
+    d.isTrigger = g.trigger;
+    g.concave = false;
+    for (size_t i = 0; i < g.parts.size(); ++i) {
+      Collider* c = g.parts[i].Get();
+      ShapeDesc s = c ? ShapeInFrame(c->LocalShape(), g.sigs[i].rel) : ShapeDesc::Sphere(0.001f);
+      if (s.type == ShapeType::Mesh && !s.convex) g.concave = true;
+      d.shapes.push_back(std::move(s));
+    }
+    if (Rigidbody* rb = g.kind == Group::Kind::Compound ? g.rb.Get() : nullptr) {
+      d.mass = rb->mass > 0 && std::isfinite(rb->mass) ? rb->mass : 1.f;
+      d.useGravity = rb->useGravity;
+      d.linearDamping = DampingOf(rb->drag);
+      d.angularDamping = DampingOf(rb->angularDrag);
+    }
+    if (g.concave && g.motion == Motion::Dynamic)
+      Log::Warning("physics: " + owner->Path() + ": a mesh collider under a moving Rigidbody collides as its hull");
+    g.body = sim->AddBody(d);
+  }
+  if (g.body == kNoBody) {
+    Log::Warning("physics: no usable shape for " + owner->Path() + "; it is left out of the simulation");
+    return;
+  }
+  byBody[g.body] = &g;
+  for (size_t i = 0; i < g.parts.size(); ++i)
+    if (Collider* c = g.parts[i].Get()) {
+      c->body_ = g.body;
+      c->part_ = int(i);
+      groupOf[c] = g.key;
+    }
+  if (g.kind == Group::Kind::Compound) {
+    Rigidbody* rb = g.rb.Get();
+    rb->body_ = g.body;
+    ApplyRigidbody(g, true);
+    if (hadBody && g.motion == Motion::Dynamic) {
+      sim->SetLinearVelocity(g.body, lin);
+      sim->SetAngularVelocity(g.body, ang);
+    }
+    if (g.motion == Motion::Dynamic)
+      for (auto& f : rb->pending_) {
+        if (f.torque) sim->AddTorque(g.body, f.value, f.mode);
+        else sim->AddForce(g.body, f.value, f.mode);
+      }
+    rb->pending_.clear();
+  }
+}
+
+void SystemImpl::Destroy(Group& g) {
+  Object* key = g.key;
+  if (g.body != kNoBody) {
+    byBody.erase(g.body);
+    sim->RemoveBody(g.body);
+  }
+  for (auto& p : g.parts)
+    if (Collider* c = p.Get()) {
+      c->body_ = kNoBody;
+      c->part_ = -1;
+    }
+  for (auto it = groupOf.begin(); it != groupOf.end();)
+    it = it->second == key ? groupOf.erase(it) : std::next(it);
+  if (g.kind == Group::Kind::Compound)
+    if (Rigidbody* rb = g.rb.Get()) rb->body_ = kNoBody;
+  groups.erase(key);
+}
+
+void SystemImpl::ApplyRigidbody(Group& g, bool force) {
+  if (g.kind != Group::Kind::Compound || g.body == kNoBody) return;
+  Rigidbody* rb = g.rb.Get();
+  if (!rb) return;
+  Motion want = rb->isKinematic ? Motion::Kinematic : Motion::Dynamic;
+  if (want != g.motion) {
+    // The body starts its new motion where the object is now.
+    SyncPose(g);
+    g.motion = want;
+    if (want == Motion::Dynamic && g.concave) {
+      Build(g);  // a triangle mesh cannot turn dynamic: made again as its hull
+      return;
+    }
+    sim->SetMotion(g.body, want);
+    force = true;
+  }
+  float mass = rb->mass > 0 && std::isfinite(rb->mass) ? rb->mass : 1.f;
+  if (force || mass != g.mass) {
+    sim->SetMass(g.body, mass);
+    g.mass = mass;
+  }
+  int grav = rb->useGravity ? 1 : 0;
+  if (force || grav != g.useGravity) {
+    sim->SetUseGravity(g.body, rb->useGravity);
+    g.useGravity = grav;
+  }
+  if (force || rb->drag != g.drag || rb->angularDrag != g.angularDrag) {
+    sim->SetDamping(g.body, DampingOf(rb->drag), DampingOf(rb->angularDrag));
+    g.drag = rb->drag;
+    g.angularDrag = rb->angularDrag;
+  }
+  int freeze = rb->freezeRotation ? 1 : 0;
+  if (force || freeze != g.freeze) {
+    sim->SetAngularFactor(g.body, freeze ? Vec3(0) : Vec3(1));
+    if (freeze) sim->SetAngularVelocity(g.body, Vec3(0));
+    g.freeze = freeze;
+  }
+}
+
+void SystemImpl::SyncPose(Group& g) {
+  GameObject* owner = g.owner.Get();
+  if (!owner || g.body == kNoBody) return;
+  Vec3 p;
+  Quat r;
+  PoseOf(*owner, p, r);
+  if (g.kind == Group::Kind::Character) {
+    auto* cc = static_cast<CharacterController*>(g.single.Get());
+    if (!cc) return;
+    Vec3 c = cc->WorldCenter();
+    if (glm::length(c - sim->GetPosition(g.body)) > 1e-5f) sim->SetPosition(g.body, c);
+    g.pos = p;
+    g.rot = r;
+    return;
+  }
+  if (SamePose(p, r, g.pos, g.rot)) return;
+  if (g.kind == Group::Kind::Single && g.motion == Motion::Static) {
+    // Moved by its Transform: from now on it is a mover, which triggers see.
+    g.promoted = true;
+    g.motion = Motion::Kinematic;
+    sim->SetMotion(g.body, Motion::Kinematic);
+  }
+  sim->SetPose(g.body, p, r);
+  g.pos = p;
+  g.rot = r;
+}
+
+void SystemImpl::SyncPoses() {
+  if (!sim) return;
+  for (auto& [key, g] : groups) SyncPose(*g);
+}
+
+void SystemImpl::WriteBack() {
+  for (auto& [key, g] : groups) {
+    if (g->motion != Motion::Dynamic || g->body == kNoBody) continue;
+    GameObject* owner = g->owner.Get();
+    if (!owner) continue;
+    Vec3 p;
+    Quat r;
+    if (!sim->GetPose(g->body, p, r) || SamePose(p, r, g->pos, g->rot)) continue;
+    owner->transform()->SetPosition(p);
+    owner->transform()->SetRotation(r);
+    PoseOf(*owner, g->pos, g->rot);
+  }
+}
+
+// ---------------------------------------------------------------- reconcile
+
+void SystemImpl::Reconcile() {
+  if (!sim) return;
+  dirty = false;
+  // Compact the registry now and then.
+  if (colliders.size() > 64 && registered.size() * 2 < colliders.size()) {
+    std::vector<Ref<Collider>> live;
+    for (auto& r : colliders)
+      if (r.Get()) live.push_back(r);
+    colliders = std::move(live);
+    registered.clear();
+    for (size_t i = 0; i < colliders.size(); ++i) registered[colliders[i].GetRaw()] = i;
+  }
+
+  struct Want {
+    Group::Kind kind;
+    Object* key;
+    Rigidbody* rb;
+    Collider* single;
+    std::vector<Collider*> parts;
+  };
+  std::vector<Want> wants;
+  std::unordered_map<Object*, size_t> wantOf;
+  for (auto& ref : colliders) {
+    Collider* c = ref.Get();
+    if (!c || c->IsDestroying() || !c->IsActiveAndEnabled() || c->gameObject()->IsDestroying()) continue;
+    Want w{Group::Kind::Single, c, nullptr, c, {c}};
+    if (dynamic_cast<CharacterController*>(c)) {
+      w.kind = Group::Kind::Character;
+    } else if (Rigidbody* rb = AttachedRigidbodyOf(*c)) {
+      w.rb = rb;
+      if (!c->isTrigger) {
+        w.kind = Group::Kind::Compound;
+        w.key = rb;
+        w.single = nullptr;
+      }
+    }
+    auto it = wantOf.find(w.key);
+    if (it != wantOf.end()) {
+      wants[it->second].parts.push_back(c);
+    } else {
+      wantOf[w.key] = wants.size();
+      wants.push_back(std::move(w));
+    }
+  }
+
+  // Groups nobody wants any more.
+  std::vector<Object*> gone;
+  for (auto& [key, g] : groups)
+    if (!wantOf.count(key)) gone.push_back(key);
+  for (Object* key : gone)
+    if (Group* g = GroupOfKey(key)) Destroy(*g);
+
+  for (Want& w : wants) {
+    Group* g = GroupOfKey(w.key);
+    bool fresh = !g;
+    if (fresh) {
+      auto up = std::make_unique<Group>();
+      up->key = w.key;
+      g = up.get();
+      groups[w.key] = std::move(up);
+    }
+    GameObject* owner = w.kind == Group::Kind::Compound ? w.rb->gameObject() : w.single->gameObject();
+    bool rebuild = fresh || g->kind != w.kind || g->owner.GetRaw() != owner || g->rb.GetRaw() != w.rb;
+    g->kind = w.kind;
+    g->owner = Ref<GameObject>(owner);
+    g->rb = Ref<Rigidbody>(w.rb);
+    g->single = Ref<Collider>(w.single);
+
+    // Parts, each in the owner's rigid frame.
+    Vec3 op;
+    Quat orot;
+    PoseOf(*owner, op, orot);
+    Mat4 inv = InverseFrame(op, orot);
+    std::vector<PartSig> sigs;
+    sigs.reserve(w.parts.size());
+    for (Collider* c : w.parts) sigs.push_back({c, c->ShapeKey(), inv * c->transform()->LocalToWorld()});
+    if (sigs != g->sigs) rebuild = true;
+
+    bool trigger = w.kind == Group::Kind::Single && w.single->isTrigger;
+    if (trigger != g->trigger) rebuild = true;
+    int layer = IsValidLayer(owner->layer()) ? owner->layer() : 0;
+
+    Motion motion = Motion::Kinematic;
+    if (w.kind == Group::Kind::Compound) {
+      motion = w.rb->isKinematic ? Motion::Kinematic : Motion::Dynamic;
+    } else if (w.kind == Group::Kind::Single) {
+      bool mover = w.rb || g->promoted || layer == layer::kPlayer || layer == layer::kCharacter;
+      motion = mover ? Motion::Kinematic : Motion::Static;
+    } else {
+      auto* cc = static_cast<CharacterController*>(w.single);
+      if (cc->radius != g->chRadius || cc->height != g->chHeight || cc->stepOffset != g->chStep ||
+          cc->slopeLimit != g->chSlope || cc->skinWidth != g->chSkin)
+        rebuild = true;
+    }
+
+    if (rebuild || g->body == kNoBody) {
+      if (!rebuild && g->sigs == sigs && g->layer == layer) continue;  // failed before, nothing new
+      // Colliders that left this group are no longer in it.
+      for (auto& p : g->parts)
+        if (Collider* c = p.Get())
+          if (std::find(w.parts.begin(), w.parts.end(), c) == w.parts.end()) {
+            auto it = groupOf.find(c);
+            if (it != groupOf.end() && it->second == g->key) groupOf.erase(it);
+            c->body_ = kNoBody;
+            c->part_ = -1;
+          }
+      g->parts.clear();
+      for (Collider* c : w.parts) g->parts.emplace_back(c);
+      g->sigs = std::move(sigs);
+      g->trigger = trigger;
+      g->layer = layer;
+      g->motion = motion;
+      Build(*g);
+      continue;
+    }
+    if (layer != g->layer) {
+      g->layer = layer;
+      sim->SetLayer(g->body, layer);
+    }
+    if (w.kind == Group::Kind::Compound) {
+      ApplyRigidbody(*g, false);
+    } else if (motion != g->motion && w.kind == Group::Kind::Single) {
+      if (motion == Motion::Static && g->promoted) continue;
+      SyncPose(*g);
+      g->motion = motion;
+      sim->SetMotion(g->body, motion);
+    }
+  }
+  PrunePairs();
+  Dispatch();
+}
+
+// ---------------------------------------------------------------- pairs
+
+void SystemImpl::DropPairsOf(Collider* c) {
+  for (auto it = triggerPairs.begin(); it != triggerPairs.end();) {
+    if (it->trigger.GetRaw() == c || it->other.GetRaw() == c) {
+      Queue(Event::Type::TriggerExit, it->trigger.Get(), it->other.Get());
+      it = triggerPairs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = contactPairs.begin(); it != contactPairs.end();) {
+    if (it->a.GetRaw() == c || it->b.GetRaw() == c) {
+      Queue(Event::Type::CollisionExit, it->a.Get(), it->b.Get(), it->point, it->normal);
+      it = contactPairs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SystemImpl::PrunePairs() {
+  auto inBody = [&](const Ref<Collider>& r, Object* key) {
+    Collider* c = r.Get();
+    if (!c) return false;
+    auto it = groupOf.find(c);
+    if (it == groupOf.end() || (key && it->second != key)) return false;
+    Group* g = GroupOfKey(it->second);
+    return g && g->body != kNoBody;
+  };
+  for (auto it = triggerPairs.begin(); it != triggerPairs.end();) {
+    Group* tg = it->trigger.Get() ? GroupOfCollider(it->trigger.Get()) : nullptr;
+    bool ok = tg && tg->trigger && inBody(it->trigger, nullptr) && inBody(it->other, it->otherKey);
+    if (!ok) {
+      Queue(Event::Type::TriggerExit, it->trigger.Get(), it->other.Get());
+      it = triggerPairs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = contactPairs.begin(); it != contactPairs.end();) {
+    if (!inBody(it->a, it->keyA) || !inBody(it->b, it->keyB)) {
+      Queue(Event::Type::CollisionExit, it->a.Get(), it->b.Get(), it->point, it->normal);
+      it = contactPairs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SystemImpl::EvaluatePairs() {
+  // ---- triggers
+  std::vector<TriggerPair> now;
+  for (auto& [key, gp] : groups) {
+    Group& g = *gp;
+    if (!g.trigger || g.body == kNoBody) continue;
+    Collider* tc = g.single.Get();
+    if (!tc) continue;
+    for (BodyId id : sim->BodiesInTrigger(g.body)) {
+      Group* og = GroupOfBody(id);
+      if (!og) continue;
+      // Colliders without a Rigidbody do not report colliders that never moved.
+      if (!g.rb && og->IsStaticLike()) continue;
+      Collider* rep = Representative(*og, *tc);
+      if (!rep) continue;
+      now.push_back({Ref<Collider>(tc), og->key, Ref<Collider>(rep)});
+    }
+  }
+  auto tless = [](const TriggerPair& x, const TriggerPair& y) {
+    if (x.trigger.GetRaw() != y.trigger.GetRaw()) return std::less<>()(x.trigger.GetRaw(), y.trigger.GetRaw());
+    return std::less<>()(x.otherKey, y.otherKey);
+  };
+  std::sort(now.begin(), now.end(), tless);
+  {
+    std::vector<TriggerPair> merged;
+    size_t i = 0, j = 0;
+    std::vector<size_t> enters;
+    while (i < triggerPairs.size() || j < now.size()) {
+      if (j >= now.size() || (i < triggerPairs.size() && tless(triggerPairs[i], now[j]))) {
+        Queue(Event::Type::TriggerExit, triggerPairs[i].trigger.Get(), triggerPairs[i].other.Get());
+        ++i;
+      } else if (i >= triggerPairs.size() || tless(now[j], triggerPairs[i])) {
+        enters.push_back(merged.size());
+        merged.push_back(now[j]);
+        ++j;
+      } else {
+        merged.push_back(triggerPairs[i]);  // still inside: keeps the collider it came in with
+        ++i;
+        ++j;
+      }
+    }
+    for (size_t k : enters) Queue(Event::Type::TriggerEnter, merged[k].trigger.Get(), merged[k].other.Get());
+    triggerPairs = std::move(merged);
+  }
+
+  // ---- contacts
+  std::vector<ContactPair> cnow;
+  for (const Contact& ct : sim->Contacts()) {
+    Group* ga = GroupOfBody(ct.a);
+    Group* gb = GroupOfBody(ct.b);
+    if (!ga || !gb) continue;
+    Collider* ca = PartCollider(*ga, ct.partA);
+    Collider* cb = PartCollider(*gb, ct.partB);
+    if (!ca || !cb) continue;
+    ContactPair p{ga->key, gb->key, Ref<Collider>(ca), Ref<Collider>(cb), ct.point, ct.normal};
+    if (std::less<>()(p.keyB, p.keyA)) {
+      std::swap(p.keyA, p.keyB);
+      std::swap(p.a, p.b);
+      p.normal = -p.normal;
+    }
+    cnow.push_back(std::move(p));
+  }
+  auto cless = [](const ContactPair& x, const ContactPair& y) {
+    if (x.keyA != y.keyA) return std::less<>()(x.keyA, y.keyA);
+    return std::less<>()(x.keyB, y.keyB);
+  };
+  std::sort(cnow.begin(), cnow.end(), cless);
+  {
+    std::vector<ContactPair> merged;
+    size_t i = 0, j = 0;
+    while (i < contactPairs.size() || j < cnow.size()) {
+      if (j >= cnow.size() || (i < contactPairs.size() && cless(contactPairs[i], cnow[j]))) {
+        auto& o = contactPairs[i];
+        Queue(Event::Type::CollisionExit, o.a.Get(), o.b.Get(), o.point, o.normal);
+        ++i;
+      } else if (i >= contactPairs.size() || cless(cnow[j], contactPairs[i])) {
+        auto& n = cnow[j];
+        Group* ga = GroupOfKey(n.keyA);
+        Group* gb = GroupOfKey(n.keyB);
+        Vec3 va = ga ? ga->velocity : Vec3(0), vb = gb ? gb->velocity : Vec3(0);
+        Queue(Event::Type::CollisionEnter, n.a.Get(), n.b.Get(), n.point, n.normal, va - vb);
+        merged.push_back(n);
+        ++j;
+      } else {
+        merged.push_back(cnow[j]);
+        ++i;
+        ++j;
+      }
+    }
+    contactPairs = std::move(merged);
+  }
+  Dispatch();
+}
+
+// ---------------------------------------------------------------- the frame
+
+void SystemImpl::Substep() {
+  if (!sim) return;
+  Flush();
+  inStep = true;
+  for (auto& [key, g] : groups)
+    if (g->body != kNoBody) g->velocity = sim->GetLinearVelocity(g->body);
+  sim->Step(Time::fixedDeltaTime > 0 ? Time::fixedDeltaTime : 1.f / 60.f);
+  sim->TakeTriggerEvents();  // trigger state is read from the bodies; the queue only grows
+  WriteBack();
+  inStep = false;
+  EvaluatePairs();
+}
+
+void SystemImpl::Update(float scaledDt) {
+  if (!sim) return;
+  Reconcile();
+  SyncPoses();
+  const double fixed = Time::fixedDeltaTime > 0 ? Time::fixedDeltaTime : 1.0 / 60.0;
+  if (std::isfinite(scaledDt) && scaledDt > 0) accumulator += scaledDt;
+  int steps = 0;
+  while (sim && accumulator >= fixed * (1 - 1e-4) && steps < PhysicsSystem::maxSubSteps) {
+    Substep();
+    accumulator -= fixed;
+    ++steps;
+  }
+  // Behind by more than the frame can catch up: let the rest go rather than spiral.
+  if (accumulator >= fixed) accumulator = std::fmod(accumulator, fixed);
+  if (accumulator < 0) accumulator = 0;
+}
+
+// ---------------------------------------------------------------- queries
+
+bool SystemImpl::HitTriggers(QueryTriggers q) const {
+  switch (q) {
+    case QueryTriggers::Collide: return true;
+    case QueryTriggers::Ignore: return false;
+    case QueryTriggers::UseGlobal: break;
+  }
+  return Physics::queriesHitTriggers;
+}
+
+bool SystemImpl::FillHit(const RayHit& h, RaycastHit& out) const {
+  Group* g = GroupOfBody(h.body);
+  if (!g) return false;
+  Collider* c = PartCollider(*g, h.part);
+  if (!c) return false;
+  out.point = h.point;
+  out.normal = h.normal;
+  out.distance = h.distance;
+  out.collider = c;
+  out.gameObject = c->gameObject();
+  out.rigidbody = AttachedRigidbodyOf(*c);
+  return true;
+}
+
+// ======================================================================== PhysicsSystem
+
+void PhysicsSystem::Install(World& world) { SystemImpl::Get().Install(world); }
+void PhysicsSystem::Uninstall() { SystemImpl::Get().Uninstall(); }
+bool PhysicsSystem::IsInstalled() { return SystemImpl::Get().Installed(); }
+World* PhysicsSystem::world() { return SystemImpl::Get().world; }
+PhysicsWorld* PhysicsSystem::simulation() { return SystemImpl::Get().sim.get(); }
+void PhysicsSystem::Update(float scaledDt) { SystemImpl::Get().Update(scaledDt); }
+
+void PhysicsSystem::StepOnce() {
+  auto& S = SystemImpl::Get();
+  if (!S.Installed()) return;
+  S.Reconcile();
+  S.SyncPoses();
+  S.Substep();
+}
+
+void PhysicsSystem::SyncTransforms() {
+  auto& S = SystemImpl::Get();
+  if (!S.Installed()) return;
+  S.Reconcile();
+  S.SyncPoses();
+}
+
+std::string PhysicsSystem::Dump() {
+  auto& S = SystemImpl::Get();
+  if (!S.Installed()) return "physics: not installed\n";
+  S.Flush();
+  std::vector<Group*> order;
+  for (auto& [k, g] : S.groups) order.push_back(g.get());
+  std::sort(order.begin(), order.end(), [](Group* a, Group* b) { return a->body < b->body; });
+  std::ostringstream o;
+  static const char* kinds[] = {"collider", "rigidbody", "character"};
+  static const char* motions[] = {"static", "kinematic", "dynamic"};
+  for (Group* g : order) {
+    GameObject* owner = g->owner.Get();
+    Vec3 p = S.sim->GetPosition(g->body);
+    char pos[96];
+    std::snprintf(pos, sizeof pos, "(%.3f, %.3f, %.3f)", p.x, p.y, p.z);
+    o << "body " << g->body << " " << (owner ? owner->Path() : std::string("(gone)")) << " "
+      << kinds[int(g->kind)] << " " << motions[int(g->motion)] << (g->trigger ? " trigger" : "") << " layer "
+      << g->layer << " (" << LayerName(g->layer) << ") parts " << g->parts.size() << " at " << pos
+      << (S.sim->IsSleeping(g->body) ? " sleeping" : "") << "\n";
+  }
+  o << "trigger pairs " << S.triggerPairs.size() << ", contacts " << S.contactPairs.size() << "\n";
+  for (auto& tp : S.triggerPairs) o << "  in " << PathOf(tp.trigger.Get()) << ": " << PathOf(tp.other.Get()) << "\n";
+  return o.str();
+}
+
+}  // namespace eng::physics

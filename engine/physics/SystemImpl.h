@@ -1,0 +1,139 @@
+#pragma once
+// Inside the physics system: the registry of enabled colliders, the bodies made from them and
+// the trigger and contact pairs they are in. Only engine/physics includes this.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Colliders.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace eng {
+class World;
+}
+
+namespace eng::physics {
+
+// What one part of a body was built from; a difference means the body is made again.
+struct PartSig {
+  Collider* collider = nullptr;
+  uint64_t shapeKey = 0;
+  Mat4 rel{1};  // the collider's object in the body's frame (scale included)
+  bool operator==(const PartSig& o) const;
+};
+
+// One body in the simulation: a Rigidbody's compound, one collider on its own, or a character.
+struct Group {
+  enum class Kind { Single, Compound, Character };
+  Kind kind = Kind::Single;
+  Object* key = nullptr;  // the Rigidbody (Compound) or the Collider
+  Ref<Rigidbody> rb;      // Compound; for a Single, the Rigidbody it sits under (triggers)
+  Ref<Collider> single;   // Single and Character
+  Ref<GameObject> owner;  // whose Transform the body follows
+  std::vector<Ref<Collider>> parts;
+  std::vector<PartSig> sigs;
+  BodyId body = kNoBody;
+  Motion motion = Motion::Static;
+  bool trigger = false;
+  bool promoted = false;  // a static collider that moved: kinematic from then on
+  bool concave = false;   // holds a triangle mesh
+  int layer = 0;
+  Vec3 velocity{0};  // before the last step (impact speeds)
+  Vec3 pos{0};  // the owner's pose last given to or taken from the body
+  Quat rot{1, 0, 0, 0};
+  // Rigidbody settings last applied.
+  float mass = -1, drag = -1, angularDrag = -1;
+  int useGravity = -1, freeze = -1;
+  // Character settings it was made with.
+  float chRadius = 0, chHeight = 0, chStep = 0, chSlope = 0, chSkin = 0;
+
+  // Statics never moved see no other statics in triggers.
+  bool IsStaticLike() const { return kind == Kind::Single && motion == Motion::Static && !rb; }
+};
+
+struct SystemImpl {
+  // ---- state
+  World* world = nullptr;
+  int systemId = 0;
+  std::unique_ptr<PhysicsWorld> sim;
+  double accumulator = 0;
+  // Settings kept while not installed (applied at Install).
+  CollisionMatrix matrix;
+  Vec3 gravity{0, -9.81f, 0};
+
+  std::vector<Ref<Collider>> colliders;  // registered (enabled, active); nulls compacted
+  std::unordered_map<Collider*, size_t> registered;
+  std::unordered_map<Object*, std::unique_ptr<Group>> groups;
+  std::unordered_map<BodyId, Group*> byBody;
+  std::unordered_map<Collider*, Object*> groupOf;  // collider -> key of the group it is in
+  bool dirty = true;
+  bool inStep = false;
+
+  struct TriggerPair {
+    Ref<Collider> trigger;
+    Object* otherKey = nullptr;
+    Ref<Collider> other;
+  };
+  std::vector<TriggerPair> triggerPairs;  // sorted by (trigger, otherKey)
+  struct ContactPair {
+    Object* keyA = nullptr;
+    Object* keyB = nullptr;  // keyA < keyB
+    Ref<Collider> a, b;
+    Vec3 point{0}, normal{0};  // normal from b towards a
+  };
+  std::vector<ContactPair> contactPairs;  // sorted by (keyA, keyB)
+
+  static SystemImpl& Get();
+  bool Installed() const { return sim != nullptr; }
+
+  void Install(World& w);
+  void Uninstall();
+
+  // ---- registration (from the components)
+  void ColliderOn(Collider* c);
+  void ColliderOff(Collider* c);
+  void RigidbodyChanged() { dirty = true; }
+  // Brings bodies up to date with the components when something changed.
+  void Flush() {
+    if (dirty && sim) Reconcile();
+  }
+
+  // ---- the frame
+  void Update(float scaledDt);
+  void Substep();
+  void Reconcile();
+  void SyncPoses();
+  void WriteBack();
+  void EvaluatePairs();
+
+  // ---- groups
+  Group* GroupOfKey(Object* key) const;
+  Group* GroupOfBody(BodyId id) const;
+  Group* GroupOfCollider(Collider* c) const;
+  void Build(Group& g);
+  void Destroy(Group& g);
+  void ApplyRigidbody(Group& g, bool force);
+  void SyncPose(Group& g);
+  void DropPairsOf(Collider* c);
+  void PrunePairs();
+  Collider* PartCollider(const Group& g, int part) const;
+  Collider* Representative(const Group& g, const Collider& near) const;
+
+  // ---- queries
+  bool HitTriggers(QueryTriggers q) const;
+  bool FillHit(const RayHit& h, RaycastHit& out) const;
+};
+
+// Where a collider's shapes go: its attached, enabled Rigidbody, or none.
+Rigidbody* AttachedRigidbodyOf(const Collider& c);
+// Owner pose helpers.
+void PoseOf(const GameObject& g, Vec3& pos, Quat& rot);
+bool SamePose(const Vec3& p0, const Quat& r0, const Vec3& p1, const Quat& r1);
+// The part's shape in a frame given by `rel` (the collider's object in that frame).
+ShapeDesc ShapeInFrame(const ShapeDesc& local, const Mat4& rel);
+
+}  // namespace eng::physics
