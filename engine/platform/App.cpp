@@ -176,17 +176,23 @@ const AppOptions& App::Options() { return S().options; }
 int64_t App::Frames() { return Time::frameCount; }
 void App::RequestQuit() { S().quit = true; }
 
-Json App::DumpState(const AppHooks& hooks) {
-  Json j = Json::object();
-  j["frames"] = Time::frameCount;
-  j["gameTime"] = Time::time;
+namespace {
+Json PrefsJson() {
   Json prefs = Json::object();
   for (auto& [k, v] : data::Prefs().All()) {
     if (auto* i = std::get_if<int>(&v)) prefs[k] = *i;
     else if (auto* f = std::get_if<float>(&v)) prefs[k] = *f;
     else prefs[k] = std::get<std::string>(v);
   }
-  j["prefs"] = prefs;
+  return prefs;
+}
+}  // namespace
+
+Json App::DumpState(const AppHooks& hooks) {
+  Json j = Json::object();
+  j["frames"] = Time::frameCount;
+  j["gameTime"] = Time::time;
+  j["prefs"] = PrefsJson();
   Json objects = Json::object();
   if (World* w = World::Current())
     for (auto& [type, n] : w->CountComponents()) objects[type] = n;
@@ -327,12 +333,16 @@ int AppSession::Finish() {
   auto& m = *impl_;
   if (!m.started || m.finished) return m.exitCode;
   m.finished = true;
+  // The state as it was on the last frame; the saved values as they are after quitting.
+  Json dump;
+  if (!m.opt.dumpState.empty()) dump = App::DumpState(m.hooks);
   if (m.hooks.onQuit) m.hooks.onQuit();
   m.world->Quit();
   data::Prefs().Commit();
   if (!m.opt.dumpState.empty()) {
+    dump["prefs"] = PrefsJson();
     std::ofstream out(m.opt.dumpState);
-    out << App::DumpState(m.hooks).dump(2) << "\n";
+    out << dump.dump(2) << "\n";
     if (!out) {
       Log::Error("Cannot write the state dump " + m.opt.dumpState);
       m.exitCode = 4;
