@@ -28,7 +28,7 @@ ALL_CELLS = BASE_CELLS + BUY_ORDER
 
 FACADE = "#45b0a3"
 FACADE_TRIM = "#ffffff"
-WALL_IN = "#fdf6e9"
+WALL_IN = "#fff0d8"
 WAINSCOT = "#bfe8da"
 OUTER_WALL = "#e7dccb"
 
@@ -135,12 +135,12 @@ def facade_wall(name, pos, cz):
 
 
 def floor_node(cx, cz, gx, gy):
-    ms = [box([CELL, 0.1, CELL], "#f4ebdb", [0, -0.05, 0], roughness=0.6)]
+    ms = [box([CELL, 0.1, CELL], "#f3e6cf", [0, -0.05, 0], roughness=0.6)]
     tile = CELL / 4
     for i in range(4):
         for j in range(4):
             if (i + j + gx + gy) % 2 == 0:
-                ms.append(box([tile - 0.02, 0.004, tile - 0.02], "#e6d7bd",
+                ms.append(box([tile - 0.02, 0.004, tile - 0.02], "#dcc29c",
                               [-CELL / 2 + tile * (i + 0.5), 0.001, -CELL / 2 + tile * (j + 0.5)],
                               roughness=0.6, castShadows=False))
     return node("Floor", layer="Ground", comps=ms + [collider([CELL, 0.1, CELL], [0, -0.05, 0])])
@@ -148,8 +148,10 @@ def floor_node(cx, cz, gx, gy):
 
 def roof_node():
     return node("Roof", pos=[0, WALL_H, 0], comps=[
-        box([CELL + WALL_T, ROOF_T, CELL + WALL_T], "#fbfaf7", [0, ROOF_T / 2, 0], roughness=0.9),
-        box([CELL + WALL_T, 0.02, CELL + WALL_T], "#9aa5ad", [0, ROOF_T + 0.01, 0]),
+        # The roof lets the sun through: the shop reads as a bright, skylit room.
+        box([CELL + WALL_T, ROOF_T, CELL + WALL_T], "#fff6e8", [0, ROOF_T / 2, 0], roughness=0.9, castShadows=False,
+            emissive="#fff2de30"),
+        box([CELL + WALL_T, 0.02, CELL + WALL_T], "#9aa5ad", [0, ROOF_T + 0.01, 0], castShadows=False),
         rbox([1.6, 0.05, 0.5], "#fffdf5", [0, -0.03, -0.9], radius=0.02, emissive="#fff4dcd0", castShadows=False),
         rbox([1.6, 0.05, 0.5], "#fffdf5", [0, -0.03, 0.9], radius=0.02, emissive="#fff4dcd0", castShadows=False),
     ])
@@ -390,9 +392,10 @@ def store():
     lc = {"type": "LevelController", "id": "Store", "furnitures": [], "initialFurniture": furn_paths,
           "openDoorInteractable": "Store/Entrance/OpenDoorInteractable", "leftDoor": "Store/Entrance/LeftDoor",
           "rightDoor": "Store/Entrance/RightDoor", "storeEnterPoint": "Store/Entrance/StoreEnterPoint"}
-    back_lot = node("BackLot", layer="Ground", comps=[
-        block_mesh("#cfc8b8", -13, FRONT_X - 0.1, -0.32, -0.02, -15, 15, castShadows=False),
-        block_collider(-13, FRONT_X - 0.1, -0.32, -0.02, -15, 15)])
+    # Seen only through gaps: plain ground with nothing to walk on (customers must not wander
+    # behind the shop).
+    back_lot = node("BackLot", comps=[
+        block_mesh("#cfc8b8", -13, FRONT_X - 0.1, -0.32, -0.02, -15, 15, castShadows=False)])
     return node("Store", comps=[lc], children=[
         expands_manager(), entrance(), checkout(), laptop_corner(), furn, decor(), points(), worker_stations(),
         back_lot])
@@ -454,7 +457,8 @@ def building(name, x0, x1, z0, z1, height, colour, street_face, sign=None, sign_
     """A neighbouring building seen from the street. street_face: the x of the face towards
     the street (x0 or x1)."""
     ms = [block_mesh(colour, x0, x1, 0, height, z0, z1, roughness=0.85),
-          block_mesh("#ffffff", x0 - 0.05, x1 + 0.05, height, height + 0.18, z0 - 0.05, z1 + 0.05),
+          # the cornice overhangs except at the street's visible ends
+          block_mesh("#ffffff", x0 - 0.05, x1 + 0.05, height, height + 0.18, max(z0 - 0.05, -15), min(z1 + 0.05, 15)),
           block_mesh(roof, x0 + 0.2, x1 - 0.2, height + 0.18, height + 0.3, z0 + 0.2, z1 - 0.2)]
     out = 1 if street_face == x1 else -1
     fx = street_face
@@ -531,7 +535,7 @@ def street():
                  awning="#5cb85c"),
     ]
     delivery = node("Delivery", children=[
-        inst("CargoVan", "CargoCar", pos=[13.6, -0.15, -8.6], rot=[0, 180, 0]),
+        inst("CargoVan", "CargoCar", pos=[13.6, -0.15, -10.2], rot=[0, 180, 0]),
         node("PackageSpawnPoint", pos=[10.2, 2.8, -4.4]),
     ])
     ends = node("StreetEnds", children=[
@@ -545,9 +549,12 @@ def street():
 
 # ---- managers ----------------------------------------------------------------------------------
 
+# The first view: from the far pavement at the shop front.
+CAMERA = ([20.6, 2.7, -7.5], [7.0, 2.2, 0.8])
+
+
 def managers():
-    cam_pos = [21.0, 3.0, -9.0]
-    look = [7.0, 2.1, 0.6]
+    cam_pos, look = CAMERA
     d = [look[i] - cam_pos[i] for i in range(3)]
     yaw = math.degrees(math.atan2(d[0], d[2])) % 360
     pitch = math.degrees(math.atan2(-d[1], math.hypot(d[0], d[2])))
@@ -584,10 +591,10 @@ def managers():
         node("Customers"),
     ])
     lighting = node("Lighting", children=[
-        node("Sun", rot=[48, 302, 0], comps=[{"type": "Light", "color": "#fff0d9", "intensity": 1.15,
+        node("Sun", rot=[48, 302, 0], comps=[{"type": "Light", "color": "#ffedd2", "intensity": 1.0,
                                               "shadows": True}]),
-        node("RenderSettings", comps=[{"type": "RenderSettings", "ambient": "#a9b5c9", "skyTop": "#64aef2",
-                                       "skyHorizon": "#d8efff", "ground": "#c2baa9", "fogStart": 70,
+        node("RenderSettings", comps=[{"type": "RenderSettings", "ambient": "#b3b5bb", "skyTop": "#64aef2",
+                                       "skyHorizon": "#d8efff", "ground": "#cdbda2", "fogStart": 70,
                                        "fogEnd": 230, "shadowRadius": 34, "shadowCenter": [8, 0, 0],
                                        "exposure": 1.0}]),
     ])
@@ -612,10 +619,19 @@ def managers():
 
 
 def main():
+    global CAMERA
+    import argparse
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--camera", nargs=6, type=float, metavar=("X", "Y", "Z", "LX", "LY", "LZ"),
+                    help="look from X Y Z at LX LY LZ instead (for previews)")
+    ap.add_argument("--out", default="levels/Game Scene.json", help="path under content/ or absolute")
+    args = ap.parse_args()
+    if args.camera:
+        CAMERA = (args.camera[:3], args.camera[3:])
     assert len(set(ALL_CELLS)) == len(ALL_CELLS)
     assert FURN  # the catalog module loaded
     objects = managers() + [store(), street()]
-    write_json("levels/Game Scene.json", {"objects": objects})
+    write_json(args.out, {"objects": objects})
 
 
 if __name__ == "__main__":

@@ -302,21 +302,21 @@ TEST_F(ContentTest, GameSceneKeepsShopStreetAndSpawnPointsApart) {
   EXPECT_GT(center->transform()->position().x, 9.5f);
 
   // Store floor, open or not, inside the shop line; nothing but the street ends past |z| 15.
-  int floors = 0;
+  std::set<eng::GameObject*> floors;
   for (auto* root : w.Roots())
     for (auto* m : root->GetComponentsInChildren<eng::MeshRenderer>(true)) {
       eng::Vec3 mn, mx;
       m->WorldBounds(mn, mx);
       auto* go = m->gameObject();
       if (go->name() == "Floor" && Under(go, "ExpandsManager")) {
-        ++floors;
+        floors.insert(go);
         EXPECT_LE(mx.x, 7.25f + eps) << go->Path();
       }
       if (!Under(go, "StreetEnds")) {
         EXPECT_LE(std::max(std::fabs(mn.z), std::fabs(mx.z)), 15.f + eps) << go->Path();
       }
     }
-  EXPECT_EQ(floors, 10);
+  EXPECT_EQ(floors.size(), 10u);
   std::function<void(eng::GameObject*)> visit = [&](eng::GameObject* go) {
     float z = std::fabs(go->transform()->position().z);
     bool endPoint = go->name().find("SpawnPoint") != std::string::npos || go->name().find("LeavePoint") != std::string::npos;
