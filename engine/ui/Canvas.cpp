@@ -85,7 +85,7 @@ render::Rect Canvas::CanvasRect() const {
 
 bool Canvas::IsRootCanvas() const {
   for (const GameObject* g = gameObject()->parent(); g; g = g->parent())
-    if (g->GetComponent<Canvas>()) return false;
+    if (detail::Get<Canvas>(g)) return false;
   return true;
 }
 
@@ -115,7 +115,7 @@ std::vector<Canvas*> Canvas::RootCanvases(const World& world) {
 float CanvasGroup::AlphaOf(const GameObject* go) {
   float a = 1;
   for (const GameObject* g = go; g; g = g->parent())
-    if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->IsActiveAndEnabled()) {
+    if (auto* cg = detail::Get<CanvasGroup>(g); cg && cg->IsActiveAndEnabled()) {
       a *= cg->alpha;
       if (cg->ignoreParentGroups) break;
     }
@@ -124,7 +124,7 @@ float CanvasGroup::AlphaOf(const GameObject* go) {
 
 bool CanvasGroup::InteractableAt(const GameObject* go) {
   for (const GameObject* g = go; g; g = g->parent())
-    if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->IsActiveAndEnabled()) {
+    if (auto* cg = detail::Get<CanvasGroup>(g); cg && cg->IsActiveAndEnabled()) {
       if (!cg->interactable) return false;
       if (cg->ignoreParentGroups) break;
     }

@@ -187,6 +187,13 @@ float Text::ResolvedFontSize(Vec2 box) const {
   float lo = std::max(0.5f, std::min(minFontSize, maxFontSize));
   float hi = std::max(lo, maxFontSize);
   std::string s = DisplayText();
+  FitEntry& c = fitted_;
+  if (c.box == box && c.min == minFontSize && c.max == maxFontSize && c.wrap == wrap && c.text == s) return c.result;
+  c = {s, box, minFontSize, maxFontSize, wrap, Fit(s, box, lo, hi)};
+  return c.result;
+}
+
+float Text::Fit(const std::string& s, Vec2 box, float lo, float hi) const {
   auto fits = [&](float size) {
     Vec2 m = Measure(s, size, wrap ? box.x : 0);
     return m.x <= box.x + 1e-3f && m.y <= box.y + 1e-3f;
@@ -231,9 +238,18 @@ Vec2 Text::Measure(std::string_view utf8, float size, float boxWidth) {
   return {0.55f * size * float(cps), size * float(lines)};
 }
 
+Vec2 Text::MeasureCached(const std::string& s, float size, float boxWidth) const {
+  for (const MeasureEntry& e : measured_)
+    if (e.size == size && e.box == boxWidth && e.text == s) return e.result;
+  MeasureEntry& e = measured_[nextMeasured_];
+  nextMeasured_ = (nextMeasured_ + 1) % 4;
+  e = {s, size, boxWidth, Measure(s, size, boxWidth)};
+  return e.result;
+}
+
 Vec2 Text::PreferredSize() const {
   std::string s = DisplayText();
-  Vec2 wide = Measure(s, fontSize, 0);
+  Vec2 wide = MeasureCached(s, fontSize, 0);
   if (!wrap) return wide;
   float width = 0;
   if (gameObject()) {
@@ -241,7 +257,7 @@ Vec2 Text::PreferredSize() const {
     width = detail::FrameOf(gameObject(), root).Size().x;
   }
   if (width <= 0 || width >= wide.x) return wide;
-  return {wide.x, Measure(s, fontSize, width).y};
+  return {wide.x, MeasureCached(s, fontSize, width).y};
 }
 
 void Text::Draw(const DrawContext& ctx) {
@@ -257,7 +273,7 @@ void Text::Draw(const DrawContext& ctx) {
 
   if (ctx.root.world) {
     if (!(units > 0) || sx <= 0 || sy <= 0) return;
-    float th = Measure(s, units).y * sy;
+    float th = MeasureCached(s, units, 0).y * sy;
     float x = a.x + (b.x - a.x) * ax;
     float y = b.y - th * 0.5f - ((b.y - a.y) - th) * ay;
     Mat4 model = ctx.canvasToWorld * glm::translate(Mat4(1), Vec3(x, y, ctx.depth)) * glm::scale(Mat4(1), Vec3(sx, sy, 1));
@@ -269,7 +285,7 @@ void Text::Draw(const DrawContext& ctx) {
   float px = units * sy * ctx.root.scale;
   if (px < 0.5f) return;
   float box = (wrap && r.w > 0) ? r.w : 0;
-  Vec2 size = Measure(s, px, box);
+  Vec2 size = MeasureCached(s, px, box);
   Vec2 pos{box > 0 ? r.x : r.x + r.w * ax, r.y + (r.h - size.y) * ay};
   auto stroke = [&](Vec2 at, Color c) {
     ctx.renderer->DrawText(s, at, px, c, align, box);

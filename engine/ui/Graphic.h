@@ -102,6 +102,26 @@ class Text : public Graphic {
   Vec2 PreferredSize() const;
   // Measures with the installed renderer (or the game font without one).
   static Vec2 Measure(std::string_view utf8, float size, float boxWidth = 0);
+
+ private:
+  // Layout asks the same questions many times a frame and every frame: remember the answers.
+  Vec2 MeasureCached(const std::string& s, float size, float boxWidth) const;
+  float Fit(const std::string& s, Vec2 box, float lo, float hi) const;
+  struct MeasureEntry {
+    std::string text;
+    float size = -1, box = -1;
+    Vec2 result{0, 0};
+  };
+  mutable MeasureEntry measured_[4];
+  mutable int nextMeasured_ = 0;
+  struct FitEntry {
+    std::string text;
+    Vec2 box{-1, -1};
+    float min = -1, max = -1;
+    bool wrap = false;
+    float result = 0;
+  };
+  mutable FitEntry fitted_;
 };
 
 // Draws the Text on its object four more times behind it, shifted by effectDistance (canvas

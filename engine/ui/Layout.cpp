@@ -2,14 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/ui/Graphic.h"
 
 namespace eng::ui {
 namespace {
 
+// While a tree is rebuilt, what each element asks for along the axis being laid out. Those
+// answers do not change during the pass (they depend on children and on the other axis), and
+// nested groups would otherwise ask for them again at every level.
+using SizeCache = std::unordered_map<const GameObject*, LayoutSizes>;
+SizeCache* g_sizes[2] = {nullptr, nullptr};
+
 bool Ignored(const GameObject* go) {
-  auto* le = go->GetComponent<LayoutElement>();
+  auto* le = detail::Get<LayoutElement>(go);
   return le && le->enabled() && le->ignoreLayout;
 }
 
@@ -17,14 +24,14 @@ bool Ignored(const GameObject* go) {
 std::vector<GameObject*> LayoutChildren(const GameObject* go) {
   std::vector<GameObject*> out;
   for (GameObject* ch : go->children())
-    if (ch->activeSelf() && !ch->IsDestroying() && ch->GetComponent<RectTransform>() && !Ignored(ch))
+    if (ch->activeSelf() && !ch->IsDestroying() && detail::Get<RectTransform>(ch) && !Ignored(ch))
       out.push_back(ch);
   return out;
 }
 
 template <class T>
 T* Enabled(const GameObject* go) {
-  T* c = go->GetComponent<T>();
+  T* c = detail::Get<T>(go);
   return c && c->enabled() ? c : nullptr;
 }
 
@@ -36,14 +43,14 @@ float AlignOn(Alignment a, int axis) { return axis == 0 ? AlignX(a) : AlignFromT
 
 // Places a child along one axis: pos from the parent's left (x) or top (y) edge.
 void SetChildAlongAxis(GameObject* child, int axis, float pos, float size) {
-  auto* rt = child->GetComponent<RectTransform>();
+  auto* rt = detail::Get<RectTransform>(child);
   if (!rt) return;
   rt->anchorMin[axis] = rt->anchorMax[axis] = axis == 0 ? 0.f : 1.f;
   rt->sizeDelta[axis] = size;
   rt->anchoredPosition[axis] = axis == 0 ? pos + size * rt->pivot.x : -pos - size * (1 - rt->pivot.y);
 }
 
-float ChildExtent(GameObject* child, int axis) { return child->GetComponent<RectTransform>()->Size()[axis]; }
+float ChildExtent(GameObject* child, int axis) { return detail::Get<RectTransform>(child)->Size()[axis]; }
 
 // What a child asks of a group that may or may not control its size.
 LayoutSizes ChildSizes(GameObject* child, int axis, bool control, bool expand) {
@@ -64,7 +71,7 @@ LayoutSizes GroupSizes(GameObject* go, LayoutGroup* group, int axis) {
   LayoutSizes out;
   std::vector<GameObject*> kids = LayoutChildren(go);
   float pad = PadTotal(group->padding, axis);
-  if (auto* hv = dynamic_cast<HorizontalOrVerticalLayoutGroup*>(group)) {
+  if (auto* hv = detail::As<HorizontalOrVerticalLayoutGroup>(group)) {
     bool main = (axis == 1) == hv->IsVertical();
     bool control = axis == 0 ? hv->childControlWidth : hv->childControlHeight;
     bool expand = axis == 0 ? hv->childForceExpandWidth : hv->childForceExpandHeight;
@@ -89,7 +96,7 @@ LayoutSizes GroupSizes(GameObject* go, LayoutGroup* group, int axis) {
     out.preferred += pad;
     return out;
   }
-  if (auto* grid = dynamic_cast<GridLayoutGroup*>(group)) {
+  if (auto* grid = detail::As<GridLayoutGroup>(group)) {
     int n = int(kids.size());
     auto extent = [&](int cells) {
       cells = std::max(cells, 0);
@@ -179,7 +186,7 @@ void LayoutGrid(GameObject* go, GridLayoutGroup* g, int axis) {
 
 void Fit(GameObject* go, int axis) {
   auto* fitter = Enabled<ContentSizeFitter>(go);
-  auto* rt = go->GetComponent<RectTransform>();
+  auto* rt = detail::Get<RectTransform>(go);
   if (!fitter || !rt) return;
   FitMode mode = axis == 0 ? fitter->horizontalFit : fitter->verticalFit;
   if (mode == FitMode::Unconstrained) return;
@@ -190,8 +197,8 @@ void Fit(GameObject* go, int axis) {
 void Apply(GameObject* go, int axis) {
   Fit(go, axis);
   if (auto* g = Enabled<LayoutGroup>(go)) {
-    if (auto* hv = dynamic_cast<HorizontalOrVerticalLayoutGroup*>(g)) LayoutHV(go, hv, axis);
-    else if (auto* grid = dynamic_cast<GridLayoutGroup*>(g)) LayoutGrid(go, grid, axis);
+    if (auto* hv = detail::As<HorizontalOrVerticalLayoutGroup>(g)) LayoutHV(go, hv, axis);
+    else if (auto* grid = detail::As<GridLayoutGroup>(g)) LayoutGrid(go, grid, axis);
   }
   for (GameObject* ch : go->children())
     if (ch->activeSelf() && !ch->IsDestroying()) Apply(ch, axis);
@@ -239,6 +246,9 @@ int GridLayoutGroup::Columns(int n, float width) const {
 
 // ---- rebuilding -------------------------------------------------------------------------------
 LayoutSizes LayoutRebuilder::GetSizes(GameObject* go, int axis) {
+  SizeCache* cache = (axis == 0 || axis == 1) ? g_sizes[axis] : nullptr;
+  if (cache)
+    if (auto it = cache->find(go); it != cache->end()) return it->second;
   LayoutSizes s;
   if (auto* g = Enabled<LayoutGroup>(go)) {
     s = GroupSizes(go, g, axis);
@@ -256,13 +266,19 @@ LayoutSizes LayoutRebuilder::GetSizes(GameObject* go, int axis) {
     if (fl >= 0) s.flexible = fl;
   }
   s.preferred = std::max(s.preferred, s.min);
+  if (cache) (*cache)[go] = s;
   return s;
 }
 
 void LayoutRebuilder::RebuildTree(GameObject* root, Vec2) {
   if (!root) return;
-  Apply(root, 0);
-  Apply(root, 1);
+  for (int axis = 0; axis < 2; ++axis) {
+    SizeCache cache;
+    SizeCache* outer = g_sizes[axis];
+    g_sizes[axis] = &cache;
+    Apply(root, axis);
+    g_sizes[axis] = outer;
+  }
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rt) {

@@ -117,7 +117,7 @@ RootInfo RootOfCanvas(Canvas* canvas) {
 RootInfo FindRoot(const GameObject* go) {
   Canvas* top = nullptr;
   for (const GameObject* g = go; g; g = g->parent())
-    if (auto* c = g->GetComponent<Canvas>()) top = c;
+    if (auto* c = detail::Get<Canvas>(g)) top = c;
   if (top) return RootOfCanvas(top);
   RootInfo r;
   r.screen = UISystem::ScreenSize();
@@ -127,7 +127,7 @@ RootInfo FindRoot(const GameObject* go) {
 UiFrame RootFrame(const RootInfo& root) {
   UiFrame f;
   if (root.world) {
-    if (auto* rt = root.root ? root.root->GetComponent<RectTransform>() : nullptr) {
+    if (auto* rt = root.root ? detail::Get<RectTransform>(root.root) : nullptr) {
       f.min = -rt->pivot * rt->sizeDelta;
       f.max = (Vec2(1, 1) - rt->pivot) * rt->sizeDelta;
     }
@@ -143,7 +143,7 @@ UiFrame ChildFrame(const UiFrame& parent, const GameObject* child) {
   Vec3 lp = t->localPosition();
   Vec3 ls = t->localScale();
   Vec2 pivotPos;
-  if (auto* rt = child->GetComponent<RectTransform>()) {
+  if (auto* rt = detail::Get<RectTransform>(child)) {
     Vec2 psize = parent.max - parent.min;
     Vec2 amin = parent.min + rt->anchorMin * psize;
     Vec2 amax = parent.min + rt->anchorMax * psize;

@@ -85,6 +85,20 @@ class RectTransform : public Component {
 };
 
 namespace detail {
+// GetComponent by the type's own run-time info: layout, hit tests and drawing ask for
+// components of every element every frame, and dynamic_cast is the larger part of that cost.
+template <class T>
+T* Get(const GameObject* go) {
+  const TypeInfo& want = T::StaticType();
+  for (auto& c : go->components())
+    if (!c->IsDestroying() && c->GetTypeInfo().IsA(want)) return static_cast<T*>(c.get());
+  return nullptr;
+}
+template <class T>
+T* As(Component* c) {
+  return c && c->GetTypeInfo().IsA(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+}
+
 // What a tree of widgets is drawn into.
 struct RootInfo {
   GameObject* root = nullptr;  // the object of the root canvas; null outside any canvas (the screen)

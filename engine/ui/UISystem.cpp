@@ -97,21 +97,21 @@ GameObject* DragObjectFrom(GameObject* hit) {
 bool IsTarget(const GameObject* go) {
   for (auto& c : go->components()) {
     if (c->IsDestroying() || !c->enabled()) continue;
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget) return true;
+    if (auto* g = detail::As<Graphic>(c.get()); g && g->raycastTarget) return true;
     if (auto* h = dynamic_cast<IPointerHandler*>(c.get()); h && h->RaycastByRect()) return true;
   }
   return false;
 }
 
 bool Clips(const GameObject* go) {
-  if (auto* m = go->GetComponent<Mask>(); m && m->enabled()) return true;
-  if (auto* m = go->GetComponent<RectMask2D>(); m && m->enabled()) return true;
+  if (auto* m = detail::Get<Mask>(go); m && m->enabled()) return true;
+  if (auto* m = detail::Get<RectMask2D>(go); m && m->enabled()) return true;
   return false;
 }
 
 // Depth first in drawing order; the last hit found is the topmost.
 void HitWalk(GameObject* go, const UiFrame& frame, Vec2 p, GameObject*& best) {
-  if (auto* cg = go->GetComponent<CanvasGroup>(); cg && cg->enabled() && !cg->blocksRaycasts) return;
+  if (auto* cg = detail::Get<CanvasGroup>(go); cg && cg->enabled() && !cg->blocksRaycasts) return;
   bool inside = frame.ContainsCanvasPoint(p);
   if (Clips(go) && !inside) return;
   if (inside && IsTarget(go)) best = go;
@@ -126,7 +126,7 @@ GameObject* HitCanvas(Canvas* canvas, Vec2 screenPos) {
   if (root.world) return nullptr;
   // A group above the canvas object itself still counts.
   for (const GameObject* g = canvas->gameObject()->parent(); g; g = g->parent())
-    if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->IsActiveAndEnabled() && !cg->blocksRaycasts)
+    if (auto* cg = detail::Get<CanvasGroup>(g); cg && cg->IsActiveAndEnabled() && !cg->blocksRaycasts)
       return nullptr;
   GameObject* best = nullptr;
   HitWalk(canvas->gameObject(), detail::RootFrame(root), detail::ScreenToCanvas(root, screenPos), best);
@@ -346,30 +346,47 @@ float DepthStep(const Mat4& canvasToWorld) {
   return z > 1e-9f ? 0.002f / z : 0.f;
 }
 
-void DrawWalk(GameObject* go, const UiFrame& frame, float parentAlpha, DrawContext& ctx, float depthStep) {
+// The area left visible by the masks above, root canvas units.
+struct ClipBox {
+  bool on = false;
+  Vec2 min{0, 0}, max{0, 0};
+  bool Overlaps(Vec2 a, Vec2 b) const { return !on || (a.x < max.x && b.x > min.x && a.y < max.y && b.y > min.y); }
+};
+
+// Graphics wholly outside the masks above them are not sent to the renderer (long scroll lists).
+void DrawWalk(GameObject* go, const UiFrame& frame, float parentAlpha, DrawContext& ctx, float depthStep,
+              ClipBox box) {
   float alpha = parentAlpha;
-  if (auto* cg = go->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
+  if (auto* cg = detail::Get<CanvasGroup>(go); cg && cg->enabled()) {
     alpha = cg->ignoreParentGroups ? cg->alpha : alpha * cg->alpha;
     if (alpha <= 0) return;
   }
   ctx.frame = frame;
   ctx.alpha = alpha;
-  Mask* mask = go->GetComponent<Mask>();
+  Mask* mask = detail::Get<Mask>(go);
   if (mask && !mask->enabled()) mask = nullptr;
   bool clip = !ctx.root.world && Clips(go);
-  bool drawOwn = !(mask && !mask->showMaskGraphic);
+  bool drawOwn = !(mask && !mask->showMaskGraphic) && box.Overlaps(frame.CanvasMin(), frame.CanvasMax());
   if (drawOwn)
     for (auto& c : go->components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroying() && g->enabled()) {
+      if (auto* g = detail::As<Graphic>(c.get()); g && !g->IsDestroying() && g->enabled()) {
         g->Draw(ctx);
         ctx.depth -= depthStep;
       }
-  if (clip) ctx.renderer->PushClip(detail::CanvasToScreen(ctx.root, frame.CanvasMin(), frame.CanvasMax()));
+  if (clip) {
+    ctx.renderer->PushClip(detail::CanvasToScreen(ctx.root, frame.CanvasMin(), frame.CanvasMax()));
+    Vec2 a = frame.CanvasMin(), b = frame.CanvasMax();
+    if (box.on) {
+      a = glm::max(a, box.min);
+      b = glm::min(b, box.max);
+    }
+    box = {true, a, b};
+  }
   for (GameObject* ch : go->children()) {
     if (!ch->activeSelf() || ch->IsDestroying()) continue;
-    DrawWalk(ch, detail::ChildFrame(frame, ch), alpha, ctx, depthStep);
+    DrawWalk(ch, detail::ChildFrame(frame, ch), alpha, ctx, depthStep, box);
   }
-  if (auto* field = go->GetComponent<InputField>(); field && field->enabled()) {
+  if (auto* field = detail::Get<InputField>(go); field && field->enabled()) {
     ctx.frame = frame;
     ctx.alpha = alpha;
     field->DrawCaret(ctx);
@@ -553,7 +570,7 @@ void UISystem::LayoutAndDraw() {
     // Groups above the canvas object fade it too (its own group is applied in the walk).
     if (GameObject* p = c->gameObject()->parent()) alpha = CanvasGroup::AlphaOf(p);
     if (alpha <= 0) continue;
-    DrawWalk(c->gameObject(), detail::RootFrame(ctx.root), alpha, ctx, step);
+    DrawWalk(c->gameObject(), detail::RootFrame(ctx.root), alpha, ctx, step, ClipBox{});
   }
 }
 

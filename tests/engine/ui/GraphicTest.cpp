@@ -129,6 +129,24 @@ TEST_F(GraphicTest, MaskClipsItsChildrenAndMayHideItsOwnGraphic) {
   EXPECT_NEAR(renderer.rects[0].rect.w, 400, 1e-3f);
 }
 
+TEST_F(GraphicTest, WhatAMaskHidesCompletelyIsNotSent) {
+  Image* view = Panel(canvas->gameObject(), "View", {0, 0}, {200, 100});
+  view->gameObject()->AddComponent<RectMask2D>();
+  Image* inner = Panel(view->gameObject(), "Inner", {0, 0}, {100, 100});
+  inner->gameObject()->AddComponent<RectMask2D>();
+  Image* seen = Panel(inner->gameObject(), "Seen", {40, 0}, {30, 30});     // straddles the inner edge
+  Image* gone = Panel(inner->gameObject(), "Gone", {80, 0}, {30, 30});     // inside the outer view only
+  Image* child = Panel(gone->gameObject(), "Child", {-80, 0}, {10, 10});  // its own rect is visible
+  Frame();
+  std::vector<render::Rect> drawn;
+  for (auto& r : renderer.rects) drawn.push_back(r.rect);
+  ASSERT_EQ(drawn.size(), 4u);  // view, inner, seen, child
+  EXPECT_NEAR(drawn[2].x, 960 + 40 - 15, 1e-3f);
+  EXPECT_NEAR(drawn[3].x, 960 - 5, 1e-3f);
+  (void)seen;
+  (void)child;
+}
+
 TEST_F(GraphicTest, TexturedImageKeepsItsAspect) {
   UiTextures::Register("coin", 42, {64, 32});
   Image* img = Panel(canvas->gameObject(), "Coin", {0, 0}, {100, 100});
