@@ -1,8 +1,58 @@
 #include "game/services/Haptics.h"
 
+#include "engine/audio/Rumble.h"
+#include "engine/core/Log.h"
+
 namespace game {
-void Haptics::Play(HapticTypes type) {
-  if (!enabled_ || type == HapticTypes::None) return;
-  ++played_;
+namespace {
+int Index(PresetType t) {
+  const int i = static_cast<int>(t);
+  return i >= 0 && i < Haptics::kPresetCount ? i : -1;
 }
+}  // namespace
+
+void Haptics::Initialize() {
+  if (initialized_) return;
+  initialized_ = true;
+  eng::Log::Info(eng::audio::Rumble::HasController() ? "Haptics: controller rumble" : "Haptics: no controller, presets are counted only");
+}
+
+Haptics::Pattern Haptics::PatternOf(PresetType type) {
+  // A phone's presets are taps of different weight and sharpness: the low motor gives weight, the
+  // high one the sharp edge.
+  switch (type) {
+    case PresetType::Selection: return {0.00f, 0.30f, 18};
+    case PresetType::Success: return {0.25f, 0.55f, 70};
+    case PresetType::Warning: return {0.45f, 0.45f, 90};
+    case PresetType::Failure: return {0.70f, 0.50f, 140};
+    case PresetType::LightImpact: return {0.20f, 0.25f, 25};
+    case PresetType::MediumImpact: return {0.45f, 0.45f, 35};
+    case PresetType::HeavyImpact: return {0.85f, 0.60f, 50};
+    case PresetType::RigidImpact: return {0.25f, 0.90f, 20};
+    case PresetType::SoftImpact: return {0.50f, 0.10f, 45};
+    case PresetType::None: break;
+  }
+  return {};
+}
+
+void Haptics::Play(PresetType type) {
+  const int i = Index(type);
+  if (!enabled_ || i < 0) return;
+  ++played_;
+  ++byPreset_[static_cast<std::size_t>(i)];
+  const Pattern p = PatternOf(type);
+  if (eng::audio::Rumble::Play(p.low, p.high, p.ms)) ++rumbled_;
+}
+
+int Haptics::PlayedCount(PresetType type) {
+  const int i = Index(type);
+  return i < 0 ? 0 : byPreset_[static_cast<std::size_t>(i)];
+}
+
+void Haptics::ResetCounts() {
+  played_ = 0;
+  rumbled_ = 0;
+  byPreset_.fill(0);
+}
+
 }  // namespace game

@@ -1,19 +1,59 @@
 #pragma once
+#include <array>
+
 namespace game {
 
-enum class HapticTypes { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, RigidImpact, SoftImpact, None };
+// The vibration presets of the haptics service.
+enum class PresetType {
+  None = -1,
+  Selection = 0,
+  Success = 1,
+  Warning = 2,
+  Failure = 3,
+  LightImpact = 4,
+  MediumImpact = 5,
+  HeavyImpact = 6,
+  RigidImpact = 7,
+  SoftImpact = 8,
+};
+using HapticTypes = PresetType;
 
-// Controller rumble where there is a controller; otherwise nothing.
+// Short vibrations on presses. On the desktop they rumble the game controller when there is
+// one; without a controller (and in headless runs) a preset does nothing but is still counted,
+// so tests and state dumps see what the game asked for.
 class Haptics {
  public:
+  static constexpr int kPresetCount = 9;
+
+  // Application start.
+  static void Initialize();
+  static bool IsInitialized() { return initialized_; }
+  // The player's vibration setting.
   static void SetEnabled(bool on) { enabled_ = on; }
   static bool Enabled() { return enabled_; }
-  static void Play(HapticTypes type);
+  // Plays a preset when haptics are on; None plays nothing.
+  static void Play(PresetType type);
+
+  // Presets asked for while haptics were on (None excluded), in all and by preset.
   static int PlayedCount() { return played_; }
+  static int PlayedCount(PresetType type);
+  // Of those, how many reached a controller.
+  static int RumbledCount() { return rumbled_; }
+  static void ResetCounts();
+
+  // How a preset feels on a controller: motor strengths and length.
+  struct Pattern {
+    float low = 0, high = 0;
+    int ms = 0;
+  };
+  static Pattern PatternOf(PresetType type);
 
  private:
+  static inline bool initialized_ = false;
   static inline bool enabled_ = true;
   static inline int played_ = 0;
+  static inline int rumbled_ = 0;
+  static inline std::array<int, kPresetCount> byPreset_{};
 };
 
 }  // namespace game

@@ -1,0 +1,89 @@
+#pragma once
+// A world with routines and the run's mixer (headless, but rendering into its ring so tests can
+// listen), a preference store in memory and a content folder written by the test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Rumble.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/data/Content.h"
+#include "engine/data/MemoryPrefStore.h"
+#include "engine/data/PrefStore.h"
+#include "engine/data/Record.h"
+#include "engine/routine/Routine.h"
+
+namespace fs = std::filesystem;
+
+class ServicesFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Log::SetConsole(false);
+    dir = fs::temp_directory_path() / ("services_test_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    eng::data::Content::SetRoot(dir.string());
+    eng::Records::Clear();
+    eng::data::SetPrefs(std::make_unique<eng::data::MemoryPrefStore>());
+    eng::Time::Reset();
+    eng::Routines::Clear();
+    eng::audio::Audio::Reset();
+    world = std::make_unique<eng::World>();
+    eng::Routines::Install(*world);
+    eng::audio::Audio::Install(*world, /*headless=*/true);
+    mixer().SetRenderEnabled(true);
+    mixer().SetLead(1.f);
+  }
+  void TearDown() override {
+    world.reset();
+    eng::Routines::Clear();
+    eng::audio::Audio::Uninstall();
+    eng::audio::Audio::Reset();
+    eng::audio::Rumble::SetDevice(nullptr);
+    eng::Records::Clear();
+    eng::data::SetPrefs(nullptr);
+    eng::data::Content::SetRoot(GAME_SOURCE_CONTENT_DIR);
+    eng::Time::SetClock(nullptr);
+    eng::Log::SetConsole(true);
+    fs::remove_all(dir);
+  }
+  void Write(const std::string& rel, const std::string& text) {
+    fs::create_directories((dir / rel).parent_path());
+    std::ofstream(dir / rel) << text;
+  }
+  void Frames(int n, float dt = 1.f / 60) {
+    for (int i = 0; i < n; ++i) world->Step(dt);
+  }
+  static eng::audio::Mixer& mixer() { return eng::audio::Audio::GetMixer(); }
+  // Left channel of the newest mixed frame, after one more frame.
+  float Heard() {
+    Frames(1);
+    std::vector<float> out(mixer().Output()->Size() * 2);
+    mixer().Pull(out.data(), out.size() / 2);
+    return out.empty() ? 0.f : out[out.size() - 2];
+  }
+  static float Db(const char* param) {
+    float dB = 123;
+    mixer().GetFloat(param, dB);
+    return dB;
+  }
+  // A clip that holds one value, so what is heard tells which clip played and how loud.
+  static eng::audio::ClipPtr Level(float value, float seconds = 1.f) {
+    auto c = std::make_shared<eng::audio::Clip>();
+    c->name = "level";
+    c->samples.assign(static_cast<std::size_t>(seconds * 44100.f), value);
+    return c;
+  }
+
+  fs::path dir;
+  std::unique_ptr<eng::World> world;
+};
