@@ -2,6 +2,8 @@
 
 #include "game/core/BootManager.h"
 #include "game/core/CatalogRecords.h"
+#include "game/services/Haptics.h"
+#include "game/services/NotificationManager.h"
 
 namespace game {
 REGISTER_COMPONENT(AppManager)
@@ -9,8 +11,10 @@ REGISTER_COMPONENT(AppManager)
 void AppManager::Init() { world().DontDestroyOnLoad(gameObject()); }
 
 void AppManager::Start() {
-  // Review prompt, haptics and local notifications come with the services; the ambient effect and
-  // the go-ahead for the boot stage are here.
+  // The review prompt comes with the services; the ambient effect and the go-ahead for the boot
+  // stage are here.
+  Haptics::Initialize();
+  NotificationManager::Initialize();
   GameSettingsData::Instance()->RefreshAmbientEffect();
   BootManager::ContinueToGameScene();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Event.h"
 #include "game/core/SingletonComponent.h"
 
 namespace game {
@@ -10,6 +11,9 @@ class AppManager : public SingletonComponent<AppManager> {
  public:
   void Init() override;
   void Start() override;
+  // The application going to the background (true) and coming back (false), passed on.
+  void OnApplicationPause(bool paused) override { OnApplicationPauseListener(paused); }
+  static inline eng::Event<bool> OnApplicationPauseListener;
 };
 
 }  // namespace game
