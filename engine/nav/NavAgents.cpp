@@ -459,8 +459,9 @@ int NavWorld::AgentCount() const {
   return n;
 }
 
-bool NavWorld::SetDestination(AgentId id, Vec3 target) {
+bool NavWorld::SetDestination(AgentId id, Vec3 target, PathStatus* planned) {
   Impl& m = *impl_;
+  if (planned) *planned = PathStatus::Invalid;
   Agent* a = m.FindAgent(id);
   if (!a || !a->enabled || !m.built || !Finite(target)) return false;
   if (!a->ref && !m.PlaceAgent(*a, a->pos, kPlaceExtents)) return false;
@@ -468,7 +469,9 @@ bool NavWorld::SetDestination(AgentId id, Vec3 target) {
   Vec3 e;
   if (!m.NearestPoly(target, kPathSnapExtents, r, e)) return false;
   a->requested = target;
-  return m.Plan(*a);
+  bool complete = m.Plan(*a);
+  if (planned) *planned = a->status;
+  return complete;
 }
 
 void NavWorld::SetStopped(AgentId id, bool stopped) {

@@ -146,21 +146,30 @@ void AreaMeshProcess::process(dtNavMeshCreateParams* params, unsigned char* poly
 // Geometry helpers
 
 void AddBoxGeometry(BuildInput& in, const BuildBox& b) {
-  int base = int(in.vertices.size());
   float s = std::sin(b.yawDeg * math::kDeg2Rad), c = std::cos(b.yawDeg * math::kDeg2Rad);
+  Vec3 corners[8];
   for (int i = 0; i < 8; ++i) {
     float x = (i & 1 ? 1.f : -1.f) * b.halfExtents.x;
     float y = (i & 2 ? 1.f : -1.f) * b.halfExtents.y;
     float z = (i & 4 ? 1.f : -1.f) * b.halfExtents.z;
-    in.vertices.push_back({b.center.x + x * c + z * s, b.center.y + y, b.center.z - x * s + z * c});
+    corners[i] = {b.center.x + x * c + z * s, b.center.y + y, b.center.z - x * s + z * c};
+  }
+  AddHexahedronGeometry(in, corners);
+}
+
+void AddHexahedronGeometry(BuildInput& in, const Vec3 (&corners)[8]) {
+  int base = int(in.vertices.size());
+  Vec3 mid(0.f);
+  for (const Vec3& v : corners) {
+    in.vertices.push_back(v);
+    mid += v * 0.125f;
   }
   // Faces as corner quads; the winding is fixed below so that every face points outwards.
   const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
   for (auto& f : faces) {
-    const Vec3 &a = in.vertices[size_t(base + f[0])], &b1 = in.vertices[size_t(base + f[1])],
-               &c1 = in.vertices[size_t(base + f[2])], &d = in.vertices[size_t(base + f[3])];
+    const Vec3 &a = corners[f[0]], &b1 = corners[f[1]], &c1 = corners[f[2]], &d = corners[f[3]];
     Vec3 n = glm::cross(b1 - a, c1 - a);
-    Vec3 out = (a + b1 + c1 + d) * 0.25f - b.center;
+    Vec3 out = (a + b1 + c1 + d) * 0.25f - mid;
     bool flip = glm::dot(n, out) < 0;
     int q[4] = {f[0], f[1], f[2], f[3]};
     if (flip) std::swap(q[1], q[3]);

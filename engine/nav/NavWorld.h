@@ -50,6 +50,9 @@ struct BuildInput {
 
 // Adds the 12 triangles of a closed box (faces wound outwards) to the soup.
 void AddBoxGeometry(BuildInput& in, const BuildBox& box);
+// Same for any hexahedron given by its corners: corner i is at local (x, y, z) = (i & 1, i & 2,
+// i & 4) of the box (a box turned, tilted and scaled any way, as a transform makes it).
+void AddHexahedronGeometry(BuildInput& in, const Vec3 (&corners)[8]);
 // Adds an upward-facing rectangle at height y.
 void AddFloorGeometry(BuildInput& in, float minX, float minZ, float maxX, float maxZ, float y = 0);
 
@@ -67,6 +70,7 @@ struct AgentParams {
   float stoppingDistance = 0.6f;
   int avoidancePriority = 50;  // 0 most important .. 99 least
   bool autoBraking = true;
+  bool operator==(const AgentParams&) const = default;
 };
 
 struct NavHit {
@@ -148,7 +152,9 @@ class NavWorld {
   // (GetPathStatus() == Partial) and re-plans when obstacles change. A stopped agent stays
   // stopped. The agent brakes to a halt on the target (autoBraking) or halts as soon as it is
   // within stoppingDistance (no autoBraking); either way it ends within stoppingDistance.
-  bool SetDestination(AgentId id, Vec3 target);
+  // `planned` (when given) tells what became of the request: Complete or Partial when a path
+  // was planned, Invalid when it was refused.
+  bool SetDestination(AgentId id, Vec3 target, PathStatus* planned = nullptr);
   // Stopped: frozen in place (velocity 0), path kept; un-stopping carries on along it.
   void SetStopped(AgentId id, bool stopped);
   bool IsStopped(AgentId id) const;

@@ -1,0 +1,127 @@
+#include "engine/nav/NavSystem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshObstacle.h"
+
+namespace eng::nav {
+
+// Registered components live here whether or not the system is installed, so installing picks
+// up what is already enabled.
+struct NavSystemState {
+  World* world = nullptr;
+  int systemId = 0;
+  std::unique_ptr<NavWorld> nav;
+  std::vector<NavMeshAgent*> agents;        // in the order they were enabled
+  std::vector<NavMeshObstacle*> obstacles;
+
+  void Step(float dt) {
+    NavWorld& n = *nav;
+    for (NavMeshObstacle* o : obstacles) o->Step(n, dt);
+    for (NavMeshAgent* a : agents) a->BeforeStep(n);
+    n.Update(dt);
+    for (NavMeshAgent* a : agents) a->AfterStep(n);
+  }
+};
+
+namespace {
+NavSystemState& S() {
+  static NavSystemState s;
+  return s;
+}
+
+template <class T>
+void Erase(std::vector<T*>& v, T* p) {
+  v.erase(std::remove(v.begin(), v.end(), p), v.end());
+}
+}  // namespace
+
+void NavSystem::Install(World& world) {
+  Uninstall();
+  NavSystemState& s = S();
+  s.world = &world;
+  s.nav = std::make_unique<NavWorld>();
+  s.systemId = world.AddSystem(Phase::Navigation, [] {
+    if (S().nav) S().Step(Time::deltaTime);
+  });
+  for (NavMeshObstacle* o : s.obstacles) o->Carve(*s.nav);
+  for (NavMeshAgent* a : s.agents) a->Join(*s.nav);
+}
+
+void NavSystem::Uninstall() {
+  NavSystemState& s = S();
+  if (!s.nav) return;
+  // The world may be gone already (its systems went with it).
+  if (s.world && World::Current() == s.world) s.world->RemoveSystem(s.systemId);
+  for (NavMeshAgent* a : s.agents) a->id_ = {};
+  for (NavMeshObstacle* o : s.obstacles) o->pieces_.clear();
+  s.nav.reset();
+  s.world = nullptr;
+  s.systemId = 0;
+}
+
+bool NavSystem::IsInstalled() { return S().nav != nullptr; }
+World* NavSystem::world() { return S().world; }
+NavWorld* NavSystem::navWorld() { return S().nav.get(); }
+
+void NavSystem::Update(float scaledDt) {
+  if (S().nav) S().Step(scaledDt);
+}
+
+std::string NavSystem::Dump() {
+  NavSystemState& s = S();
+  std::string out;
+  char buf[320];
+  for (NavMeshAgent* a : s.agents) {
+    Vec3 p = a->transform()->position();
+    const NavWorld* n = s.nav.get();
+    std::snprintf(buf, sizeof buf, "agent %s on=%d path=%d stopped=%d at (%.2f, %.2f, %.2f)\n",
+                  a->gameObject()->Path().c_str(), n && n->IsOnNavMesh(a->id_) ? 1 : 0,
+                  n && n->HasPath(a->id_) ? 1 : 0, a->isStopped ? 1 : 0, double(p.x), double(p.y), double(p.z));
+    out += buf;
+  }
+  for (NavMeshObstacle* o : s.obstacles) {
+    Vec3 p = o->transform()->position();
+    std::snprintf(buf, sizeof buf, "obstacle %s carved=%d at (%.2f, %.2f, %.2f)\n", o->gameObject()->Path().c_str(),
+                  o->IsCarved() ? 1 : 0, double(p.x), double(p.y), double(p.z));
+    out += buf;
+  }
+  return out;
+}
+
+void NavSystem::Register(NavMeshAgent* agent) {
+  NavSystemState& s = S();
+  if (std::find(s.agents.begin(), s.agents.end(), agent) != s.agents.end()) return;
+  s.agents.push_back(agent);
+  if (s.nav) agent->Join(*s.nav);
+}
+
+void NavSystem::Unregister(NavMeshAgent* agent) {
+  NavSystemState& s = S();
+  Erase(s.agents, agent);
+  if (s.nav) agent->Leave(*s.nav);
+  agent->id_ = {};
+}
+
+void NavSystem::Register(NavMeshObstacle* obstacle) {
+  NavSystemState& s = S();
+  if (std::find(s.obstacles.begin(), s.obstacles.end(), obstacle) != s.obstacles.end()) return;
+  s.obstacles.push_back(obstacle);
+  if (s.nav) obstacle->Carve(*s.nav);
+}
+
+void NavSystem::Unregister(NavMeshObstacle* obstacle) {
+  NavSystemState& s = S();
+  Erase(s.obstacles, obstacle);
+  if (s.nav) obstacle->Uncarve(*s.nav);
+  obstacle->pieces_.clear();
+}
+
+}  // namespace eng::nav
