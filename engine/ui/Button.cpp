@@ -10,7 +10,9 @@ void Selectable::Fields(FieldVisitor& v) {
       "highlightedColor", highlightedColor)("pressedColor", pressedColor)("disabledColor", disabledColor);
 }
 
-void Selectable::Awake() {
+void Selectable::Awake() { FindTarget(); }
+
+void Selectable::FindTarget() {
   if (!targetGraphic) {
     if (auto* img = GetComponent<Image>()) targetGraphic = Ref<Graphic>(img);
     else if (auto* g = GetComponent<Graphic>()) targetGraphic = Ref<Graphic>(g);
@@ -38,6 +40,7 @@ void Selectable::SetInteractable(bool on) {
 }
 
 void Selectable::ApplyTint() {
+  if (!targetGraphic) FindTarget();  // the graphic may have been added after the widget
   Graphic* g = targetGraphic.Get();
   if (!g) return;
   if (!IsInteractable()) g->tint = disabledColor;

@@ -39,6 +39,7 @@ class Selectable : public Component, public IPointerHandler {
 
  protected:
   void ApplyTint();
+  void FindTarget();
   bool pressed_ = false;
   bool hovered_ = false;
   int64_t pressPointer_ = 0;

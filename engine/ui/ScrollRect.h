@@ -1,5 +1,7 @@
 #pragma once
-// A scroll view: content moves inside viewport (default: this object), which clips it.
+// A scroll view: content moves inside viewport (default: this object), which clips it (drawing
+// and the pointer) like a RectMask2D; a viewport that is not this object or a direct child of
+// it needs a mask of its own.
 // Drag anywhere on it (a press on a button inside becomes a scroll once the pointer moves past
 // a small threshold, and the button is not clicked) or turn the mouse wheel over it.
 // normalizedPosition: x 0 = left edge shown, 1 = right edge; y 1 = top shown, 0 = bottom.

@@ -13,6 +13,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace eng::ui {
 namespace {
@@ -106,6 +107,11 @@ bool IsTarget(const GameObject* go) {
 bool Clips(const GameObject* go) {
   if (auto* m = detail::Get<Mask>(go); m && m->enabled()) return true;
   if (auto* m = detail::Get<RectMask2D>(go); m && m->enabled()) return true;
+  // A scroll view's viewport: the scroll view itself, or its child named as the viewport.
+  if (auto* sr = detail::Get<ScrollRect>(go); sr && sr->enabled() && !sr->viewport) return true;
+  if (const GameObject* p = go->parent())
+    if (auto* sr = detail::Get<ScrollRect>(p); sr && sr->enabled() && sr->viewport && sr->viewport->gameObject() == go)
+      return true;
   return false;
 }
 

@@ -32,6 +32,7 @@ class UISystem {
   static constexpr int kRenderOrder = 1000;
 
   // One world at a time; installing again (or on another world) replaces the previous hooks.
+  // Uninstall before the world is destroyed.
   static void Install(World& world, render::IRenderer* renderer, input::InputState* input);
   static void Uninstall();
   static bool Installed();

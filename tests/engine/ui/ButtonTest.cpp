@@ -55,6 +55,14 @@ TEST_F(ButtonTest, PressedTintWhileHeldAndHovered) {
   EXPECT_EQ(image->tint, button->disabledColor);
 }
 
+TEST_F(ButtonTest, GraphicAddedAfterTheButtonIsStillTinted) {
+  RectTransform* rt = Rect(canvas->gameObject(), "Late", {0, 300}, {100, 100});
+  auto* b = rt->gameObject()->AddComponent<Button>();
+  auto* img = rt->gameObject()->AddComponent<Image>();
+  b->SetInteractable(false);
+  EXPECT_EQ(img->tint, b->disabledColor);
+}
+
 TEST_F(ButtonTest, FingerTapsClickAndTwoFingersAreIndependent) {
   Tap(7, {960, 540});
   EXPECT_EQ(clicks, 1);

@@ -92,6 +92,24 @@ TEST_F(ScrollRectTest, ShortContentStaysAtTheTop) {
   EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1.f, 1e-4f);
 }
 
+TEST_F(ScrollRectTest, TheViewClipsEvenWithoutAMask) {
+  world.DestroyImmediate(scroll->gameObject());  // start over without the RectMask2D
+  Image* view = Panel(canvas->gameObject(), "Plain", {0, 0}, {400, 300});
+  RectTransform* port = Rect(view->gameObject(), "Viewport", {0, 0}, {0, 0}, {0, 0}, {1, 1});
+  RectTransform* list = Rect(port->gameObject(), "List", {0, 0}, {0, 1000}, {0, 1}, {1, 1}, {0.5f, 1});
+  Image* item = Panel(list->gameObject(), "Item", {0, -300}, {100, 100});  // 800 below the list top
+  auto* sr = view->gameObject()->AddComponent<ScrollRect>();
+  sr->content = Ref<RectTransform>(list);
+  sr->viewport = Ref<RectTransform>(port);
+  Frame();
+  ASSERT_EQ(renderer.clips.size(), 1u);
+  ExpectRect(renderer.clips[0], 760, 390, 400, 300);
+  Vec2 below = Centre(item);
+  EXPECT_NE(UISystem::Raycast(below), item->gameObject());
+  sr->SetVerticalNormalizedPosition(0);
+  EXPECT_EQ(UISystem::Raycast(Centre(item)), item->gameObject());
+}
+
 TEST_F(ScrollRectTest, WheelOverAnotherPanelDoesNotScroll) {
   Panel(canvas->gameObject(), "Cover", {0, 0}, {100, 100});
   Frame([&] {
