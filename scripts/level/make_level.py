@@ -18,6 +18,7 @@ CELL = 5.0
 WALL_T = 0.2
 WALL_H = 3.2
 ROOF_T = 0.22
+ROOF_W = CELL + WALL_T - 0.04
 FRONT_X = 7.25          # inner edge of the shop
 DOOR_HALF = 1.0         # the doorway spans z -1..1
 STREET_END = 30.0
@@ -49,18 +50,19 @@ def is_open_at_start(c):
 # A wall object stands on a cell edge; its local +z points into its cell, local x runs along
 # the edge (5.2 m: it overlaps its neighbours by half a thickness so outside corners close).
 
-def plain_wall(name, pos, yaw, active=True):
-    L = CELL + WALL_T
+def plain_wall(name, pos, yaw, active=True, ext_lo=WALL_T / 2, ext_hi=WALL_T / 2):
+    """ext_lo/ext_hi: how far the wall runs past the cell corner at its local -x / +x end."""
+    a, b = -CELL / 2 - ext_lo, CELL / 2 + ext_hi
     t = WALL_T / 2
     ms = [
-        block_mesh(OUTER_WALL, -L / 2, L / 2, 0, WALL_H, -t, t),
-        block_mesh(WALL_IN, -L / 2, L / 2, 1.15, WALL_H, t, t + 0.01),
-        block_mesh(WAINSCOT, -L / 2, L / 2, 0.12, 1.15, t, t + 0.015),
-        block_mesh("#ffffff", -L / 2, L / 2, 1.12, 1.18, t, t + 0.03),
-        block_mesh("#ffffff", -L / 2, L / 2, 0, 0.12, t, t + 0.025),
+        block_mesh(OUTER_WALL, a, b, 0, WALL_H, -t, t),
+        block_mesh(WALL_IN, a, b, 1.15, WALL_H, t, t + 0.01),
+        block_mesh(WAINSCOT, a, b, 0.12, 1.15, t, t + 0.015),
+        block_mesh("#ffffff", a, b, 1.12, 1.18, t, t + 0.03),
+        block_mesh("#ffffff", a, b, 0, 0.12, t, t + 0.025),
     ]
     return node(name, pos=pos, rot=[0, yaw, 0], tag="Wall", layer="Wall", active=active,
-                comps=ms + [block_collider(-L / 2, L / 2, 0, WALL_H, -t, t)])
+                comps=ms + [block_collider(a, b, 0, WALL_H, -t, t)])
 
 
 def corner_piece(name, pos):
@@ -75,7 +77,8 @@ def facade_wall(name, pos, cz):
     and the striped awning. Local x is world z - cz; local -z is the street."""
     L = CELL + WALL_T
     t = WALL_T / 2
-    x0, x1 = -L / 2, L / 2
+    # The two front walls meet exactly in the middle of the doorway.
+    x0, x1 = (-CELL / 2, L / 2) if cz > 0 else (-L / 2, CELL / 2)
     # the doorway part of this cell, in local x
     dz0, dz1 = -DOOR_HALF - cz, DOOR_HALF - cz
     door = (max(x0, dz0), min(x1, dz1))
@@ -128,7 +131,7 @@ def facade_wall(name, pos, cz):
     cols = [block_collider(solid[0], solid[1], 0, WALL_H, -t, t)]
     if has_door:
         cols.append(block_collider(door[0], door[1], 2.4, WALL_H, -t, t))
-    window_text = node("WindowText", pos=[mid, 2.15, -0.03],
+    window_text = node("WindowText", pos=[mid, 1.9, -0.03],
                        comps=[text("Soft rolls  -  Fresh soap" if cz > 0 else "Clean cabins  -  Happy hands",
                                    0.17, "#ffffff")])
     return node(name, pos=pos, rot=[0, 270, 0], tag="Wall", layer="Wall", comps=ms + cols, children=[window_text])
@@ -149,9 +152,10 @@ def floor_node(cx, cz, gx, gy):
 def roof_node():
     return node("Roof", pos=[0, WALL_H, 0], comps=[
         # The roof lets the sun through: the shop reads as a bright, skylit room.
-        box([CELL + WALL_T, ROOF_T, CELL + WALL_T], "#fff6e8", [0, ROOF_T / 2, 0], roughness=0.9, castShadows=False,
+        # A little short of the wall faces so the edge never shares a plane with the shop front.
+        box([ROOF_W, ROOF_T, ROOF_W], "#fff6e8", [0, ROOF_T / 2, 0], roughness=0.9, castShadows=False,
             emissive="#fff2de30"),
-        box([CELL + WALL_T, 0.02, CELL + WALL_T], "#9aa5ad", [0, ROOF_T + 0.01, 0], castShadows=False),
+        box([ROOF_W, 0.02, ROOF_W], "#9aa5ad", [0, ROOF_T + 0.01, 0], castShadows=False),
         rbox([1.6, 0.05, 0.5], "#fffdf5", [0, -0.03, -0.9], radius=0.02, emissive="#fff4dcd0", castShadows=False),
         rbox([1.6, 0.05, 0.5], "#fffdf5", [0, -0.03, 0.9], radius=0.02, emissive="#fff4dcd0", castShadows=False),
     ])
@@ -177,8 +181,9 @@ def cell_node(c):
         roof_node(),
         front,
         plain_wall("BackWall", [-h, 0, 0], 90, active=shown(back_n)),
-        plain_wall("LeftWall", [0, 0, h], 180, active=shown(left_n)),
-        plain_wall("RightWall", [0, 0, -h], 0, active=shown(right_n)),
+        # side walls of the front row stop inside the shop front instead of poking through it
+        plain_wall("LeftWall", [0, 0, h], 180, active=shown(left_n), ext_lo=-0.02 if gy == 0 else WALL_T / 2),
+        plain_wall("RightWall", [0, 0, -h], 0, active=shown(right_n), ext_hi=-0.02 if gy == 0 else WALL_T / 2),
         corner_piece("BackLeftCorner", [-h, 0, h]),
         corner_piece("BackRightCorner", [-h, 0, -h]),
     ]
@@ -320,7 +325,7 @@ def poster(name, pos, yaw, title, colour, sub):
     return node(name, pos=pos, rot=[0, yaw, 0], comps=[
         rbox([0.9, 1.2, 0.03], "#ffffff", radius=0.02),
         box([0.8, 1.1, 0.035], colour)], children=[
-        node("Title", pos=[0, 0.32, -0.03], comps=[text(title, 0.15, "#ffffff")]),
+        node("Title", pos=[0, 0.32, -0.03], comps=[text(title, 0.15 if len(title) <= 9 else 0.1, "#ffffff")]),
         node("Sub", pos=[0, -0.38, -0.03], comps=[text(sub, 0.07, "#ffffff")]),
         node("Art", pos=[0, -0.02, -0.03], comps=[
             mesh("cylinder", [0.34, 0.3, 0.34], "#ffffff", rotation=[0, 0, 90]),
@@ -328,6 +333,16 @@ def poster(name, pos, yaw, title, colour, sub):
             sphere(0.24, "#ffffffc0", [-0.1, 0, 0]), sphere(0.14, "#ffffffc0", [0.14, 0.1, 0]),
             sphere(0.09, "#ffffffc0", [0.12, -0.12, 0])]),
     ])
+
+
+def hanging_sign(name, pos, yaw, label, colour):
+    """A two-sided board on rods from the ceiling; local z is its facing direction."""
+    top = WALL_H - pos[1]
+    return node(name, pos=pos, rot=[0, yaw, 0], comps=[
+        rbox([1.5, 0.36, 0.04], colour, radius=0.05),
+        box([0.02, top, 0.02], CHROME, [-0.6, top / 2, 0]), box([0.02, top, 0.02], CHROME, [0.6, top / 2, 0])],
+        children=[node("Front", pos=[0, 0, 0.025], rot=[0, 180, 0], comps=[text(label, 0.2, "#ffffff")]),
+                  node("Back", pos=[0, 0, -0.025], comps=[text(label, 0.2, "#ffffff")])])
 
 
 def indoor_plant(name, pos):
@@ -347,11 +362,24 @@ def decor():
         node("WelcomeBanner", pos=[2.0, 2.72, WALL_IN_Z_LEFT - 0.01], rot=[0, 0, 0], comps=[
             rbox([3.6, 0.4, 0.03], SUNNY, radius=0.04)], children=[
             node("Text", pos=[0, 0, -0.025], comps=[text("Rolls  -  Soap  -  Smiles", 0.22, "#2f3b45")])]),
-        node("Clock", pos=[back_in + 0.02, 2.45, 1.3], rot=[0, 90, 0], comps=[
-            mesh("cylinder", [0.42, 0.04, 0.42], "#ffffff", rotation=[90, 0, 0]),
-            mesh("torus", [0.44, 0.44, 0.44], CORAL, rotation=[90, 0, 0], radius=0.025),
-            box([0.02, 0.14, 0.01], INK, [0, 0.06, 0.03]),
-            box([0.11, 0.018, 0.01], INK, [0.05, 0, 0.03])]),
+        node("Clock", pos=[back_in + 0.02, 2.25, 1.05], rot=[0, 90, 0], comps=[
+            mesh("cylinder", [0.56, 0.04, 0.56], "#ffffff", rotation=[90, 0, 0]),
+            mesh("torus", [0.6, 0.6, 0.6], CORAL, rotation=[90, 0, 0], radius=0.035),
+            box([0.025, 0.2, 0.01], INK, [0, 0.08, 0.03]),
+            box([0.15, 0.025, 0.01], INK, [0.06, 0, 0.03])]),
+        poster("PosterFlush", [back_in + 0.02, 1.75, -2.85], 270, "Flush with pride", CORAL, "Clean cabins, happy town"),
+        node("WindowDisplay", pos=[6.7, 0, -3.45], layer="Furniture", comps=[
+            rbox([0.6, 0.5, 0.6], "#ffffff", [0, 0.25, 0], radius=0.03),
+            box([0.62, 0.04, 0.62], MINT, [0, 0.51, 0])] + [
+            cyl(0.11, 0.1, "#ffffff", [x, 0.53 + 0.05 + 0.1 * row, z]) for row, pts in enumerate([
+                [(-0.12, -0.12), (0.0, -0.12), (0.12, -0.12), (-0.06, 0.0), (0.06, 0.0), (0.0, 0.12)],
+                [(-0.06, -0.06), (0.06, -0.06), (0.0, 0.06)], [(0.0, 0.0)]]) for x, z in pts] + [
+            collider([0.6, 0.55, 0.6], [0, 0.275, 0])]),
+        hanging_sign("RestroomSign", [-0.9, 2.55, 2.0], 90, "Restrooms", TEAL),
+        hanging_sign("CheckoutSign", [4.9, 2.55, -2.6], 0, "Pay here", CORAL),
+        node("TowelDispenser", pos=[back_in + 0.08, 1.35, -1.55], comps=[
+            rbox([0.14, 0.34, 0.3], "#ffffff", radius=0.03), box([0.15, 0.02, 0.2], "#9aa5ad", [0, -0.12, 0]),
+            box([0.02, 0.08, 0.18], "#ffffff", [0.07, -0.17, 0])]),
         indoor_plant("CornerPlant", [6.6, 0, -1.75]),
         indoor_plant("BackPlant", [WALL_IN_X_BACK + 0.35, 0, 4.55]),
     ])
@@ -550,7 +578,7 @@ def street():
 # ---- managers ----------------------------------------------------------------------------------
 
 # The first view: from the far pavement at the shop front.
-CAMERA = ([20.6, 2.7, -7.5], [7.0, 2.2, 0.8])
+CAMERA = ([19.6, 2.3, -6.2], [7.2, 2.3, 0.4])
 
 
 def managers():

@@ -252,7 +252,10 @@ def cabin(f):
         node("SoundContainer"),
     ])
     tag = price_tag("PriceTag", [0, 2.1, D / 2 + 0.012], 0.42, "$2.00")
-    children = [node("Walls", comps=walls), door, toilet_shelf, paper_shelf, spot, tag, attention_marker(H + 0.5)]
+    plate = node("WCPlate", pos=[-W / 2 + 0.15, 1.55, D / 2 + 0.005], comps=[
+        rbox([0.22, 0.22, 0.01], "#ffffff", radius=0.04)], children=[
+        node("Label", pos=[0, 0, 0.008], rot=[0, 180, 0], comps=[text("WC", 0.11, TEAL if not deluxe else WOOD_DARK)])])
+    children = [node("Walls", comps=walls), plate, door, toilet_shelf, paper_shelf, spot, tag, attention_marker(H + 0.5)]
     cols = [block_collider(-W / 2, W / 2, 0, H, -D / 2, -D / 2 + t),
             block_collider(-W / 2, -W / 2 + t, 0, H, -D / 2, D / 2),
             block_collider(W / 2 - t, W / 2, 0, H, -D / 2, D / 2),
