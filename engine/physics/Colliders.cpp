@@ -251,6 +251,32 @@ void Collider::SetCenter(const Vec3& c) {
 
 // ---------------------------------------------------------------- primitives
 
+uint64_t BoxCollider::ShapeKey() const {
+  Hasher h;
+  h.Add(ShapeType::Box);
+  h.Add(center);
+  h.Add(size);
+  h.Add(isTrigger);
+  return h.h;
+}
+uint64_t SphereCollider::ShapeKey() const {
+  Hasher h;
+  h.Add(ShapeType::Sphere);
+  h.Add(center);
+  h.Add(radius);
+  h.Add(isTrigger);
+  return h.h;
+}
+uint64_t CapsuleCollider::ShapeKey() const {
+  Hasher h;
+  h.Add(ShapeType::Capsule);
+  h.Add(center);
+  h.Add(radius);
+  h.Add(height);
+  h.Add(isTrigger);
+  return h.h;
+}
+
 void BoxCollider::SetSize(const Vec3& s) {
   size = s;
   SystemImpl::Get().dirty = true;

@@ -114,6 +114,7 @@ class BoxCollider : public Collider {
 
   void Fields(FieldVisitor& v) override;
   ShapeDesc LocalShape() const override { return ShapeDesc::Box(size, center); }
+  uint64_t ShapeKey() const override;
   void SetSize(const Vec3& s);
 };
 
@@ -124,6 +125,7 @@ class SphereCollider : public Collider {
 
   void Fields(FieldVisitor& v) override;
   ShapeDesc LocalShape() const override { return ShapeDesc::Sphere(radius, center); }
+  uint64_t ShapeKey() const override;
   void SetRadius(float r);
 };
 
@@ -136,6 +138,7 @@ class CapsuleCollider : public Collider {
 
   void Fields(FieldVisitor& v) override;
   ShapeDesc LocalShape() const override { return ShapeDesc::Capsule(radius, height, center); }
+  uint64_t ShapeKey() const override;
   void SetRadius(float r);
   void SetHeight(float h);
 };

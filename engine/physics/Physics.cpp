@@ -142,6 +142,27 @@ Collider* Physics::ColliderOf(BodyId body, Vec3 nearPoint) {
   return best;
 }
 
+LevelGeometry Physics::WalkableGeometry() {
+  LevelGeometry out;
+  for (Collider* c : AllColliders()) {
+    if (c->isTrigger || c->IsDestroying() || c->GetTypeInfo().IsA(CharacterController::StaticType())) continue;
+    if (Rigidbody* rb = c->attachedRigidbody())
+      if (!rb->isKinematic) continue;
+    int l = c->gameObject()->layer();
+    bool floor = l == layer::kGround;
+    bool solid = l == layer::kWall || l == layer::kFurniture || l == layer::kDefault;
+    if (!floor && !solid) continue;
+    LevelGeometry::Item item;
+    item.collider = c;
+    item.shape = ShapeInFrame(c->LocalShape(), c->transform()->LocalToWorld());
+    Bounds b = c->WorldBounds();
+    item.boundsMin = b.min;
+    item.boundsMax = b.max;
+    (floor ? out.floors : out.solids).push_back(std::move(item));
+  }
+  return out;
+}
+
 std::vector<Collider*> Physics::AllColliders() {
   std::vector<Collider*> out;
   for (auto& r : SystemImpl::Get().colliders)

@@ -27,6 +27,22 @@ namespace eng::physics {
 class Collider;
 class Rigidbody;
 
+// Level geometry as the navigation build sees it: non-trigger colliders on "Ground" are floor;
+// other non-trigger colliders on "Wall", "Furniture" and "Default" are solids cut out of the
+// floor. Triggers and the "Player", "Character", "Holdable" and "Interactable" layers (and any
+// other layer) are left out, as are colliders under a moving (non-kinematic) Rigidbody.
+// Shapes are in world space: a box or capsule is centred at `center`, turned by `rotation`; a
+// mesh's world points are center + rotation * vertex.
+struct LevelGeometry {
+  struct Item {
+    Collider* collider = nullptr;
+    ShapeDesc shape;
+    Vec3 boundsMin{0}, boundsMax{0};
+  };
+  std::vector<Item> floors;
+  std::vector<Item> solids;
+};
+
 enum class QueryTriggers { UseGlobal, Ignore, Collide };
 
 struct RaycastHit {
@@ -96,8 +112,9 @@ class Physics {
   static PhysicsWorld* world();
   // The collider of a body nearest to a point (null when unknown).
   static Collider* ColliderOf(BodyId body, Vec3 nearPoint);
-  // Every collider enabled in an active object (level geometry for the navigation build).
+  // Every collider enabled in an active object.
   static std::vector<Collider*> AllColliders();
+  static LevelGeometry WalkableGeometry();
 };
 
 }  // namespace eng::physics

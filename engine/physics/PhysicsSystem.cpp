@@ -17,10 +17,11 @@ int PhysicsSystem::maxSubSteps = 4;
 // ======================================================================== helpers
 
 Rigidbody* AttachedRigidbodyOf(const Collider& c) {
+  const TypeInfo& type = Rigidbody::StaticType();
   for (const GameObject* g = c.gameObject(); g; g = g->parent())
     for (auto& comp : g->components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
-        if (rb->enabled() && !rb->IsDestroying()) return rb;
+      if (comp->GetTypeInfo().IsA(type) && comp->enabled() && !comp->IsDestroying())
+        return static_cast<Rigidbody*>(comp.get());
   return nullptr;
 }
 
@@ -165,13 +166,17 @@ void SystemImpl::Install(World& w) {
   sim->SetCollisionMatrix(matrix);
   sim->SetGravity(gravity);
   accumulator = 0;
-  systemId = w.AddSystem(Phase::Physics, [this] { Update(Time::deltaTime); });
+  auto token = std::make_shared<int>(0);
+  worldToken = token;
+  systemId = w.AddSystem(Phase::Physics, [this, token] { Update(Time::deltaTime); });
   dirty = true;
   Reconcile();
 }
 
 void SystemImpl::Uninstall() {
-  if (world && systemId && World::Current() == world) world->RemoveSystem(systemId);
+  // A world destroyed before us took our entry (and the token) with it.
+  if (world && systemId && !worldToken.expired()) world->RemoveSystem(systemId);
+  worldToken.reset();
   for (auto& [key, g] : groups) {
     for (auto& p : g->parts)
       if (Collider* c = p.Get()) {
@@ -204,6 +209,16 @@ void SystemImpl::ColliderOn(Collider* c) {
   registered[c] = colliders.size();
   colliders.emplace_back(c);
   dirty = true;
+}
+
+void SystemImpl::RigidbodyOff(Rigidbody* rb) {
+  dirty = true;
+  if (!sim) return;
+  if (Group* g = GroupOfKey(rb)) {
+    Destroy(*g);
+    PrunePairs();
+    Dispatch();
+  }
 }
 
 void SystemImpl::ColliderOff(Collider* c) {
@@ -344,6 +359,7 @@ void SystemImpl::Build(Group& g) {
     }
   if (g.kind == Group::Kind::Compound) {
     Rigidbody* rb = g.rb.Get();
+    if (!rb) return;
     rb->body_ = g.body;
     ApplyRigidbody(g, true);
     if (hadBody && g.motion == Motion::Dynamic) {
@@ -365,13 +381,14 @@ void SystemImpl::Destroy(Group& g) {
     byBody.erase(g.body);
     sim->RemoveBody(g.body);
   }
-  for (auto& p : g.parts)
+  for (auto& p : g.parts) {
+    auto it = groupOf.find(p.GetRaw());
+    if (it != groupOf.end() && it->second == key) groupOf.erase(it);
     if (Collider* c = p.Get()) {
       c->body_ = kNoBody;
       c->part_ = -1;
     }
-  for (auto it = groupOf.begin(); it != groupOf.end();)
-    it = it->second == key ? groupOf.erase(it) : std::next(it);
+  }
   if (g.kind == Group::Kind::Compound)
     if (Rigidbody* rb = g.rb.Get()) rb->body_ = kNoBody;
   groups.erase(key);
@@ -477,20 +494,17 @@ void SystemImpl::Reconcile() {
     for (size_t i = 0; i < colliders.size(); ++i) registered[colliders[i].GetRaw()] = i;
   }
 
-  struct Want {
-    Group::Kind kind;
-    Object* key;
-    Rigidbody* rb;
-    Collider* single;
-    std::vector<Collider*> parts;
-  };
-  std::vector<Want> wants;
-  std::unordered_map<Object*, size_t> wantOf;
+  // Which group each collider belongs in now. Parts of one group are chained in registration
+  // order (the scratch vectors are reused from frame to frame).
+  wants_.clear();
+  links_.clear();
+  wantOf_.clear();
+  const TypeInfo& characterType = CharacterController::StaticType();
   for (auto& ref : colliders) {
     Collider* c = ref.Get();
     if (!c || c->IsDestroying() || !c->IsActiveAndEnabled() || c->gameObject()->IsDestroying()) continue;
-    Want w{Group::Kind::Single, c, nullptr, c, {c}};
-    if (dynamic_cast<CharacterController*>(c)) {
+    Want w{Group::Kind::Single, c, nullptr, c, -1, -1};
+    if (c->GetTypeInfo().IsA(characterType)) {
       w.kind = Group::Kind::Character;
     } else if (Rigidbody* rb = AttachedRigidbodyOf(*c)) {
       w.rb = rb;
@@ -500,23 +514,27 @@ void SystemImpl::Reconcile() {
         w.single = nullptr;
       }
     }
-    auto it = wantOf.find(w.key);
-    if (it != wantOf.end()) {
-      wants[it->second].parts.push_back(c);
+    int link = int(links_.size());
+    links_.push_back({c, -1});
+    auto [it, added] = wantOf_.try_emplace(w.key, wants_.size());
+    if (added) {
+      w.first = w.last = link;
+      wants_.push_back(w);
     } else {
-      wantOf[w.key] = wants.size();
-      wants.push_back(std::move(w));
+      Want& o = wants_[it->second];
+      links_[size_t(o.last)].next = link;
+      o.last = link;
     }
   }
 
   // Groups nobody wants any more.
   std::vector<Object*> gone;
   for (auto& [key, g] : groups)
-    if (!wantOf.count(key)) gone.push_back(key);
+    if (!wantOf_.count(key)) gone.push_back(key);
   for (Object* key : gone)
     if (Group* g = GroupOfKey(key)) Destroy(*g);
 
-  for (Want& w : wants) {
+  for (const Want& w : wants_) {
     Group* g = GroupOfKey(w.key);
     bool fresh = !g;
     if (fresh) {
@@ -528,19 +546,21 @@ void SystemImpl::Reconcile() {
     GameObject* owner = w.kind == Group::Kind::Compound ? w.rb->gameObject() : w.single->gameObject();
     bool rebuild = fresh || g->kind != w.kind || g->owner.GetRaw() != owner || g->rb.GetRaw() != w.rb;
     g->kind = w.kind;
-    g->owner = Ref<GameObject>(owner);
-    g->rb = Ref<Rigidbody>(w.rb);
-    g->single = Ref<Collider>(w.single);
+    if (g->owner.GetRaw() != owner) g->owner = Ref<GameObject>(owner);
+    if (g->rb.GetRaw() != w.rb) g->rb = Ref<Rigidbody>(w.rb);
+    if (g->single.GetRaw() != w.single) g->single = Ref<Collider>(w.single);
 
     // Parts, each in the owner's rigid frame.
     Vec3 op;
     Quat orot;
     PoseOf(*owner, op, orot);
     Mat4 inv = InverseFrame(op, orot);
-    std::vector<PartSig> sigs;
-    sigs.reserve(w.parts.size());
-    for (Collider* c : w.parts) sigs.push_back({c, c->ShapeKey(), inv * c->transform()->LocalToWorld()});
-    if (sigs != g->sigs) rebuild = true;
+    sigs_.clear();
+    for (int l = w.first; l >= 0; l = links_[size_t(l)].next) {
+      Collider* c = links_[size_t(l)].collider;
+      sigs_.push_back({c, c->ShapeKey(), inv * c->transform()->LocalToWorld()});
+    }
+    if (sigs_ != g->sigs) rebuild = true;
 
     bool trigger = w.kind == Group::Kind::Single && w.single->isTrigger;
     if (trigger != g->trigger) rebuild = true;
@@ -560,19 +580,21 @@ void SystemImpl::Reconcile() {
     }
 
     if (rebuild || g->body == kNoBody) {
-      if (!rebuild && g->sigs == sigs && g->layer == layer) continue;  // failed before, nothing new
+      if (!rebuild && g->layer == layer) continue;  // could not be made before, and nothing is new
       // Colliders that left this group are no longer in it.
-      for (auto& p : g->parts)
-        if (Collider* c = p.Get())
-          if (std::find(w.parts.begin(), w.parts.end(), c) == w.parts.end()) {
-            auto it = groupOf.find(c);
-            if (it != groupOf.end() && it->second == g->key) groupOf.erase(it);
-            c->body_ = kNoBody;
-            c->part_ = -1;
-          }
+      for (auto& p : g->parts) {
+        Collider* c = p.Get();
+        if (!c) continue;
+        bool stays = std::any_of(sigs_.begin(), sigs_.end(), [c](const PartSig& sg) { return sg.collider == c; });
+        if (stays) continue;
+        auto it = groupOf.find(c);
+        if (it != groupOf.end() && it->second == g->key) groupOf.erase(it);
+        c->body_ = kNoBody;
+        c->part_ = -1;
+      }
       g->parts.clear();
-      for (Collider* c : w.parts) g->parts.emplace_back(c);
-      g->sigs = std::move(sigs);
+      for (const PartSig& sg : sigs_) g->parts.emplace_back(sg.collider);
+      g->sigs = sigs_;
       g->trigger = trigger;
       g->layer = layer;
       g->motion = motion;
@@ -747,7 +769,7 @@ void SystemImpl::Substep() {
   Flush();
   inStep = true;
   for (auto& [key, g] : groups)
-    if (g->body != kNoBody) g->velocity = sim->GetLinearVelocity(g->body);
+    if (g->body != kNoBody && g->motion != Motion::Static) g->velocity = sim->GetLinearVelocity(g->body);
   sim->Step(Time::fixedDeltaTime > 0 ? Time::fixedDeltaTime : 1.f / 60.f);
   sim->TakeTriggerEvents();  // trigger state is read from the bodies; the queue only grows
   WriteBack();

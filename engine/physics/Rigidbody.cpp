@@ -27,10 +27,10 @@ void Rigidbody::Fields(FieldVisitor& v) {
 }
 
 void Rigidbody::OnEnable() { SystemImpl::Get().RigidbodyChanged(); }
-void Rigidbody::OnDisable() { SystemImpl::Get().RigidbodyChanged(); }
+void Rigidbody::OnDisable() { SystemImpl::Get().RigidbodyOff(this); }
 void Rigidbody::OnDestroy() {
   pending_.clear();
-  SystemImpl::Get().RigidbodyChanged();
+  SystemImpl::Get().RigidbodyOff(this);
 }
 
 Vec3 Rigidbody::velocity() const {

@@ -59,6 +59,7 @@ struct SystemImpl {
   // ---- state
   World* world = nullptr;
   int systemId = 0;
+  std::weak_ptr<int> worldToken;  // lives as long as our system entry in the world
   std::unique_ptr<PhysicsWorld> sim;
   double accumulator = 0;
   // Settings kept while not installed (applied at Install).
@@ -97,6 +98,8 @@ struct SystemImpl {
   void ColliderOn(Collider* c);
   void ColliderOff(Collider* c);
   void RigidbodyChanged() { dirty = true; }
+  // A Rigidbody leaves: its body goes now; its colliders turn static by the next query or step.
+  void RigidbodyOff(Rigidbody* rb);
   // Brings bodies up to date with the components when something changed.
   void Flush() {
     if (dirty && sim) Reconcile();
@@ -122,6 +125,23 @@ struct SystemImpl {
   void PrunePairs();
   Collider* PartCollider(const Group& g, int part) const;
   Collider* Representative(const Group& g, const Collider& near) const;
+
+  // Scratch of Reconcile, kept to spare allocations.
+  struct Want {
+    Group::Kind kind;
+    Object* key;
+    Rigidbody* rb;
+    Collider* single;
+    int first, last;  // chain of parts in links_
+  };
+  struct Link {
+    Collider* collider;
+    int next;
+  };
+  std::vector<Want> wants_;
+  std::vector<Link> links_;
+  std::unordered_map<Object*, size_t> wantOf_;
+  std::vector<PartSig> sigs_;
 
   // ---- queries
   bool HitTriggers(QueryTriggers q) const;

@@ -341,3 +341,39 @@ TEST_F(Bodies, SubstepsFollowScaledTime) {
   EXPECT_LT(fell, 9.81f * 1.5f * PhysicsSystem::maxSubSteps * kFrame);
   EXPECT_GT(fell, 0.f);
 }
+
+TEST_F(Bodies, RemovingTheRigidbodyLeavesAStillCollider) {
+  GameObject* box = Box("Box", {0, 10, 0}, {0.5f, 0.5f, 0.5f});
+  Rigidbody* rb = Dynamic(box);
+  Run(0.5f);
+  float y = box->transform()->position().y;
+  EXPECT_LT(y, 9.f);
+  world.Destroy(rb);
+  Run(0.5f);
+  EXPECT_EQ(box->transform()->position().y, y);
+  EXPECT_EQ(box->GetComponent<Collider>()->attachedRigidbody(), nullptr);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, y, -5}, {0, 0, 1}, 10, kAllLayers, &hit));
+  EXPECT_EQ(hit.rigidbody, nullptr);
+  EXPECT_EQ(PhysicsSystem::simulation()->GetMotion(hit.collider->bodyId()), Motion::Static);
+}
+
+TEST(PhysicsLifetime, WorldDestroyedWhileInstalledLeavesTheNextWorldAlone) {
+  Time::Reset();
+  {
+    World first;
+    PhysicsSystem::Install(first);
+    first.CreateObject("Wall")->AddComponent<BoxCollider>();
+    first.Step(kFrame);
+  }
+  EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, 1}));  // its colliders left with it
+  World second;
+  int ran = 0;
+  second.AddSystem(Phase::Physics, [&] { ++ran; });
+  PhysicsSystem::Install(second);  // drops the old installation without touching `second`'s systems
+  second.Step(kFrame);
+  EXPECT_EQ(ran, 1);
+  PhysicsSystem::Uninstall();
+  second.Step(kFrame);
+  EXPECT_EQ(ran, 2);
+}

@@ -233,3 +233,26 @@ TEST(QueriesWithoutPhysics, AnswerNothing) {
   EXPECT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}));
   PhysicsSystem::Uninstall();
 }
+
+TEST_F(Queries, WalkableGeometrySortsFloorsFromSolids) {
+  GameObject* floor = Floor();
+  Box("Pack", {3, 0.2f, 3}, {0.4f, 0.4f, 0.4f}, layer::kHoldable);
+  GameObject* crate = Box("Crate", {5, 0.5f, 5}, {1, 1, 1});
+  Dynamic(crate);  // moves by itself: not level geometry
+  GameObject* turned = Box("Counter", {-3, 0.5f, 3}, {2, 1, 0.5f}, layer::kFurniture);
+  turned->transform()->SetEulerAngles({0, 90, 0});
+  Object("Customer", {0, 0, 0}, layer::kCharacter)->AddComponent<CapsuleCollider>();
+  LevelGeometry geo = Physics::WalkableGeometry();
+  ASSERT_EQ(geo.floors.size(), 1u);
+  EXPECT_EQ(geo.floors[0].collider->gameObject(), floor);
+  std::vector<std::string> solids;
+  for (auto& s : geo.solids) solids.push_back(s.collider->gameObject()->name());
+  std::sort(solids.begin(), solids.end());
+  EXPECT_EQ(solids, (std::vector<std::string>{"Counter", "Shelf", "Wall"}));  // not Area, Shy, Pack, Crate
+  for (auto& s : geo.solids)
+    if (s.collider->gameObject() == turned) {
+      EXPECT_NEAR(s.boundsMax.z - s.boundsMin.z, 2.f, 1e-4f);  // long side now along Z
+      EXPECT_NEAR(s.shape.center.x, -3.f, 1e-5f);
+      EXPECT_LT(glm::length(s.shape.size - Vec3(2, 1, 0.5f)), 1e-5f);
+    }
+}
