@@ -146,7 +146,13 @@ TEST_F(Bodies, CollidersOfAnObjectAndItsChildrenMakeOneBody) {
   Box("LegA", {-0.9f, 2, 0}, {0.1f, 0.8f, 1}, layer::kDefault, table);
   Box("LegB", {0.9f, 2, 0}, {0.1f, 0.8f, 1}, layer::kDefault, table);
   Rigidbody* rb = Dynamic(table, 5);
+  auto* log = table->AddComponent<Recorder>();
   Run(3);
+  // The Rigidbody's object hears about its children's contacts, and which child it was.
+  ASSERT_GE(log->Count("hit Floor"), 1);
+  std::string part = log->lastHit.thisCollider->gameObject()->name();
+  EXPECT_TRUE(part == "LegA" || part == "LegB") << part;
+  EXPECT_EQ(log->lastHit.rigidbody, nullptr);  // the floor has none
   // It stands on its legs: the legs' feet (0.4 below the object) on the floor.
   EXPECT_NEAR(table->transform()->position().y, 0.4f, 0.03f);
   EXPECT_GT(table->transform()->up().y, 0.999f);
@@ -376,4 +382,16 @@ TEST(PhysicsLifetime, WorldDestroyedWhileInstalledLeavesTheNextWorldAlone) {
   PhysicsSystem::Uninstall();
   second.Step(kFrame);
   EXPECT_EQ(ran, 2);
+}
+
+TEST_F(Bodies, DumpListsBodiesAndPairs) {
+  Floor();
+  Dynamic(Box("Pack", {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f}, layer::kHoldable));
+  Trigger("Zone", {0, 0.25f, 0}, {2, 1, 2});
+  Frame();
+  std::string d = PhysicsSystem::Dump();
+  EXPECT_NE(d.find("Floor collider static layer 6 (Ground)"), std::string::npos) << d;
+  EXPECT_NE(d.find("Pack rigidbody dynamic layer 11 (Holdable)"), std::string::npos) << d;
+  EXPECT_NE(d.find("Zone collider static trigger"), std::string::npos) << d;
+  EXPECT_NE(d.find("in Zone: Pack"), std::string::npos) << d;
 }
