@@ -1,0 +1,76 @@
+#include "PeopleFixture.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "game/characters/CharacterLine.h"
+
+namespace {
+
+class LineTest : public PeopleFixture {
+ protected:
+  game::CharacterLine* MakeLine() {
+    auto* go = world.CreateObject("Line");
+    go->transform()->SetPosition({2, 0, 5});
+    auto* l = go->AddComponent<game::CharacterLine>();
+    Frames(1);
+    return l;
+  }
+  game::Character* Someone(const std::string& name) {
+    auto p = MakePerson({}, name);
+    p.root->AddComponent<eng::nav::NavMeshAgent>();
+    p.character->agent = p.root->GetComponent<eng::nav::NavMeshAgent>();
+    return p.character;
+  }
+};
+
+TEST_F(LineTest, PointsLieBehindTheOriginAtTheSpacing) {
+  auto* l = MakeLine();
+  ASSERT_EQ(l->linePoints.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(l->linePoints[static_cast<size_t>(i)]->gameObject()->name(), "LinePoint - " + std::to_string(i));
+    EXPECT_NEAR(l->linePoints[static_cast<size_t>(i)]->position().z, 5 - 1.5f * static_cast<float>(i), 1e-4f);
+  }
+  EXPECT_EQ(l->FirstLinePoint(), l->linePoints[0].Get());
+}
+
+TEST_F(LineTest, TheSeventhFindsNoPlace) {
+  auto* l = MakeLine();
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(l->IsHaveEmptySpace());
+    l->ACharacterAssignedToLine(Someone("C" + std::to_string(i)));
+  }
+  EXPECT_FALSE(l->IsHaveEmptySpace());
+}
+
+TEST_F(LineTest, ArrivalOrderDecidesThePlaces) {
+  auto* l = MakeLine();
+  auto* a = Someone("A");
+  auto* b = Someone("B");
+  l->ACharacterAssignedToLine(a);
+  l->ACharacterAssignedToLine(b);
+  l->ACharacterJoinedToLine(b);
+  EXPECT_FALSE(l->IsCustomerStayingInCorrectPoint(b));
+  l->SetStayingPointCorrect(b);
+  l->ACharacterJoinedToLine(a);
+  l->SetStayingPointCorrect(a);
+  EXPECT_EQ(l->GetLinePointForCharacter(b, true), l->linePoints[0].Get());
+  EXPECT_EQ(l->GetLinePointForCharacter(a, true), l->linePoints[1].Get());
+  EXPECT_TRUE(l->IsCustomerStayingInCorrectPoint(a));
+  EXPECT_TRUE(l->IsCustomerStayingInCorrectPoint(b));
+  EXPECT_TRUE(l->IsFirstCharacterInLine(b));
+  EXPECT_TRUE(a->IsJoinedAnyCharacterLine);
+}
+
+TEST_F(LineTest, PrioritiesFollowThePlaceAndResetOnLeaving) {
+  auto* l = MakeLine();
+  std::vector<game::Character*> cs{Someone("A"), Someone("B"), Someone("C")};
+  for (auto* c : cs) l->ACharacterAssignedToLine(c);
+  EXPECT_EQ(cs[2]->Agent()->avoidancePriority, 52);
+  l->ACharacterJoinedToLine(cs[2]);
+  l->ACharacterLeavedFromLine(cs[2]);
+  EXPECT_EQ(cs[2]->Agent()->avoidancePriority, 50);
+  EXPECT_FALSE(l->IsCharacterInLine(cs[2]));
+  EXPECT_TRUE(l->charactersJoinedToLine.empty());
+  l->ACharacterAssignedToLine(cs[0]);  // already in: unchanged
+  EXPECT_EQ(l->charactersAssignedToLine.size(), 2u);
+}
+
+}  // namespace
