@@ -8,8 +8,18 @@
 // props).
 //
 // The object's layer (GameObject::layer()) is the collider's layer; its tag is the object's tag.
+// Colliders on the "Player" and "Character" layers count as moving from the start.
 // Disabling a collider, or deactivating its object, takes it out of the simulation, the queries
-// and the triggers (exit events fire for the triggers it was inside).
+// and the triggers (exit events fire at once for the triggers it was inside; so does destroying
+// it, when the destroy takes effect).
+//
+// Triggers (isTrigger) report what comes in and goes out to the components of both objects
+// (and of the Rigidbody's object when that is another one): OnTriggerEnter/OnTriggerExit, once
+// per body, with the collider that came in. Two triggers never report each other, and a
+// trigger without a Rigidbody does not report colliders that never moved (walls, floors).
+// Bodies touching report OnCollisionEnter/OnCollisionExit (at least one of them dynamic).
+// Only enabled components hear these; they run during the Physics phase of the frame, or at
+// once when a collider leaves.
 //
 // Fields may be changed at run time: through the setters the next query already sees the
 // change; written directly, the next physics step (or Physics::SyncTransforms) picks it up.

@@ -7,7 +7,8 @@
 // run on scaled time (an accumulator; at most maxSubSteps a frame, the rest dropped), dynamic
 // bodies write their poses back to their Transforms, and trigger and collision events are sent
 // to the components of both objects (OnTriggerEnter/Exit, OnCollisionEnter/Exit).
-// One world at a time.
+// One world at a time. The app installs it once its world exists:
+//   PhysicsSystem::Install(world);  ...  PhysicsSystem::Uninstall();
 #include <string>
 
 #include "engine/physics/PhysicsWorld.h"
