@@ -18,7 +18,9 @@ Bounds ComputeBounds(const MeshData& mesh) {
   return b;
 }
 
-void Append(MeshData& into, const MeshData& part, const Mat4& m) {
+namespace {
+
+void AppendLevel(MeshData& into, const MeshData& part, const Mat4& m) {
   const glm::mat3 m3(m);
   const glm::mat3 nm = glm::transpose(glm::inverse(m3));
   const bool mirror = glm::determinant(m3) < 0;
@@ -42,6 +44,20 @@ void Append(MeshData& into, const MeshData& part, const Mat4& m) {
     into.indices.push_back(base + b);
     into.indices.push_back(base + c);
   }
+}
+
+}  // namespace
+
+void Append(MeshData& into, const MeshData& part, const Mat4& m) {
+  // Levels `into` does not have yet start as copies of its coarsest one.
+  const size_t levels = std::max(into.lods.size(), part.lods.size());
+  while (into.lods.size() < levels) {
+    MeshData coarsest = into.Lod(into.lods.size());
+    coarsest.lods.clear();
+    into.lods.push_back(std::move(coarsest));
+  }
+  for (size_t k = 0; k < levels; ++k) AppendLevel(into.lods[k], part.Lod(k + 1), m);
+  AppendLevel(into, part, m);
 }
 
 MeshData Merge(const std::vector<std::pair<MeshData, Mat4>>& parts) {
@@ -146,10 +162,30 @@ MeshData Lathe(const std::vector<std::vector<ProfilePoint>>& strips, int segment
   return m;
 }
 
+// Up to two coarser step counts for a shape drawn with `n` steps: halving, never below `minN`.
+std::vector<int> CoarserSteps(int n, int minN) {
+  std::vector<int> out;
+  int cur = n;
+  while (out.size() < 2) {
+    const int next = std::max(minN, cur / 2);
+    if (next >= cur) break;
+    out.push_back(next);
+    cur = next;
+  }
+  return out;
+}
+
 std::vector<ProfilePoint> TopCap(float r, float y) { return {{0, y, 0, 1, true}, {r, y, 0, 1, true}}; }
 std::vector<ProfilePoint> BottomCap(float r, float y) {
   return {{r, y, 0, -1, true}, {0, y, 0, -1, true}};
 }
+
+MeshData RoundedBoxLevel(Vec3 size, float r, int segments);
+MeshData CylinderLevel(float radius, float height, int segments);
+MeshData ConeLevel(float radius, float height, int segments);
+MeshData SphereLevel(float radius, int rings, int segments);
+MeshData CapsuleLevel(float radius, float height, int segments);
+MeshData TorusLevel(float major, float minor, int seg, int sides);
 
 }  // namespace
 
@@ -173,6 +209,54 @@ MeshData RoundedBox(Vec3 size, float radius, int segments) {
   const float r = std::min(radius, std::min(h.x, std::min(h.y, h.z)));
   if (r <= 1e-5f) return Box(size);
   segments = std::max(1, segments);
+  MeshData m = RoundedBoxLevel(size, r, segments);
+  if (segments > 1) m.lods.push_back(RoundedBoxLevel(size, r, 1));
+  m.lods.push_back(Box(size));
+  return m;
+}
+
+MeshData Cylinder(float radius, float height, int segments) {
+  segments = std::max(3, segments);
+  MeshData m = CylinderLevel(radius, height, segments);
+  for (int n : CoarserSteps(segments, 6)) m.lods.push_back(CylinderLevel(radius, height, n));
+  return m;
+}
+
+MeshData Cone(float radius, float height, int segments) {
+  segments = std::max(3, segments);
+  MeshData m = ConeLevel(radius, height, segments);
+  for (int n : CoarserSteps(segments, 6)) m.lods.push_back(ConeLevel(radius, height, n));
+  return m;
+}
+
+MeshData Sphere(float radius, int rings, int segments) {
+  rings = std::max(2, rings);
+  segments = std::max(3, segments);
+  MeshData m = SphereLevel(radius, rings, segments);
+  for (int n : CoarserSteps(segments, 6))
+    m.lods.push_back(SphereLevel(radius, std::max(std::min(rings, 3), rings * n / segments), n));
+  return m;
+}
+
+MeshData Capsule(float radius, float height, int segments) {
+  segments = std::max(3, segments);
+  MeshData m = CapsuleLevel(radius, height, segments);
+  for (int n : CoarserSteps(segments, 6)) m.lods.push_back(CapsuleLevel(radius, height, n));
+  return m;
+}
+
+MeshData Torus(float major, float minor, int seg, int sides) {
+  seg = std::max(3, seg);
+  sides = std::max(3, sides);
+  MeshData m = TorusLevel(major, minor, seg, sides);
+  for (int n : CoarserSteps(seg, 6)) m.lods.push_back(TorusLevel(major, minor, n, std::max(std::min(sides, 6), sides * n / seg)));
+  return m;
+}
+
+namespace {
+
+MeshData RoundedBoxLevel(Vec3 size, float r, int segments) {
+  const Vec3 h = glm::abs(size) * 0.5f;
   const Vec3 inner = h - Vec3(r);
   // Sample offsets along one face axis of half extent `half`: the flat middle plus `segments`
   // steps of the rounded band on either side (evenly spaced in angle up to 45 degrees).
@@ -209,13 +293,13 @@ MeshData RoundedBox(Vec3 size, float radius, int segments) {
   return m;
 }
 
-MeshData Cylinder(float radius, float height, int segments) {
+MeshData CylinderLevel(float radius, float height, int segments) {
   const float r = std::fabs(radius), hy = std::fabs(height) * 0.5f;
   return Lathe({TopCap(r, hy), {{r, hy, 1, 0, false}, {r, -hy, 1, 0, false}}, BottomCap(r, -hy)}, segments,
                std::max(r, 1e-6f));
 }
 
-MeshData Cone(float radius, float height, int segments) {
+MeshData ConeLevel(float radius, float height, int segments) {
   const float r = std::fabs(radius), h = std::fabs(height), hy = h * 0.5f;
   const float len = std::max(std::hypot(r, h), 1e-9f);
   const float nr = h / len, ny = r / len;
@@ -223,9 +307,8 @@ MeshData Cone(float radius, float height, int segments) {
                std::max(r, 1e-6f));
 }
 
-MeshData Sphere(float radius, int rings, int segments) {
+MeshData SphereLevel(float radius, int rings, int segments) {
   const float r = std::fabs(radius);
-  rings = std::max(2, rings);
   std::vector<ProfilePoint> strip;
   for (int i = 0; i <= rings; ++i) {
     float th = kPi * float(i) / rings;
@@ -235,7 +318,7 @@ MeshData Sphere(float radius, int rings, int segments) {
   return Lathe({strip}, segments, std::max(r, 1e-6f));
 }
 
-MeshData Capsule(float radius, float height, int segments) {
+MeshData CapsuleLevel(float radius, float height, int segments) {
   const float r = std::fabs(radius);
   const float half = std::max(0.f, std::fabs(height) * 0.5f - r);
   const int hr = std::max(2, segments / 4);
@@ -253,6 +336,8 @@ MeshData Capsule(float radius, float height, int segments) {
   return Lathe({strip}, segments, std::max(r, 1e-6f));
 }
 
+}  // namespace
+
 MeshData Plane(Vec2 size) {
   MeshData m;
   const float hx = std::fabs(size.x) * 0.5f, hz = std::fabs(size.y) * 0.5f;
@@ -265,9 +350,10 @@ MeshData Plane(Vec2 size) {
   return m;
 }
 
-MeshData Torus(float major, float minor, int seg, int sides) {
+namespace {
+
+MeshData TorusLevel(float major, float minor, int seg, int sides) {
   const float R = std::fabs(major), r = std::fabs(minor);
-  sides = std::max(3, sides);
   std::vector<ProfilePoint> strip;
   // Start at the top of the tube and walk outwards and down (the normal stays on the outside).
   for (int k = 0; k <= sides; ++k) {
@@ -278,6 +364,8 @@ MeshData Torus(float major, float minor, int seg, int sides) {
   }
   return Lathe({strip}, seg, std::max(R + r, 1e-6f));
 }
+
+}  // namespace
 
 }  // namespace prim
 }  // namespace eng::render

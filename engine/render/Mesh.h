@@ -5,6 +5,7 @@
 // frame (X right, Y up, Z forward). With the standard cross product this means
 // cross(p1 - p0, p2 - p0) points INTO the surface; the outward face normal is
 // cross(p2 - p0, p1 - p0). The GL renderer culls accordingly (see GLRenderer.cpp).
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -22,7 +23,16 @@ struct Vertex {
 struct MeshData {
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;  // triangle list
+  // Cheaper stand-ins for the same shape, each coarser than the one before. The renderer draws
+  // them where the mesh covers few pixels on screen or few texels of the shadow map. The
+  // primitives fill them in; Merge and Append carry them along.
+  std::vector<MeshData> lods;
   bool Empty() const { return vertices.empty() || indices.empty(); }
+  // Detail level `level` (0 = this mesh); past the coarsest one, the coarsest.
+  const MeshData& Lod(size_t level) const {
+    if (level == 0 || lods.empty()) return *this;
+    return lods[std::min(level, lods.size()) - 1];
+  }
 };
 
 struct Bounds {
@@ -36,10 +46,11 @@ struct Bounds {
 Bounds ComputeBounds(const MeshData& mesh);
 
 // Bakes several meshes into one, each transformed by its matrix (normals by the inverse
-// transpose; a mirroring matrix flips the winding so faces stay outward).
+// transpose; a mirroring matrix flips the winding so faces stay outward). Level k of the
+// result is made of level k of every part (a part with fewer levels gives its coarsest).
 MeshData Merge(const std::vector<std::pair<MeshData, Mat4>>& parts);
 
-// Appends `part` transformed by `m` to `into`.
+// Appends `part` transformed by `m` to `into`, level by level as Merge does.
 void Append(MeshData& into, const MeshData& part, const Mat4& m = Mat4(1));
 
 // Outward face normal of triangle `tri` (0-based) under our winding rule; zero if degenerate.

@@ -74,23 +74,20 @@ void PrintTo(const PrimCase& c, std::ostream* os) { *os << c.name; }
 
 class PrimitiveTest : public ::testing::TestWithParam<PrimCase> {};
 
-TEST_P(PrimitiveTest, IndicesNormalsWindingAndBounds) {
-  const PrimCase& c = GetParam();
-  const MeshData m = c.build();
+// Indices in range, unit normals pointing away from the shape's core, and counter-clockwise
+// faces (from outside) that agree with their vertex normals.
+void ExpectValidSurface(const MeshData& m, const std::function<Vec3(const Vec3&)>& coreOf) {
   ASSERT_FALSE(m.Empty());
   ASSERT_EQ(m.indices.size() % 3, 0u);
   for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
 
   for (const Vertex& v : m.vertices) {
     EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-4f);
-    // Outward: the normal points away from the shape's core.
-    const Vec3 away = v.pos - c.coreOf(v.pos);
+    const Vec3 away = v.pos - coreOf(v.pos);
     if (glm::length(away) > 1e-4f) {
       EXPECT_GT(glm::dot(v.normal, away), 0.f) << "vertex at " << v.pos.x << "," << v.pos.y << "," << v.pos.z;
     }
   }
-  // Winding: each face's geometric normal (counter-clockwise from outside) agrees with its
-  // vertex normals.
   int degenerate = 0;
   for (size_t t = 0; t < m.indices.size() / 3; ++t) {
     const Vec3 fn = FaceNormal(m, t);
@@ -103,6 +100,13 @@ TEST_P(PrimitiveTest, IndicesNormalsWindingAndBounds) {
     EXPECT_GT(glm::dot(fn, vn), 0.f) << "triangle " << t;
   }
   EXPECT_EQ(degenerate, 0);
+}
+
+TEST_P(PrimitiveTest, IndicesNormalsWindingAndBounds) {
+  const PrimCase& c = GetParam();
+  const MeshData m = c.build();
+  ExpectValidSurface(m, c.coreOf);
+  if (HasFatalFailure()) return;
 
   const Bounds b = ComputeBounds(m);
   if (c.size != kAnySize) {
@@ -120,6 +124,68 @@ TEST_P(PrimitiveTest, IndicesNormalsWindingAndBounds) {
   } else if (c.size.y != 0) {
     EXPECT_GT(SignedVolume(m), 0.f);
   }
+}
+
+// The stand-ins the renderer swaps in from afar: valid surfaces of the same shape, each with
+// fewer triangles than the level before, covering nearly the same box.
+TEST_P(PrimitiveTest, DetailLevelsAreCoarserVersionsOfTheSameShape) {
+  const PrimCase& c = GetParam();
+  const MeshData m = c.build();
+  const Bounds full = ComputeBounds(m);
+  size_t prevTris = m.indices.size() / 3;
+  for (size_t k = 0; k < m.lods.size(); ++k) {
+    SCOPED_TRACE("level " + std::to_string(k + 1));
+    const MeshData& lod = m.lods[k];
+    EXPECT_TRUE(lod.lods.empty());
+    ExpectValidSurface(lod, c.coreOf);
+    if (HasFatalFailure()) return;
+    const size_t tris = lod.indices.size() / 3;
+    EXPECT_LT(tris, prevTris);
+    prevTris = tris;
+    const Bounds b = ComputeBounds(lod);
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_LE(b.max[a], full.max[a] + 1e-4f);
+      EXPECT_GE(b.min[a], full.min[a] - 1e-4f);
+      EXPECT_GE(b.Size()[a], full.Size()[a] * 0.8f - 1e-4f) << "axis " << a;
+    }
+    if (c.volume > 0) {
+      EXPECT_GT(SignedVolume(lod), c.volume * 0.6f);
+    }
+  }
+}
+
+TEST(MeshTest, CurvedPrimitivesComeWithDetailLevelsFlatOnesWithout) {
+  EXPECT_TRUE(prim::Box({1, 1, 1}).lods.empty());
+  EXPECT_TRUE(prim::Plane({1, 1}).lods.empty());
+  EXPECT_TRUE(prim::RoundedBox({1, 1, 1}, 0).lods.empty());  // no rounding: a plain box
+  const MeshData rounded = prim::RoundedBox({1, 1, 1}, 0.1f, 3);
+  ASSERT_EQ(rounded.lods.size(), 2u);
+  EXPECT_EQ(rounded.lods.back().indices.size(), prim::Box({1, 1, 1}).indices.size());
+  EXPECT_FALSE(prim::Sphere(1).lods.empty());
+  EXPECT_TRUE(prim::Cylinder(1, 1, 6).lods.empty());  // already as coarse as it gets
+  EXPECT_EQ(&rounded.Lod(0), &rounded);
+  EXPECT_EQ(&rounded.Lod(7), &rounded.lods.back());
+}
+
+TEST(MeshTest, MergeBuildsEachLevelFromTheSameLevelOfEveryPart) {
+  const MeshData box = prim::Box({1, 1, 1});
+  const MeshData ball = prim::Sphere(0.5f, 10, 16);  // two coarser levels
+  ASSERT_EQ(ball.lods.size(), 2u);
+  const Mat4 up = glm::translate(Mat4(1), Vec3(0, 1, 0));
+  const MeshData merged = Merge({{box, Mat4(1)}, {ball, up}});
+  ASSERT_EQ(merged.lods.size(), 2u);
+  EXPECT_EQ(merged.indices.size(), box.indices.size() + ball.indices.size());
+  for (size_t k = 0; k < 2; ++k) {
+    const MeshData& lod = merged.lods[k];
+    EXPECT_EQ(lod.vertices.size(), box.vertices.size() + ball.lods[k].vertices.size());
+    EXPECT_EQ(lod.indices.size(), box.indices.size() + ball.lods[k].indices.size());
+    for (uint32_t i : lod.indices) ASSERT_LT(i, lod.vertices.size());
+    EXPECT_NEAR(ComputeBounds(lod).max.y, 1.5f, 1e-4f);  // the ball was moved with its levels
+  }
+  // Appending a plain part to a mesh with levels extends every level.
+  MeshData grown = merged;
+  Append(grown, box, glm::translate(Mat4(1), Vec3(3, 0, 0)));
+  for (const MeshData& lod : grown.lods) EXPECT_NEAR(ComputeBounds(lod).max.x, 3.5f, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prim, PrimitiveTest, ::testing::ValuesIn(Cases()),
