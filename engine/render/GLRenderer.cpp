@@ -1,8 +1,9 @@
 // OpenGL 3.3 core renderer (through libepoxy).
 //
-// Frame: shadow map (one directional map fitted around Lighting.shadowCenter, snapped to
-// whole texels so it does not shimmer) -> opaque items, instanced per (state, texture, mesh)
-// and front to back so early depth rejects hidden pixels -> sky gradient at the far plane
+// Frame: shadow map (one directional map fitted around a point ahead of the camera, snapped to
+// whole texels so it does not shimmer; only casters whose shadow can reach the view) -> opaque
+// items, instanced per (state, texture, mesh, detail level) and front to back so early depth
+// rejects hidden pixels -> sky gradient at the far plane
 // (only fills what is left) -> outline rings (stencil mask of the visible object, then the
 // object shifted a few pixels in 8 directions where the mask is not) -> transparent items and
 // world text back to front -> the 2D overlay in call order.
@@ -15,7 +16,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 
@@ -27,7 +30,14 @@
 namespace eng::render {
 namespace {
 
-constexpr int kShadowSize = 2048;
+// Sized for software rendering (Mesa's llvmpipe on two cores keeps a shop of ~300 objects
+// above 30 fps at 1280x720): the map is re-drawn every frame, and a bigger one costs far more
+// than its share of texels.
+constexpr int kShadowSize = 1024;
+// Detail levels: on screen by the bounding sphere's radius in pixels, in the shadow map by its
+// radius in texels.
+constexpr float kLod1Pixels = 24, kLod2Pixels = 10;
+constexpr float kShadowLod1Texels = 24, kShadowLod2Texels = 6;
 constexpr int kAtlasSize = 1024;
 constexpr float kGlyphBase = 40.f;             // glyph distance fields are baked at this size
 constexpr int kGlyphPad = 5;                   // pixels of distance around each glyph
@@ -42,9 +52,14 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == 128, "instance layout");
 
-struct MeshGL {
+// One detail level of a mesh: its buffers and a vertex array that also reads the instances.
+struct MeshLevel {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
+};
+
+struct MeshGL {
+  std::vector<MeshLevel> levels;  // 0 = full detail
   Vec3 center{0};
   float radius = 0;
   bool alive = false;
@@ -62,11 +77,14 @@ struct Queued {
   float depth;  // along the camera's forward
   bool mirrored;
   bool visible;
+  uint8_t level;  // detail level on screen
 };
 
 struct Batch {
   MeshId mesh;
+  uint8_t level;
   GLuint tex;
+  bool glossy;
   bool doubleSided, mirrored;
   uint32_t first, count;
   float nearDepth;
@@ -110,13 +128,17 @@ struct WorldText {
   float depth;
 };
 
+// Shiny enough to be worth a per-pixel highlight.
+bool Glossy(const Material& m) { return !m.unlit && m.roughness < 0.55f; }
+
 Vec3 Sq(const Color& c) { return Vec3(c.r * c.r, c.g * c.g, c.b * c.b); }
 Vec3 Rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 
-GLuint CompileShader(GLenum type, const char* body, const char* name) {
-  const char* src[2] = {"#version 330 core\n", body};
+// `defines`: extra "#define ..." lines for a variant, put right after the version line.
+GLuint CompileShader(GLenum type, const char* body, const char* name, const std::string& defines) {
+  const char* src[3] = {"#version 330 core\n", defines.c_str(), body};
   GLuint s = glCreateShader(type);
-  glShaderSource(s, 2, src, nullptr);
+  glShaderSource(s, 3, src, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -130,9 +152,9 @@ GLuint CompileShader(GLenum type, const char* body, const char* name) {
   return s;
 }
 
-GLuint LinkProgram(const char* vs, const char* fs, const char* name) {
-  GLuint v = CompileShader(GL_VERTEX_SHADER, vs, name);
-  GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, name);
+GLuint LinkProgram(const char* vs, const char* fs, const char* name, const std::string& defines = "") {
+  GLuint v = CompileShader(GL_VERTEX_SHADER, vs, name, defines);
+  GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, name, defines);
   if (!v || !f) {
     if (v) glDeleteShader(v);
     if (f) glDeleteShader(f);
@@ -200,6 +222,7 @@ class GLRenderer final : public IRenderer {
   bool WorldToScreen(const Vec3& world, Vec2& outPixel) const override;
 
  private:
+  // Variants: index = (shadows ? 1 : 0) | (textured ? 2 : 0) | (glossy ? 4 : 0).
   struct MeshProgram {
     GLuint id = 0;
     GLint viewProj, shadowMat, sunDir, normalOffset, tex, shadowMap, camPos, sunColor, skyAmb, groundAmb,
@@ -211,7 +234,7 @@ class GLRenderer final : public IRenderer {
   };
   struct SkyProgram {
     GLuint id = 0;
-    GLint invViewProj, camPos, sunDir, sunColor, skyTop, skyHorizon, ground;
+    GLint rayBasis, sunDir, sunColor, skyTop, skyHorizon, ground;
   };
   struct Text3DProgram {
     GLuint id = 0;
@@ -219,7 +242,7 @@ class GLRenderer final : public IRenderer {
   };
   struct OverlayProgram {
     GLuint id = 0;
-    GLint screen, tex, font, sdfUnit;
+    GLint screen, tex, sdfUnit;
   };
 
   const MeshGL* FindMesh(MeshId id) const {
@@ -230,18 +253,23 @@ class GLRenderer final : public IRenderer {
   }
   const Glyph& GetGlyph(int glyph);
   Instance MakeInstance(const DrawItem& item) const;
-  void BindInstances(const MeshGL& mesh, uint32_t first);
+  void BindInstances(const MeshLevel& mesh, uint32_t first);
   void ApplyFaceState(bool doubleSided, bool mirrored);
-  void DrawMesh(const MeshGL& mesh, GLsizei instances);
+  void DrawMesh(const MeshLevel& mesh, GLsizei instances);
   void ShadowPass(const std::vector<Batch>& casters, const Mat4& lightViewProj);
   void MainPasses(GLint targetFbo);
   void OverlayPass();
   void PushOverlayQuad(float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, Color c, Vec2 local0,
                        Vec2 local1, Vec4 shape, GLuint tex);
   void SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float texelWorld);
+  // The mesh program for this frame's shadow setting, a texture (white = untextured) and
+  // whether the material is glossy.
+  void UseMeshProgram(GLuint tex, bool glossy);
 
   // Resources.
-  MeshProgram mesh_;
+  MeshProgram meshPrograms_[8];
+  bool frameShadows_ = false;
+  GLuint currentProgram_ = 0;
   DepthProgram depth_;
   SkyProgram sky_;
   Text3DProgram text3d_;
@@ -264,6 +292,7 @@ class GLRenderer final : public IRenderer {
   Camera camera_;
   Lighting lighting_;
   Mat4 view_{1}, proj_{1}, viewProj_{1};
+  Vec3 shadowCenter_{0};
   std::vector<Queued> queued_;
   std::vector<Instance> instances_;
   std::vector<TextVertex> worldTextVerts_;
@@ -276,13 +305,22 @@ class GLRenderer final : public IRenderer {
   int faceState_ = -1;
 };
 
-GLRenderer::~GLRenderer() {
-  for (MeshGL& m : meshes_) {
-    if (!m.alive) continue;
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
+void DeleteLevels(MeshGL& m) {
+  for (MeshLevel& l : m.levels) {
+    glDeleteVertexArrays(1, &l.vao);
+    glDeleteBuffers(1, &l.vbo);
+    glDeleteBuffers(1, &l.ibo);
   }
+  m.levels.clear();
+}
+
+const MeshLevel& LevelOf(const MeshGL& m, int level) {
+  return m.levels[size_t(std::clamp(level, 0, int(m.levels.size()) - 1))];
+}
+
+GLRenderer::~GLRenderer() {
+  for (MeshGL& m : meshes_)
+    if (m.alive) DeleteLevels(m);
   for (TextureGL& t : textures_)
     if (t.alive) glDeleteTextures(1, &t.tex);
   GLuint texs[] = {whiteTex_, shadowTex_, atlasTex_};
@@ -292,8 +330,10 @@ GLRenderer::~GLRenderer() {
   GLuint vaos[] = {emptyVao_, overlayVao_, textVao_};
   glDeleteVertexArrays(3, vaos);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-  for (GLuint p : {mesh_.id, depth_.id, sky_.id, text3d_.id, overlay_.id})
+  for (GLuint p : {depth_.id, sky_.id, text3d_.id, overlay_.id})
     if (p) glDeleteProgram(p);
+  for (const MeshProgram& mp : meshPrograms_)
+    if (mp.id) glDeleteProgram(mp.id);
 }
 
 bool GLRenderer::Init() {
@@ -307,36 +347,45 @@ bool GLRenderer::Init() {
   while (glGetError() != GL_NO_ERROR) {
   }
 
-  mesh_.id = LinkProgram(shaders::kMeshVS, shaders::kMeshFS, "mesh");
+  for (int v = 0; v < 8; ++v) {
+    std::string defines;
+    if (v & 1) defines += "#define SHADOWS\n";
+    if (v & 2) defines += "#define TEXTURED\n";
+    if (v & 4) defines += "#define GLOSSY\n";
+    meshPrograms_[v].id = LinkProgram(shaders::kMeshVS, shaders::kMeshFS, "mesh", defines);
+    if (!meshPrograms_[v].id) return false;
+  }
   depth_.id = LinkProgram(shaders::kDepthVS, shaders::kFlatFS, "depth");
   sky_.id = LinkProgram(shaders::kSkyVS, shaders::kSkyFS, "sky");
   text3d_.id = LinkProgram(shaders::kText3DVS, shaders::kText3DFS, "text3d");
   overlay_.id = LinkProgram(shaders::kOverlayVS, shaders::kOverlayFS, "overlay");
-  if (!mesh_.id || !depth_.id || !sky_.id || !text3d_.id || !overlay_.id) return false;
+  if (!depth_.id || !sky_.id || !text3d_.id || !overlay_.id) return false;
 
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  GLuint p = mesh_.id;
-  mesh_.viewProj = loc(p, "u_viewProj");
-  mesh_.shadowMat = loc(p, "u_shadowMat");
-  mesh_.sunDir = loc(p, "u_sunDir");
-  mesh_.normalOffset = loc(p, "u_normalOffset");
-  mesh_.tex = loc(p, "u_tex");
-  mesh_.shadowMap = loc(p, "u_shadowMap");
-  mesh_.camPos = loc(p, "u_camPos");
-  mesh_.sunColor = loc(p, "u_sunColor");
-  mesh_.skyAmb = loc(p, "u_skyAmb");
-  mesh_.groundAmb = loc(p, "u_groundAmb");
-  mesh_.fogColor = loc(p, "u_fogColor");
-  mesh_.fog = loc(p, "u_fog");
-  mesh_.shadow = loc(p, "u_shadow");
-  mesh_.shadowCenter = loc(p, "u_shadowCenter");
+  GLuint p = 0;
+  for (MeshProgram& mp : meshPrograms_) {
+    p = mp.id;
+    mp.viewProj = loc(p, "u_viewProj");
+    mp.shadowMat = loc(p, "u_shadowMat");
+    mp.sunDir = loc(p, "u_sunDir");
+    mp.normalOffset = loc(p, "u_normalOffset");
+    mp.tex = loc(p, "u_tex");
+    mp.shadowMap = loc(p, "u_shadowMap");
+    mp.camPos = loc(p, "u_camPos");
+    mp.sunColor = loc(p, "u_sunColor");
+    mp.skyAmb = loc(p, "u_skyAmb");
+    mp.groundAmb = loc(p, "u_groundAmb");
+    mp.fogColor = loc(p, "u_fogColor");
+    mp.fog = loc(p, "u_fog");
+    mp.shadow = loc(p, "u_shadow");
+    mp.shadowCenter = loc(p, "u_shadowCenter");
+  }
   p = depth_.id;
   depth_.viewProj = loc(p, "u_viewProj");
   depth_.offsetNdc = loc(p, "u_offsetNdc");
   depth_.color = loc(p, "u_color");
   p = sky_.id;
-  sky_.invViewProj = loc(p, "u_invViewProj");
-  sky_.camPos = loc(p, "u_camPos");
+  sky_.rayBasis = loc(p, "u_rayBasis");
   sky_.sunDir = loc(p, "u_sunDir");
   sky_.sunColor = loc(p, "u_sunColor");
   sky_.skyTop = loc(p, "u_skyTop");
@@ -353,20 +402,20 @@ bool GLRenderer::Init() {
   p = overlay_.id;
   overlay_.screen = loc(p, "u_screen");
   overlay_.tex = loc(p, "u_tex");
-  overlay_.font = loc(p, "u_font");
   overlay_.sdfUnit = loc(p, "u_sdfUnit");
 
   // Fixed sampler units: 0 = material / image, 1 = shadow map, 2 = glyph atlas.
-  glUseProgram(mesh_.id);
-  glUniform1i(mesh_.tex, 0);
-  glUniform1i(mesh_.shadowMap, 1);
+  for (const MeshProgram& mp : meshPrograms_) {
+    glUseProgram(mp.id);
+    glUniform1i(mp.tex, 0);
+    glUniform1i(mp.shadowMap, 1);
+  }
   glUseProgram(text3d_.id);
   glUniform1i(text3d_.font, 2);
   glUniform2f(text3d_.atlasSize, float(kAtlasSize), float(kAtlasSize));
   glUniform1f(text3d_.sdfUnit, kSdfUnit);
   glUseProgram(overlay_.id);
   glUniform1i(overlay_.tex, 0);
-  glUniform1i(overlay_.font, 2);
   glUniform1f(overlay_.sdfUnit, kSdfUnit);
   glUseProgram(0);
 
@@ -484,32 +533,43 @@ MeshId GLRenderer::CreateMesh(const MeshData& data) {
     }
   }
   MeshGL m;
-  glGenVertexArrays(1, &m.vao);
-  glGenBuffers(1, &m.vbo);
-  glGenBuffers(1, &m.ibo);
-  glBindVertexArray(m.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
-               GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
-               GL_STATIC_DRAW);
-  const GLsizei vs = sizeof(Vertex);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(Vertex, pos));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(Vertex, normal));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(Vertex, uv));
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  for (int k = 0; k < 8; ++k) {
-    glEnableVertexAttribArray(3 + k);
-    glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(uintptr_t(k) * 16));
-    glVertexAttribDivisor(3 + k, 1);
+  // Coarser levels only where they are valid and actually save triangles.
+  std::vector<const MeshData*> levels{&data};
+  for (const MeshData& lod : data.lods) {
+    bool ok = !lod.Empty() && lod.indices.size() % 3 == 0 && lod.indices.size() < levels.back()->indices.size();
+    for (size_t k = 0; ok && k < lod.indices.size(); ++k) ok = lod.indices[k] < lod.vertices.size();
+    if (ok) levels.push_back(&lod);
   }
-  glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  m.count = GLsizei(data.indices.size());
+  for (const MeshData* d : levels) {
+    MeshLevel l;
+    glGenVertexArrays(1, &l.vao);
+    glGenBuffers(1, &l.vbo);
+    glGenBuffers(1, &l.ibo);
+    glBindVertexArray(l.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, l.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d->vertices.size() * sizeof(Vertex)), d->vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, l.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d->indices.size() * sizeof(uint32_t)), d->indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei vs = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(Vertex, pos));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(Vertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(Vertex, uv));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (int k = 0; k < 8; ++k) {
+      glEnableVertexAttribArray(3 + k);
+      glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(uintptr_t(k) * 16));
+      glVertexAttribDivisor(3 + k, 1);
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    l.count = GLsizei(d->indices.size());
+    m.levels.push_back(l);
+  }
   const Bounds b = ComputeBounds(data);
   m.center = b.Center();
   m.radius = glm::length(b.Size()) * 0.5f;
@@ -520,11 +580,8 @@ MeshId GLRenderer::CreateMesh(const MeshData& data) {
 
 void GLRenderer::DestroyMesh(MeshId id) {
   if (id == 0 || id >= meshes_.size() || !meshes_[id].alive) return;
-  MeshGL& m = meshes_[id];
-  glDeleteVertexArrays(1, &m.vao);
-  glDeleteBuffers(1, &m.vbo);
-  glDeleteBuffers(1, &m.ibo);
-  m = MeshGL{};
+  DeleteLevels(meshes_[id]);
+  meshes_[id] = MeshGL{};
 }
 
 TextureId GLRenderer::CreateTexture(int w, int h, const uint8_t* rgba, bool smooth) {
@@ -735,7 +792,7 @@ void GLRenderer::DrawText(std::string_view utf8, Vec2 topLeft, float pixelSize, 
     if (!g.ok || g.w <= 0) continue;
     const float x0 = origin.x + pg.x + g.x0 * k, y0 = origin.y + std::round(pg.baseline) + g.y0 * k;
     PushOverlayQuad(x0, y0, x0 + g.w * k, y0 + g.h * k, {g.u0, g.v0}, {g.u1, g.v1}, color, {0, 0}, {0, 0},
-                    {k, 0, 0, 1}, whiteTex_);
+                    {k, 0, 0, 1}, atlasTex_);
   }
 }
 
@@ -771,12 +828,12 @@ Instance GLRenderer::MakeInstance(const DrawItem& item) const {
   in.model = item.model;
   in.color = mat.color.v4();
   in.emissive = mat.emissive.v4();
-  in.params = Vec4(mat.roughness, mat.unlit ? 1.f : 0.f, 0, 0);
+  in.params = Vec4(mat.roughness, mat.unlit ? 1.f : 0.f, mat.doubleSided ? 1.f : 0.f, 0);
   in.uvST = Vec4(mat.uvScale, mat.uvOffset);
   return in;
 }
 
-void GLRenderer::BindInstances(const MeshGL& mesh, uint32_t first) {
+void GLRenderer::BindInstances(const MeshLevel& mesh, uint32_t first) {
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   const uintptr_t base = uintptr_t(first) * sizeof(Instance);
@@ -793,7 +850,7 @@ void GLRenderer::ApplyFaceState(bool doubleSided, bool mirrored) {
   glFrontFace(mirrored ? GL_CW : GL_CCW);
 }
 
-void GLRenderer::DrawMesh(const MeshGL& mesh, GLsizei instances) {
+void GLRenderer::DrawMesh(const MeshLevel& mesh, GLsizei instances) {
   glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, instances);
   ++drawCalls_;
 }
@@ -812,9 +869,9 @@ void GLRenderer::ShadowPass(const std::vector<Batch>& casters, const Mat4& light
   glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   glUniform2f(depth_.offsetNdc, 0, 0);
   for (const Batch& b : casters) {
-    const MeshGL* m = FindMesh(b.mesh);
-    BindInstances(*m, b.first);
-    DrawMesh(*m, GLsizei(b.count));
+    const MeshLevel& m = LevelOf(*FindMesh(b.mesh), b.level);
+    BindInstances(m, b.first);
+    DrawMesh(m, GLsizei(b.count));
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -823,25 +880,43 @@ void GLRenderer::SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float 
   const Lighting& L = lighting_;
   Vec3 toSun = -L.sunDirection;
   toSun = glm::length(toSun) > 1e-6f ? glm::normalize(toSun) : Vec3(0, 1, 0);
-  glUseProgram(mesh_.id);
-  glUniformMatrix4fv(mesh_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
-  glUniformMatrix4fv(mesh_.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
-  glUniform3fv(mesh_.sunDir, 1, glm::value_ptr(toSun));
-  glUniform1f(mesh_.normalOffset, texelWorld * 1.2f);
-  glUniform3fv(mesh_.camPos, 1, glm::value_ptr(camera_.position));
-  const Vec3 sun = Sq(L.sunColor) * std::max(0.f, L.sunIntensity);
-  glUniform3fv(mesh_.sunColor, 1, glm::value_ptr(sun));
-  const Vec3 skyAmb = Sq(L.ambient);
-  const Vec3 groundAmb = skyAmb * (Vec3(0.35f) + 0.65f * Sq(L.ground));
-  glUniform3fv(mesh_.skyAmb, 1, glm::value_ptr(skyAmb));
-  glUniform3fv(mesh_.groundAmb, 1, glm::value_ptr(groundAmb));
+  // Tuned for a bright, friendly look: a face turned from the sun keeps about two thirds of its
+  // colour, and the ambient's tint is halved so shaded sides keep their hue.
+  const Vec3 sun = Sq(L.sunColor) * std::max(0.f, L.sunIntensity) * 0.8f;
+  const Vec3 amb = Sq(L.ambient);
+  const float ambLum = glm::dot(amb, Vec3(0.3f, 0.5f, 0.2f));
+  const Vec3 skyAmb = glm::mix(Vec3(ambLum), amb, 0.5f) * 2.1f;
+  const Vec3 groundAmb = skyAmb * (Vec3(0.55f) + 0.45f * Sq(L.ground));
   const Vec3 fogColor = Sq(L.skyHorizon);
-  glUniform3fv(mesh_.fogColor, 1, glm::value_ptr(fogColor));
   const float fogRange = std::max(1e-3f, L.fogEnd - L.fogStart);
-  glUniform2f(mesh_.fog, L.fogStart, 1.f / fogRange);
   const float R = std::max(0.5f, L.shadowRadius);
-  glUniform4f(mesh_.shadow, shadowsOn ? 1.f : 0.f, 1.f / kShadowSize, R * 0.8f, 1.f / (R * 0.2f));
-  glUniform3fv(mesh_.shadowCenter, 1, glm::value_ptr(L.shadowCenter));
+  frameShadows_ = shadowsOn;
+  for (int variant = 0; variant < 4; ++variant) {
+    const MeshProgram& mp = meshPrograms_[(shadowsOn ? 1 : 0) | (variant << 1)];
+    glUseProgram(mp.id);
+    glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+    glUniform3fv(mp.sunDir, 1, glm::value_ptr(toSun));
+    glUniform3fv(mp.camPos, 1, glm::value_ptr(camera_.position));
+    glUniform3fv(mp.sunColor, 1, glm::value_ptr(sun));
+    glUniform3fv(mp.skyAmb, 1, glm::value_ptr(skyAmb));
+    glUniform3fv(mp.groundAmb, 1, glm::value_ptr(groundAmb));
+    glUniform3fv(mp.fogColor, 1, glm::value_ptr(fogColor));
+    glUniform2f(mp.fog, L.fogStart, 1.f / fogRange);
+    if (shadowsOn) {
+      glUniformMatrix4fv(mp.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
+      glUniform1f(mp.normalOffset, texelWorld * 1.5f);
+      glUniform4f(mp.shadow, 1.f, 1.f / kShadowSize, R * 0.8f, 1.f / (R * 0.2f));
+      glUniform3fv(mp.shadowCenter, 1, glm::value_ptr(shadowCenter_));
+    }
+  }
+  currentProgram_ = meshPrograms_[(shadowsOn ? 1 : 0) | 6].id;
+}
+
+void GLRenderer::UseMeshProgram(GLuint tex, bool glossy) {
+  const GLuint id = meshPrograms_[(frameShadows_ ? 1 : 0) | (tex != whiteTex_ ? 2 : 0) | (glossy ? 4 : 0)].id;
+  if (id == currentProgram_) return;
+  glUseProgram(id);
+  currentProgram_ = id;
 }
 
 void GLRenderer::EndFrame() {
@@ -862,6 +937,7 @@ void GLRenderer::EndFrame() {
   glDepthMask(GL_TRUE);
   glCullFace(GL_BACK);
   faceState_ = -1;
+  currentProgram_ = 0;
 
   MainPasses(targetFbo);
   OverlayPass();
@@ -883,18 +959,33 @@ void GLRenderer::EndFrame() {
 void GLRenderer::MainPasses(GLint targetFbo) {
   const Lighting& L = lighting_;
   const auto planes = FrustumPlanes(viewProj_);
-  for (Queued& q : queued_) q.visible = SphereVisible(planes, q.center, q.radius);
+  const Vec3 camFwd = glm::normalize(camera_.rotation) * Vec3(0, 0, 1);
+  const Vec3 sunDir = glm::length(L.sunDirection) > 1e-6f ? glm::normalize(L.sunDirection) : Vec3(0, -1, 0);
+  const float R = std::max(0.5f, L.shadowRadius);
+  shadowCenter_ = L.shadowFollowCamera ? camera_.position + camFwd * (R * 0.5f) : L.shadowCenter;
+
+  // Visibility and detail level: the coarser levels stand in once the object's bounding sphere
+  // is only a few dozen pixels across.
+  const float fovY = math::Clamp(camera_.fovYDeg, 1.f, 179.f) * math::kDeg2Rad;
+  const float pxPerUnit = float(height_) / (2 * std::tan(fovY * 0.5f));
+  const float nearZ = std::max(camera_.nearZ, 1e-4f);
+  for (Queued& q : queued_) {
+    q.visible = SphereVisible(planes, q.center, q.radius);
+    const float px = q.radius * pxPerUnit / std::max(q.depth, nearZ);
+    const int want = px >= kLod1Pixels ? 0 : (px >= kLod2Pixels ? 1 : 2);
+    q.level = uint8_t(std::min(want, int(FindMesh(q.item.mesh)->levels.size()) - 1));
+  }
 
   instances_.clear();
   std::vector<uint32_t> order;
 
-  // Opaque batches: same face state, texture and mesh share one instanced draw.
+  // Opaque batches: same face state, texture, mesh and level share one instanced draw.
   std::vector<Batch> opaque;
   for (uint32_t i = 0; i < queued_.size(); ++i)
     if (queued_[i].visible && !queued_[i].item.material.transparent) order.push_back(i);
   auto stateKey = [&](const Queued& q) {
     return std::make_tuple(q.item.material.doubleSided, q.mirrored, TextureName(q.item.material.texture),
-                           q.item.mesh);
+                           Glossy(q.item.material), q.item.mesh, q.level);
   };
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
     auto ka = stateKey(queued_[a]), kb = stateKey(queued_[b]);
@@ -904,10 +995,12 @@ void GLRenderer::MainPasses(GLint targetFbo) {
   for (uint32_t idx : order) {
     const Queued& q = queued_[idx];
     const GLuint tex = TextureName(q.item.material.texture);
-    if (opaque.empty() || opaque.back().mesh != q.item.mesh || opaque.back().tex != tex ||
-        opaque.back().doubleSided != q.item.material.doubleSided || opaque.back().mirrored != q.mirrored) {
-      opaque.push_back({q.item.mesh, tex, q.item.material.doubleSided, q.mirrored, uint32_t(instances_.size()), 0,
-                        q.depth});
+    const bool glossy = Glossy(q.item.material);
+    const Batch* last = opaque.empty() ? nullptr : &opaque.back();
+    if (!last || last->mesh != q.item.mesh || last->level != q.level || last->tex != tex || last->glossy != glossy ||
+        last->doubleSided != q.item.material.doubleSided || last->mirrored != q.mirrored) {
+      opaque.push_back({q.item.mesh, q.level, tex, glossy, q.item.material.doubleSided, q.mirrored,
+                        uint32_t(instances_.size()), 0, q.depth});
     }
     instances_.push_back(MakeInstance(q.item));
     opaque.back().count++;
@@ -918,13 +1011,11 @@ void GLRenderer::MainPasses(GLint targetFbo) {
   const bool shadowsOn = L.shadows && shadowFbo_ != 0;
   Mat4 lightViewProj(1), shadowMat(1);
   std::vector<Batch> casters;
-  const float R = std::max(0.5f, L.shadowRadius);
   const float texelWorld = 2 * R / kShadowSize;
   if (shadowsOn) {
-    Vec3 dir = glm::length(L.sunDirection) > 1e-6f ? glm::normalize(L.sunDirection) : Vec3(0, -1, 0);
-    const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    const Mat4 lightView = glm::lookAtLH(Vec3(0), dir, up);
-    Vec3 c = Vec3(lightView * Vec4(L.shadowCenter, 1));
+    const Vec3 up = std::fabs(sunDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 lightView = glm::lookAtLH(Vec3(0), sunDir, up);
+    Vec3 c = Vec3(lightView * Vec4(shadowCenter_, 1));
     c.x = std::floor(c.x / texelWorld) * texelWorld;
     c.y = std::floor(c.y / texelWorld) * texelWorld;
     // Casters up to 3R towards the sun from the centre still throw shadows into the area.
@@ -933,18 +1024,37 @@ void GLRenderer::MainPasses(GLint targetFbo) {
     const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
     shadowMat = bias * lightViewProj;
     const auto lightPlanes = FrustumPlanes(lightViewProj);
-    std::vector<uint32_t> cast;
+    // A caster counts if it is in the map and its shadow, swept from it along the light for
+    // up to 2R, can reach the view.
+    const Vec3 sweep = sunDir * (2 * R);
+    auto shadowReachesView = [&](const Queued& q) {
+      for (const Vec4& p : planes) {
+        const float d0 = glm::dot(Vec3(p), q.center) + p.w, d1 = d0 + glm::dot(Vec3(p), sweep);
+        if (std::max(d0, d1) < -q.radius) return false;
+      }
+      return true;
+    };
+    struct Cast {
+      uint32_t index;
+      uint8_t level;
+    };
+    std::vector<Cast> cast;
     for (uint32_t i = 0; i < queued_.size(); ++i) {
       const Queued& q = queued_[i];
-      if (q.item.material.castShadows && !q.item.material.transparent &&
-          SphereVisible(lightPlanes, q.center, q.radius))
-        cast.push_back(i);
+      if (!q.item.material.castShadows || q.item.material.transparent) continue;
+      if (!SphereVisible(lightPlanes, q.center, q.radius) || !shadowReachesView(q)) continue;
+      const float texels = q.radius / texelWorld;
+      const int want = texels >= kShadowLod1Texels ? 0 : (texels >= kShadowLod2Texels ? 1 : 2);
+      cast.push_back({i, uint8_t(std::min(want, int(FindMesh(q.item.mesh)->levels.size()) - 1))});
     }
-    std::sort(cast.begin(), cast.end(), [&](uint32_t a, uint32_t b) { return queued_[a].item.mesh < queued_[b].item.mesh; });
-    for (uint32_t idx : cast) {
-      const Queued& q = queued_[idx];
-      if (casters.empty() || casters.back().mesh != q.item.mesh)
-        casters.push_back({q.item.mesh, 0, false, false, uint32_t(instances_.size()), 0, 0});
+    std::sort(cast.begin(), cast.end(), [&](const Cast& a, const Cast& b) {
+      const MeshId ma = queued_[a.index].item.mesh, mb = queued_[b.index].item.mesh;
+      return ma != mb ? ma < mb : a.level < b.level;
+    });
+    for (const Cast& k : cast) {
+      const Queued& q = queued_[k.index];
+      if (casters.empty() || casters.back().mesh != q.item.mesh || casters.back().level != k.level)
+        casters.push_back({q.item.mesh, k.level, 0, false, false, false, uint32_t(instances_.size()), 0, 0});
       instances_.push_back(MakeInstance(q.item));
       casters.back().count++;
     }
@@ -1002,13 +1112,14 @@ void GLRenderer::MainPasses(GLint targetFbo) {
   GLuint boundTex = 0;
   for (const Batch& b : opaque) {
     ApplyFaceState(b.doubleSided, b.mirrored);
+    UseMeshProgram(b.tex, b.glossy);
     if (b.tex != boundTex) {
       glBindTexture(GL_TEXTURE_2D, b.tex);
       boundTex = b.tex;
     }
-    const MeshGL* m = FindMesh(b.mesh);
-    BindInstances(*m, b.first);
-    DrawMesh(*m, GLsizei(b.count));
+    const MeshLevel& m = LevelOf(*FindMesh(b.mesh), b.level);
+    BindInstances(m, b.first);
+    DrawMesh(m, GLsizei(b.count));
   }
 
   // Sky: a full-screen triangle at the far plane; depth rejects everything already drawn.
@@ -1016,10 +1127,14 @@ void GLRenderer::MainPasses(GLint targetFbo) {
   faceState_ = -1;
   glDepthMask(GL_FALSE);
   glUseProgram(sky_.id);
-  const Mat4 invVP = glm::inverse(viewProj_);
-  glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, glm::value_ptr(invVP));
-  glUniform3fv(sky_.camPos, 1, glm::value_ptr(camera_.position));
-  Vec3 toSun = glm::length(L.sunDirection) > 1e-6f ? -glm::normalize(L.sunDirection) : Vec3(0, 1, 0);
+  currentProgram_ = sky_.id;
+  {
+    const glm::mat3 camBasis(glm::inverse(view_));
+    const float tanY = std::tan(fovY * 0.5f), tanX = tanY * float(width_) / float(height_);
+    const glm::mat3 rayBasis(camBasis[0] * tanX, camBasis[1] * tanY, camBasis[2]);
+    glUniformMatrix3fv(sky_.rayBasis, 1, GL_FALSE, glm::value_ptr(rayBasis));
+  }
+  const Vec3 toSun = -sunDir;
   glUniform3fv(sky_.sunDir, 1, glm::value_ptr(toSun));
   const Vec3 sunDisplay = Rgb(L.sunColor) * std::max(0.f, L.sunIntensity);
   glUniform3fv(sky_.sunColor, 1, glm::value_ptr(sunDisplay));
@@ -1035,22 +1150,23 @@ void GLRenderer::MainPasses(GLint targetFbo) {
   // object shifted in 8 directions where it is not marked, giving a ring of even width.
   if (haveStencil_ && !outlined.empty()) {
     glUseProgram(depth_.id);
+    currentProgram_ = depth_.id;
     glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
     glEnable(GL_STENCIL_TEST);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.f, -2.f);
-    const float px = std::max(1.5f, height_ / 360.f);
+    const float px = std::max(1.5f, height_ / 300.f);
     const Vec2 ndcPx(2.f / width_, 2.f / height_);
     for (const auto& [qi, inst] : outlined) {
       const Queued& q = queued_[qi];
-      const MeshGL* m = FindMesh(q.item.mesh);
-      BindInstances(*m, inst);
+      const MeshLevel& m = LevelOf(*FindMesh(q.item.mesh), q.level);
+      BindInstances(m, inst);
       ApplyFaceState(q.item.material.doubleSided, q.mirrored);
       glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
       glStencilFunc(GL_ALWAYS, 1, 0xFF);
       glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
       glUniform2f(depth_.offsetNdc, 0, 0);
-      DrawMesh(*m, 1);
+      DrawMesh(m, 1);
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
       glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
       const Color& oc = q.item.outlineColor;
@@ -1064,7 +1180,7 @@ void GLRenderer::MainPasses(GLint targetFbo) {
                                    {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
       for (const Vec2& d : dirs) {
         glUniform2f(depth_.offsetNdc, d.x * px * ndcPx.x, d.y * px * ndcPx.y);
-        DrawMesh(*m, 1);
+        DrawMesh(m, 1);
       }
       glDisable(GL_BLEND);
     }
@@ -1097,12 +1213,13 @@ void GLRenderer::MainPasses(GLint targetFbo) {
     while (i < trans.size()) {
       if (!trans[i].text) {
         const Queued& q = queued_[trans[i].index];
-        glUseProgram(mesh_.id);
+        const GLuint tex = TextureName(q.item.material.texture);
+        UseMeshProgram(tex, Glossy(q.item.material));
         ApplyFaceState(q.item.material.doubleSided, q.mirrored);
-        glBindTexture(GL_TEXTURE_2D, TextureName(q.item.material.texture));
-        const MeshGL* m = FindMesh(q.item.mesh);
-        BindInstances(*m, trans[i].instance);
-        DrawMesh(*m, 1);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        const MeshLevel& m = LevelOf(*FindMesh(q.item.mesh), q.level);
+        BindInstances(m, trans[i].instance);
+        DrawMesh(m, 1);
         ++i;
         continue;
       }
@@ -1112,6 +1229,7 @@ void GLRenderer::MainPasses(GLint targetFbo) {
         ++i;
       }
       glUseProgram(text3d_.id);
+      currentProgram_ = text3d_.id;
       glUniformMatrix4fv(text3d_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
       glUniform3fv(text3d_.camPos, 1, glm::value_ptr(camera_.position));
       glUniform3fv(text3d_.fogColor, 1, glm::value_ptr(horizon));

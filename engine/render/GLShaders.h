@@ -9,8 +9,14 @@
 
 namespace eng::render::shaders {
 
+// Lit meshes. Built in variants by #define lines put after the #version line:
+// SHADOWS (sample the sun's shadow map), TEXTURED (multiply by u_tex), GLOSSY (specular and rim
+// per pixel, for shiny materials). Everything
+// else is lit per vertex: our meshes are low-poly and flat faces carry one normal, and on a
+// software rasteriser every instruction per pixel counts. Shadow and fog are always per pixel.
+//
 // Per-vertex: 0 pos, 1 normal, 2 uv. Per-instance: 3..6 model columns, 7 colour,
-// 8 emissive, 9 params (roughness, unlit), 10 uv scale/offset.
+// 8 emissive, 9 params (roughness, unlit, double-sided), 10 uv scale/offset.
 inline constexpr const char* kMeshVS = R"(
 precision highp float;
 layout(location = 0) in vec3 a_pos;
@@ -25,16 +31,30 @@ layout(location = 8) in vec4 i_emissive;
 layout(location = 9) in vec4 i_params;
 layout(location = 10) in vec4 i_uvST;
 uniform mat4 u_viewProj;
-uniform mat4 u_shadowMat;
-uniform vec3 u_sunDir;
-uniform float u_normalOffset;
+uniform vec3 u_camPos;
+uniform vec3 u_sunDir;      // towards the sun
+uniform vec3 u_sunColor;    // linear, times intensity
+uniform vec3 u_skyAmb;      // linear ambient from above
+uniform vec3 u_groundAmb;   // linear ambient from below
 out vec3 v_worldPos;
+out vec4 v_albedo;          // linear colour, alpha
+out vec3 v_lit;             // light on a sunlit point
+out vec3 v_shade;           // light on a point in shadow
+out vec4 v_emit;            // added after lighting; w: 1 lit, 0 unlit (colour as is)
+#ifdef GLOSSY
 out vec3 v_normal;
+out vec3 v_gloss;           // specular exponent, specular strength, rim strength
+#else
+out vec3 v_spec;            // sun highlight where sunlit
+#endif
+#ifdef TEXTURED
 out vec2 v_uv;
-out vec4 v_color;
-out vec4 v_emissive;
-out vec2 v_params;
+#endif
+#ifdef SHADOWS
+uniform mat4 u_shadowMat;
+uniform float u_normalOffset;
 out vec3 v_shadowPos;
+#endif
 void main() {
   mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
   vec4 wp = m * vec4(a_pos, 1.0);
@@ -45,90 +65,120 @@ void main() {
   vec3 x12 = cross(c1, c2);
   float flip = dot(c0, x12) < 0.0 ? -1.0 : 1.0;
   vec3 n = normalize((x12 * a_normal.x + cross(c2, c0) * a_normal.y + cross(c0, c1) * a_normal.z) * flip);
+  // Double-sided: light the side that faces the camera.
+  if (i_params.z > 0.5 && dot(n, u_camPos - wp.xyz) < 0.0) n = -n;
+  float ndl = dot(n, u_sunDir);
+  float lambert = max(ndl, 0.0);
+  float wrap = clamp((ndl + 0.4) / 1.4, 0.0, 1.0);
+  vec3 ambient = mix(u_groundAmb, u_skyAmb, n.y * 0.5 + 0.5);
+  float lit = 1.0 - i_params.y;
+  v_lit = mix(vec3(1.0), ambient + u_sunColor * (lambert * 0.85 + wrap * 0.15), lit);
+  v_shade = mix(vec3(1.0), ambient + u_sunColor * (wrap * 0.06), lit);
+  float rough = clamp(i_params.x, 0.04, 1.0);
+  vec3 gloss = vec3(exp2(9.0 * (1.0 - rough) + 1.5), (1.0 - rough) * (1.0 - rough) * 1.4 * lit, 0.22 * lit);
+#ifdef GLOSSY
+  v_gloss = gloss;
   v_normal = n;
+#else
+  vec3 V = normalize(u_camPos - wp.xyz);
+  float nv = clamp(dot(n, V), 0.0, 1.0);
+  vec3 rim = u_skyAmb * ((1.0 - nv) * (1.0 - nv) * (1.0 - nv) * gloss.z);
+  v_lit += rim;
+  v_shade += rim;
+  vec3 H = normalize(u_sunDir + V);
+  v_spec = u_sunColor * (pow(max(dot(n, H), 0.0), gloss.x) * gloss.y * step(0.0, ndl));
+#endif
+  v_albedo = vec4(i_color.rgb * i_color.rgb, i_color.a);
+  v_emit = vec4(i_emissive.rgb * i_emissive.rgb * i_emissive.a, lit);
   v_worldPos = wp.xyz;
+#ifdef TEXTURED
   v_uv = a_uv * i_uvST.xy + i_uvST.zw;
-  v_color = i_color;
-  v_emissive = i_emissive;
-  v_params = i_params.xy;
+#endif
+#ifdef SHADOWS
   // Normal offset: look the shadow up a little off the surface, more at grazing light.
-  float ndl = clamp(dot(n, u_sunDir), 0.0, 1.0);
-  vec3 sp = wp.xyz + n * (u_normalOffset * (1.5 - ndl));
+  vec3 sp = wp.xyz + n * (u_normalOffset * (1.5 - clamp(ndl, 0.0, 1.0)));
   v_shadowPos = (u_shadowMat * vec4(sp, 1.0)).xyz;
+#endif
   gl_Position = u_viewProj * wp;
 }
 )";
 
 inline constexpr const char* kMeshFS = R"(
 precision highp float;
-precision highp sampler2DShadow;
 in vec3 v_worldPos;
+in vec4 v_albedo;
+in vec3 v_lit;
+in vec3 v_shade;
+in vec4 v_emit;
+#ifdef GLOSSY
 in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-in vec4 v_emissive;
-in vec2 v_params;
-in vec3 v_shadowPos;
-uniform sampler2D u_tex;
-uniform highp sampler2DShadow u_shadowMap;
+in vec3 v_gloss;
+#else
+in vec3 v_spec;
+#endif
 uniform vec3 u_camPos;
-uniform vec3 u_sunDir;      // towards the sun
-uniform vec3 u_sunColor;    // linear, times intensity
-uniform vec3 u_skyAmb;      // linear ambient from above
-uniform vec3 u_groundAmb;   // linear ambient from below
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform vec3 u_skyAmb;
 uniform vec3 u_fogColor;    // linear
 uniform vec2 u_fog;         // start, 1 / (end - start)
-uniform vec4 u_shadow;      // on, texel (uv), fade start (m), 1 / fade width
-uniform vec3 u_shadowCenter;
 layout(location = 0) out vec4 o_color;
+#ifdef TEXTURED
+in vec2 v_uv;
+uniform sampler2D u_tex;
+#endif
+#ifdef SHADOWS
+precision highp sampler2DShadow;
+in vec3 v_shadowPos;
+uniform highp sampler2DShadow u_shadowMap;
+uniform vec4 u_shadow;      // -, texel (uv), fade start (m), 1 / fade width
+uniform vec3 u_shadowCenter;
 
 float ShadowAt(vec3 p) {
   if (p.x <= 0.001 || p.x >= 0.999 || p.y <= 0.001 || p.y >= 0.999 || p.z >= 1.0) return 1.0;
-  float t = u_shadow.y;
-  // Four bilinear comparisons on a rotated grid: a soft 4x4-texel footprint.
-  float s = textureLod(u_shadowMap, vec3(p.xy + vec2(-0.5, -1.5) * t, p.z), 0.0);
-  s += textureLod(u_shadowMap, vec3(p.xy + vec2(1.5, -0.5) * t, p.z), 0.0);
-  s += textureLod(u_shadowMap, vec3(p.xy + vec2(0.5, 1.5) * t, p.z), 0.0);
-  s += textureLod(u_shadowMap, vec3(p.xy + vec2(-1.5, 0.5) * t, p.z), 0.0);
+  // Four bilinear comparisons on a rotated grid, a soft 4x4-texel footprint: half-texel taps at
+  // (-0.5,-1.5), (1.5,-0.5), (0.5,1.5), (-1.5,0.5), written as whole-texel offsets from a
+  // half-texel shift (constant offsets are much cheaper than moved coordinates in software).
+  vec3 q = vec3(p.xy + 0.5 * u_shadow.y, p.z);
+  float s = textureLodOffset(u_shadowMap, q, 0.0, ivec2(-1, -2));
+  s += textureLodOffset(u_shadowMap, q, 0.0, ivec2(1, -1));
+  s += textureLodOffset(u_shadowMap, q, 0.0, ivec2(0, 1));
+  s += textureLodOffset(u_shadowMap, q, 0.0, ivec2(-2, 0));
   return s * 0.25;
 }
+#endif
 
 void main() {
-  vec4 base = v_color * texture(u_tex, v_uv);
-  vec3 albedo = base.rgb * base.rgb;
+  vec4 albedo = v_albedo;
+#ifdef TEXTURED
+  vec4 t = texture(u_tex, v_uv);
+  albedo *= vec4(t.rgb * t.rgb, t.a);
+#endif
   vec3 toCam = u_camPos - v_worldPos;
   float dist = length(toCam);
-  vec3 col = albedo;
-  if (v_params.y < 0.5) {
-    vec3 N = normalize(v_normal);
-    if (!gl_FrontFacing) N = -N;
-    vec3 V = toCam / max(dist, 1e-4);
-    float ndl = dot(N, u_sunDir);
-    float sh = 1.0;
-    if (u_shadow.x > 0.5) {
-      sh = ShadowAt(v_shadowPos);
-      float fade = clamp((length(v_worldPos - u_shadowCenter) - u_shadow.z) * u_shadow.w, 0.0, 1.0);
-      sh = mix(sh, 1.0, fade);
-    }
-    float lambert = max(ndl, 0.0);
-    float wrap = clamp((ndl + 0.4) / 1.4, 0.0, 1.0);
-    vec3 direct = u_sunColor * (lambert * sh * 0.85 + wrap * 0.15 * (0.4 + 0.6 * sh));
-    vec3 ambient = mix(u_groundAmb, u_skyAmb, N.y * 0.5 + 0.5);
-    float nv = clamp(dot(N, V), 0.0, 1.0);
-    float rim = (1.0 - nv) * (1.0 - nv) * (1.0 - nv) * 0.22;
-    float rough = clamp(v_params.x, 0.04, 1.0);
-    float shin = exp2(9.0 * (1.0 - rough) + 1.5);
-    vec3 H = normalize(u_sunDir + V);
-    float spec = pow(max(dot(N, H), 0.0), shin) * (1.0 - rough) * (1.0 - rough) * 1.4 * sh * step(0.0, ndl);
-    col = albedo * (direct + ambient + rim * u_skyAmb) + u_sunColor * spec;
-  }
-  col += v_emissive.rgb * v_emissive.rgb * v_emissive.a;
+  float sh = 1.0;
+#ifdef SHADOWS
+  sh = ShadowAt(v_shadowPos);
+  float fade = clamp((length(v_worldPos - u_shadowCenter) - u_shadow.z) * u_shadow.w, 0.0, 1.0);
+  sh = mix(sh, 1.0, fade);
+#endif
+#ifdef GLOSSY
+  vec3 V = toCam / max(dist, 1e-4);
+  vec3 N = normalize(v_normal);
+  float nv = clamp(dot(N, V), 0.0, 1.0);
+  float rim = (1.0 - nv) * (1.0 - nv) * (1.0 - nv) * v_gloss.z;
+  vec3 H = normalize(u_sunDir + V);
+  float spec = pow(max(dot(N, H), 0.0), v_gloss.x) * v_gloss.y * step(0.0, dot(N, u_sunDir));
+  vec3 col = albedo.rgb * (mix(v_shade, v_lit, sh) + rim * u_skyAmb) + u_sunColor * (spec * sh) + v_emit.rgb;
+#else
+  vec3 col = albedo.rgb * mix(v_shade, v_lit, sh) + v_spec * sh + v_emit.rgb;
+#endif
   float f = clamp((dist - u_fog.x) * u_fog.y, 0.0, 1.0);
   col = mix(col, u_fogColor, f * f * (3.0 - 2.0 * f));
-  // Soft shoulder above 0.8 keeps bright colours from clipping flat.
+  // Lit colours get a soft shoulder above 0.8 so bright ones do not clip flat.
   vec3 over = max(col - 0.8, 0.0);
-  col = col - over + over / (1.0 + over * 5.0);
-  o_color = vec4(sqrt(col), base.a);
+  col -= (over - over / (1.0 + over * 5.0)) * v_emit.w;
+  o_color = vec4(sqrt(col), albedo.a);
 }
 )";
 
@@ -157,22 +207,22 @@ layout(location = 0) out vec4 o_color;
 void main() { o_color = u_color; }
 )";
 
-// Full-screen sky gradient drawn at the far plane behind everything opaque.
+// Full-screen sky gradient drawn at the far plane behind everything opaque. The view ray is
+// linear across the screen, so the vertex shader hands it over and the pixels only normalise.
 inline constexpr const char* kSkyVS = R"(
 precision highp float;
-out vec2 v_ndc;
+uniform mat3 u_rayBasis;   // camera right * tan(half fov x), up * tan(half fov y), forward
+out vec3 v_ray;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = p;
+  v_ray = u_rayBasis * vec3(p, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFS = R"(
 precision highp float;
-in vec2 v_ndc;
-uniform mat4 u_invViewProj;
-uniform vec3 u_camPos;
+in vec3 v_ray;
 uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;   // display values
 uniform vec3 u_skyTop;
@@ -180,15 +230,12 @@ uniform vec3 u_skyHorizon;
 uniform vec3 u_ground;
 layout(location = 0) out vec4 o_color;
 void main() {
-  vec4 w = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(w.xyz / w.w - u_camPos);
+  vec3 dir = normalize(v_ray);
   float y = dir.y;
-  vec3 col;
-  if (y >= 0.0) {
-    col = mix(u_skyHorizon, u_skyTop, pow(clamp(y * 1.25, 0.0, 1.0), 0.7));
-  } else {
-    col = mix(u_skyHorizon, u_ground, clamp(-y * 12.0, 0.0, 1.0));
-  }
+  float up = clamp(y * 1.25, 0.0, 1.0);
+  vec3 col = mix(u_skyHorizon, u_skyTop, mix(up, sqrt(up), 0.6));
+  // Below the horizon the haze fades slowly into the ground colour.
+  col = mix(col, u_ground, smoothstep(0.0, 0.4, -y) * 0.85);
   float s = max(dot(dir, u_sunDir), 0.0);
   float s2 = s * s;
   float s8 = s2 * s2 * s2 * s2;
@@ -266,13 +313,12 @@ in vec2 v_uv;
 in vec4 v_color;
 in vec2 v_local;
 in vec4 v_shape;   // rect: half w, half h, radius, 0 | text: px per glyph px, -, -, 1 | radial: outer, inner, fill, 2
-uniform sampler2D u_tex;
-uniform sampler2D u_font;
+uniform sampler2D u_tex;   // the image, or for text the glyph atlas
 uniform float u_sdfUnit;
 layout(location = 0) out vec4 o_color;
 void main() {
   vec4 t = texture(u_tex, v_uv);
-  float s = texture(u_font, v_uv).r * 255.0 - 128.0;
+  float s = t.r * 255.0 - 128.0;
   vec4 c = v_color;
   float mode = v_shape.w;
   if (mode < 0.5) {

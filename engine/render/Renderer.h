@@ -44,10 +44,13 @@ struct Lighting {
   Color ambient{0.45f, 0.5f, 0.6f};     // hemisphere ambient strength (sky side)
   Color skyTop{0.36f, 0.62f, 0.96f};
   Color skyHorizon{0.80f, 0.90f, 0.99f};  // also the fog colour
-  Color ground{0.56f, 0.54f, 0.50f};      // below the horizon, and the ambient bounce from below
+  Color ground{0.62f, 0.64f, 0.58f};      // below the horizon, and the ambient bounce from below
   float fogStart = 60, fogEnd = 220;      // metres from the camera
   bool shadows = true;
-  Vec3 shadowCenter{0, 0, 0};             // the shadow map covers a sphere around this point
+  // The shadow map covers a sphere of shadowRadius (shadows fade out over its outer fifth):
+  // centred half a radius ahead of the camera, or on shadowCenter.
+  bool shadowFollowCamera = true;
+  Vec3 shadowCenter{0, 0, 0};
   float shadowRadius = 30;
 };
 

@@ -1,0 +1,415 @@
+// The GL renderer drawing into a real (offscreen) context, checked by its pixels. Skipped when
+// no OpenGL 3.3 context can be made.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "GLTestContext.h"
+#include "engine/render/Font.h"
+#include "engine/render/Renderer.h"
+
+using namespace eng;
+using namespace eng::render;
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+struct Rgb {
+  int r, g, b;
+  int Lum() const { return (r * 3 + g * 5 + b * 2) / 10; }
+  bool Near(Rgb o, int tol) const { return std::abs(r - o.r) <= tol && std::abs(g - o.g) <= tol && std::abs(b - o.b) <= tol; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+
+struct Image {
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  Rgb At(int x, int y) const {
+    x = std::clamp(x, 0, w - 1);
+    y = std::clamp(y, 0, h - 1);
+    const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  Rgb At(Vec2 p) const { return At(int(p.x), int(p.y)); }
+  int Count(const std::function<bool(Rgb)>& pred) const {
+    int n = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) n += pred(At(x, y)) ? 1 : 0;
+    return n;
+  }
+};
+
+Rgb Byte(Color c) { return {int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255))}; }
+
+Mat4 At(Vec3 p, Vec3 scale = Vec3(1)) { return glm::scale(glm::translate(Mat4(1), p), scale); }
+
+Camera LookAt(Vec3 from, Vec3 to) {
+  Camera c;
+  c.position = from;
+  c.rotation = math::LookRotation(to - from);
+  return c;
+}
+
+Lighting Plain() {
+  Lighting l;
+  l.shadows = false;
+  l.fogStart = 500;
+  l.fogEnd = 600;
+  return l;
+}
+
+DrawItem Unlit(MeshId mesh, const Mat4& model, Color c) {
+  DrawItem d;
+  d.mesh = mesh;
+  d.model = model;
+  d.material.color = c;
+  d.material.unlit = true;
+  return d;
+}
+
+class GLRendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ctx_ = std::make_unique<render_test::GLTestContext>();
+    if (!ctx_->Create(kW, kH)) {
+      skipReason_ = ctx_->Error();
+      return;
+    }
+    renderer_ = CreateGLRenderer();
+    if (!renderer_) {
+      skipReason_ = "the GL renderer could not start on this context";
+      return;
+    }
+    plane_ = renderer_->CreateMesh(prim::Plane({20, 20}));
+    box_ = renderer_->CreateMesh(prim::Box({1, 1, 1}));
+    sphere_ = renderer_->CreateMesh(prim::Sphere(0.5f, 12, 20));
+  }
+  static void TearDownTestSuite() {
+    renderer_.reset();  // before its context goes
+    ctx_.reset();
+  }
+  void SetUp() override {
+    if (!renderer_) GTEST_SKIP() << skipReason_;
+  }
+
+  static IRenderer& R() { return *renderer_; }
+
+  // One frame: 3D submissions and overlay calls in `draw`, then the pixels.
+  static Image Frame(const std::function<void(IRenderer&)>& draw, const Camera& cam = Camera{},
+                     const Lighting& light = Plain()) {
+    R().BeginFrame(kW, kH, cam, light);
+    draw(R());
+    R().EndFrame();
+    Image img;
+    EXPECT_TRUE(R().ReadPixels(img.px, img.w, img.h));
+    ctx_->Swap();
+    return img;
+  }
+
+  static Vec2 Screen(const Vec3& world) {
+    Vec2 px;
+    EXPECT_TRUE(R().WorldToScreen(world, px));
+    return px;
+  }
+
+  static std::unique_ptr<render_test::GLTestContext> ctx_;
+  static std::unique_ptr<IRenderer> renderer_;
+  static std::string skipReason_;
+  static MeshId plane_, box_, sphere_;
+};
+
+std::unique_ptr<render_test::GLTestContext> GLRendererTest::ctx_;
+std::unique_ptr<IRenderer> GLRendererTest::renderer_;
+std::string GLRendererTest::skipReason_;
+MeshId GLRendererTest::plane_ = 0, GLRendererTest::box_ = 0, GLRendererTest::sphere_ = 0;
+
+// ---- 3D ------------------------------------------------------------------------------------
+
+TEST_F(GLRendererTest, SunLightsOneSideAndItsShadowDarkensTheFloor) {
+  Lighting light = Plain();
+  light.shadows = true;
+  light.sunDirection = {-1, -1, 0};  // from +X, down
+  light.shadowRadius = 6;
+  const Camera cam = LookAt({0, 2.5f, -5}, {0, 0.3f, 0});
+  const Vec3 ball(-1.2f, 0.5f, 0);
+  auto scene = [&](IRenderer& r) {
+    DrawItem floor{plane_, Mat4(1), {}};
+    floor.material.color = Color(0.8f, 0.8f, 0.8f);
+    floor.material.roughness = 1;
+    r.Submit(floor);
+    DrawItem s{sphere_, At(ball), {}};
+    s.material.color = Color(0.8f, 0.8f, 0.8f);
+    s.material.roughness = 1;
+    r.Submit(s);
+    DrawItem b{box_, At({1.5f, 0.5f, 0}), {}};  // its shadow covers x 0..1 of the floor beside it
+    b.material.color = Color(0.9f, 0.5f, 0.3f);
+    r.Submit(b);
+  };
+  const Image img = Frame(scene, cam, light);
+  const Rgb sunSide = img.At(Screen(ball + Vec3(0.3f, 0, 0)));
+  const Rgb shadeSide = img.At(Screen(ball - Vec3(0.3f, 0, 0)));
+  EXPECT_GT(sunSide.Lum(), shadeSide.Lum() + 20) << sunSide << " vs " << shadeSide;
+  const Rgb inShadow = img.At(Screen({0.5f, 0, -0.25f}));
+  const Rgb open = img.At(Screen({0.5f, 0, -1.6f}));
+  EXPECT_LT(inShadow.Lum(), open.Lum() - 25) << inShadow << " vs " << open;
+  EXPECT_GT(inShadow.Lum(), 60) << "ambient light still reaches the shadow";
+
+  // Without shadows the same floor point is as bright as the open floor.
+  light.shadows = false;
+  const Image flat = Frame(scene, cam, light);
+  EXPECT_NEAR(flat.At(Screen({0.5f, 0, -0.25f})).Lum(), flat.At(Screen({0.5f, 0, -1.6f})).Lum(), 6);
+}
+
+TEST_F(GLRendererTest, OutlineRingsTheObjectInItsChosenColour) {
+  const Camera cam = LookAt({0, 1.5f, -4}, {0, 0.5f, 0});
+  for (Color ring : {Color(1, 0, 1), Color(0, 1, 0)}) {
+    SCOPED_TRACE(testing::Message() << "outline " << Byte(ring));
+    auto isRing = [&](Rgb c) { return c.Near(Byte(ring), 12); };
+    for (bool outlined : {false, true}) {
+      const Image img = Frame(
+          [&](IRenderer& r) {
+            DrawItem b = Unlit(box_, At({0, 0.5f, 0}), Color(0.5f, 0.5f, 0.5f));
+            b.outline = outlined;
+            b.outlineColor = ring;
+            r.Submit(b);
+          },
+          cam);
+      if (!outlined) {
+        EXPECT_EQ(img.Count(isRing), 0);
+        continue;
+      }
+      // A ring of a few pixels around a box ~100 px tall: hundreds of pixels, all next to it.
+      EXPECT_GT(img.Count(isRing), 300);
+      const Vec2 lo = Screen({-0.5f, 1, -0.5f}), hi = Screen({0.5f, 0, -0.5f});
+      int far = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+          if (isRing(img.At(x, y)) && (x < lo.x - 20 || x > hi.x + 20 || y < lo.y - 30 || y > hi.y + 20)) ++far;
+      EXPECT_EQ(far, 0);
+      EXPECT_TRUE(img.At(Screen({0, 0.5f, -0.5f})).Near({128, 128, 128}, 3)) << "the box itself is not covered";
+    }
+  }
+}
+
+TEST_F(GLRendererTest, UnlitColoursLandWhereWorldToScreenSays) {
+  const Camera cam = LookAt({0, 1, -5}, {0, 1, 0});
+  const Color blue(0.2f, 0.6f, 0.9f), red(0.9f, 0.2f, 0.1f), green(0.3f, 0.8f, 0.3f);
+  const Vec3 left(-1.5f, 1, 0), mirrored(1.5f, 1, 0), farAway(0.4f, 1.2f, 60);
+  const Image img = Frame(
+      [&](IRenderer& r) {
+        r.Submit(Unlit(box_, At(left), blue));
+        r.Submit(Unlit(box_, At(mirrored, {-1, 1, 1}), red));  // mirrored: faces flip winding
+        r.Submit(Unlit(sphere_, At(farAway), green));           // a few pixels: drawn coarse
+      },
+      cam);
+  EXPECT_TRUE(img.At(Screen(left)).Near(Byte(blue), 2)) << img.At(Screen(left));
+  EXPECT_TRUE(img.At(Screen(mirrored)).Near(Byte(red), 2)) << img.At(Screen(mirrored));
+  EXPECT_TRUE(img.At(Screen(farAway)).Near(Byte(green), 2)) << img.At(Screen(farAway));
+  // Between the boxes: the sky.
+  EXPECT_FALSE(img.At(Screen({0, 1, 0})).Near(Byte(blue), 40));
+  Vec2 behind;
+  EXPECT_FALSE(R().WorldToScreen({0, 1, -10}, behind));
+}
+
+TEST_F(GLRendererTest, OnlyDoubleSidedPlanesShowTheirBack) {
+  const Camera cam = LookAt({0, 0, -3}, {0, 0, 0});
+  // The plane faces +Y; turned about X by +90 degrees it faces +Z, away from the camera.
+  const Mat4 away = glm::rotate(Mat4(1), math::kPi / 2, Vec3(1, 0, 0));
+  for (bool twoSided : {false, true}) {
+    const Image img = Frame(
+        [&](IRenderer& r) {
+          DrawItem p = Unlit(plane_, away * glm::scale(Mat4(1), Vec3(0.1f)), Color(1, 0, 0));
+          p.material.doubleSided = twoSided;
+          r.Submit(p);
+        },
+        cam);
+    EXPECT_EQ(img.At(kW / 2, kH / 2).Near({255, 0, 0}, 2), twoSided) << img.At(kW / 2, kH / 2);
+  }
+}
+
+TEST_F(GLRendererTest, TransparentItemsBlendOverWhatIsBehind) {
+  const Camera cam = LookAt({0, 0, -4}, {0, 0, 0});
+  const Image img = Frame(
+      [](IRenderer& r) {
+        DrawItem glass = Unlit(box_, At({0, 0, -1}, {1, 1, 0.1f}), Color(1, 0, 0, 0.5f));
+        glass.material.transparent = true;
+        r.Submit(glass);  // submitted first, still drawn after the opaque box behind it
+        r.Submit(Unlit(box_, At({0, 0, 0.5f}, {3, 3, 1}), Color(0, 0, 1)));
+      },
+      cam);
+  EXPECT_TRUE(img.At(kW / 2, kH / 2).Near({128, 0, 128}, 6)) << img.At(kW / 2, kH / 2);
+  EXPECT_TRUE(img.At(kW / 2 + 60, kH / 2).Near({0, 0, 255}, 2)) << "beside the glass";
+}
+
+TEST_F(GLRendererTest, CopiesOfAMeshShareOneDrawCall) {
+  const Camera cam = LookAt({0, 8, -12}, {0, 0, 0});
+  auto drawCalls = [&](int copies) {
+    Frame(
+        [&](IRenderer& r) {
+          for (int i = 0; i < copies; ++i)
+            r.Submit(Unlit(box_, At({float(i % 20) * 0.5f - 5, 0, float(i / 20) * 0.5f - 2.5f}, Vec3(0.3f)),
+                           Color(1, 1, 1)));
+        },
+        cam);
+    return R().LastFrameDrawCalls();
+  };
+  const int one = drawCalls(1);
+  EXPECT_EQ(drawCalls(200), one);
+  EXPECT_LE(one, 2);  // the boxes and the sky
+}
+
+TEST_F(GLRendererTest, WorldTextShowsInTheScene) {
+  const Camera cam = LookAt({0, 1, -2}, {0, 1, 0});
+  // The text reads from the -Z side, where the camera is.
+  const Image img = Frame(
+      [](IRenderer& r) {
+        r.Submit(Unlit(box_, At({0, 1, 0.6f}, {10, 10, 1}), Color(0, 0, 0)));
+        r.SubmitWorldText("$4.99", At({0, 1, 0}), 0.3f, Color(1, 1, 1));
+      },
+      cam);
+  const Vec2 c = Screen({0, 1, 0});
+  int bright = 0, brightFar = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      if (img.At(x, y).Lum() < 200) continue;
+      ++bright;
+      if (std::fabs(x - c.x) > 80 || std::fabs(y - c.y) > 30) ++brightFar;
+    }
+  EXPECT_GT(bright, 100);
+  EXPECT_EQ(brightFar, 0);
+}
+
+TEST_F(GLRendererTest, BadMeshesAndTexturesAreRefusedAndUnknownOnesSkipped) {
+  EXPECT_EQ(R().CreateMesh(MeshData{}), 0u);
+  MeshData broken = prim::Box({1, 1, 1});
+  broken.indices[4] = 999;
+  EXPECT_EQ(R().CreateMesh(broken), 0u);
+  EXPECT_EQ(R().CreateTexture(0, 4, nullptr), 0u);
+  const uint8_t px[4] = {255, 255, 255, 255};
+  EXPECT_EQ(R().CreateTexture(-1, 1, px), 0u);
+
+  const MeshId doomed = R().CreateMesh(prim::Box({1, 1, 1}));
+  ASSERT_NE(doomed, 0u);
+  R().DestroyMesh(doomed);
+  const Camera cam = LookAt({0, 0, -3}, {0, 0, 0});
+  const Image img = Frame(
+      [&](IRenderer& r) {
+        r.Submit(Unlit(0, Mat4(1), Color(1, 0, 0)));
+        r.Submit(Unlit(doomed, Mat4(1), Color(1, 0, 0)));
+        r.Submit(Unlit(12345, Mat4(1), Color(1, 0, 0)));
+      },
+      cam);
+  EXPECT_EQ(img.Count([](Rgb c) { return c.Near({255, 0, 0}, 30); }), 0);
+}
+
+// ---- 2D overlay ----------------------------------------------------------------------------
+
+TEST_F(GLRendererTest, RectsCoverExactlyTheirPixels) {
+  const Image img = Frame([](IRenderer& r) {
+    r.DrawRect({40, 30, 60, 20}, Color(1, 0, 0));
+    r.DrawRect({150, 30, 60, 60}, Color(0, 1, 0), 20);  // rounded
+  });
+  const Rgb red{255, 0, 0}, green{0, 255, 0};
+  EXPECT_TRUE(img.At(41, 31).Near(red, 2));
+  EXPECT_TRUE(img.At(98, 48).Near(red, 2));
+  EXPECT_FALSE(img.At(38, 40).Near(red, 60));
+  EXPECT_FALSE(img.At(101, 40).Near(red, 60));
+  EXPECT_FALSE(img.At(70, 28).Near(red, 60));
+  EXPECT_FALSE(img.At(70, 51).Near(red, 60));
+  EXPECT_TRUE(img.At(180, 60).Near(green, 2));
+  EXPECT_TRUE(img.At(151, 60).Near(green, 2)) << "straight edge";
+  EXPECT_FALSE(img.At(152, 32).Near(green, 60)) << "rounded corner";
+}
+
+TEST_F(GLRendererTest, ImagesClipsAndRadialFills) {
+  // 2x2 image, top row first: red green / blue white; nearest filtering keeps quadrants crisp.
+  const uint8_t rgba[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  const TextureId tex = R().CreateTexture(2, 2, rgba, false);
+  ASSERT_NE(tex, 0u);
+  const Image img = Frame([&](IRenderer& r) {
+    r.DrawRect({0, 0, kW, kH}, Color(0, 0, 0));
+    r.DrawRect({20, 100, 40, 40}, Color(1, 1, 1), 0, tex);
+    r.PushClip({200, 100, 20, 20});
+    r.PushClip({0, 0, 215, 500});  // nested clips intersect
+    r.DrawRect({190, 90, 50, 50}, Color(1, 1, 0));
+    r.PopClip();
+    r.PopClip();
+    r.DrawRadial({100, 190}, 30, 0, 0.25f, Color(1, 1, 1));   // 12 to 3 o'clock
+    r.DrawRadial({250, 190}, 30, 20, 1.0f, Color(1, 1, 1));   // full ring
+  });
+  EXPECT_TRUE(img.At(30, 110).Near({255, 0, 0}, 2));
+  EXPECT_TRUE(img.At(50, 110).Near({0, 255, 0}, 2));
+  EXPECT_TRUE(img.At(30, 130).Near({0, 0, 255}, 2));
+  EXPECT_TRUE(img.At(50, 130).Near({255, 255, 255}, 2));
+
+  const Rgb yellow{255, 255, 0};
+  EXPECT_TRUE(img.At(205, 110).Near(yellow, 2));
+  EXPECT_FALSE(img.At(195, 95).Near(yellow, 60));
+  EXPECT_FALSE(img.At(217, 110).Near(yellow, 60)) << "outside the inner clip";
+  EXPECT_FALSE(img.At(230, 130).Near(yellow, 60));
+
+  EXPECT_GT(img.At(115, 175).Lum(), 240) << "inside the filled quarter";
+  EXPECT_LT(img.At(85, 205).Lum(), 15) << "opposite quarter stays empty";
+  EXPECT_LT(img.At(115, 205).Lum(), 15) << "next quarter stays empty";
+  EXPECT_GT(img.At(275, 190).Lum(), 240) << "on the ring";
+  EXPECT_LT(img.At(250, 190).Lum(), 15) << "the hole";
+  R().DestroyTexture(tex);
+}
+
+TEST_F(GLRendererTest, TextDrawsInsideItsMeasuredBox) {
+  if (!Font::Default().Valid()) GTEST_SKIP() << "no font";
+  const Vec2 at(20, 20);
+  const float size = 24;
+  const Vec2 box = R().MeasureText("Hello, shop!", size);
+  const Image img = Frame([&](IRenderer& r) {
+    r.DrawRect({0, 0, kW, kH}, Color(0, 0, 0));
+    r.DrawText("Hello, shop!", at, size, Color(1, 1, 1));
+    r.DrawText("Hi", {160, 150}, size, Color(1, 1, 1), TextAlign::Center);
+  });
+  int inside = 0, outside = 0;
+  double sumX = 0;
+  int centred = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      if (img.At(x, y).Lum() < 128) continue;
+      if (y >= 140) {
+        sumX += x;
+        ++centred;
+        continue;
+      }
+      const bool in = x >= at.x - 2 && x <= at.x + box.x + 2 && y >= at.y - 2 && y <= at.y + box.y + 2;
+      (in ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 150);
+  EXPECT_EQ(outside, 0);
+  ASSERT_GT(centred, 20);
+  EXPECT_NEAR(sumX / centred, 160, 4);
+}
+
+TEST_F(GLRendererTest, ScreenshotRoundTripsThroughPng) {
+  const Image img = Frame([](IRenderer& r) { r.DrawRect({0, 0, kW, 10}, Color(1, 0, 0)); });
+  ASSERT_EQ(img.w, kW);
+  ASSERT_EQ(img.h, kH);
+  EXPECT_TRUE(img.At(5, 2).Near({255, 0, 0}, 2)) << "rows come top first";
+  EXPECT_FALSE(img.At(5, kH - 3).Near({255, 0, 0}, 60));
+
+  const std::string path = testing::TempDir() + "render_screenshot_test.png";
+  std::filesystem::remove(path);
+  ASSERT_TRUE(SavePng(path, img.w, img.h, img.px));
+  int w = 0, h = 0;
+  std::vector<uint8_t> back;
+  ASSERT_TRUE(LoadPng(path, w, h, back));
+  EXPECT_EQ(w, img.w);
+  EXPECT_EQ(h, img.h);
+  EXPECT_TRUE(back == img.px);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(SavePng(path, 0, 0, {}));
+  EXPECT_FALSE(LoadPng(path, w, h, back));
+}
+
+}  // namespace
