@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -17,6 +18,8 @@
 #include "engine/input/InputState.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/SdlInput.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/SceneManager.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
@@ -272,6 +275,9 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
   Impl* mp = &m;
   RenderSystem::Install(world, s.renderer.get(), [mp] { return Vec2i(mp->winW, mp->winH); });
   ui::UISystem::Install(world, s.renderer.get(), s.input.get());
+  physics::PhysicsSystem::Install(world);
+  nav::NavSystem::Install(world);
+  audio::Audio::Install(world, opt.headless);
   world.AddSystem(Phase::Input, [mp] {
     auto& s = S();
     auto& in = *s.input;
@@ -348,6 +354,9 @@ int AppSession::Finish() {
       m.exitCode = 4;
     }
   }
+  audio::Audio::Uninstall();
+  nav::NavSystem::Uninstall();
+  physics::PhysicsSystem::Uninstall();
   ui::UISystem::Uninstall();
   RenderSystem::Uninstall();
   SceneManager::Uninstall();
