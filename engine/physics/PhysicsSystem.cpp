@@ -342,8 +342,6 @@ void SystemImpl::Build(Group& g) {
       d.linearDamping = DampingOf(rb->drag);
       d.angularDamping = DampingOf(rb->angularDrag);
     }
-    if (g.concave && g.motion == Motion::Dynamic)
-      Log::Warning("physics: " + owner->Path() + ": a mesh collider under a moving Rigidbody collides as its hull");
     g.body = sim->AddBody(d);
   }
   if (g.body == kNoBody) {
