@@ -108,24 +108,24 @@ TEST_F(AudioManagerTest, NamedSoundsUseTheirSourceClipAndVolume) {
   manager->Initialize();
   struct Case {
     const char* name;
-    void (AudioManager::*op)();
+    std::function<void(AudioManager&)> op;
     bool onStandard;
     float clip, volume;
   };
   const Case cases[] = {
-      {"PlayCheckoutAudio", &AudioManager::PlayCheckoutAudio, true, 0.10f, 1.f},
-      {"PlayPopAudio", &AudioManager::PlayPopAudio, true, 0.12f, 1.f},
-      {"PlayUIButtonClick", &AudioManager::PlayUIButtonClick, true, 0.12f, 1.f},
-      {"PlayKeypadAudio", &AudioManager::PlayKeypadAudio, true, 0.22f, 1.f},
-      {"PlayCashAudio", &AudioManager::PlayCashAudio, true, 0.24f, 0.25f},
-      {"PlayBipAudio", &AudioManager::PlayBipAudio, true, 0.14f, 1.f},
-      {"PlayCompleteAudio", &AudioManager::PlayCompleteAudio, true, 0.16f, 0.75f},
-      {"PlayInteractAudio", &AudioManager::PlayInteractAudio, false, 0.18f, 1.f},
-      {"PlayCoinAudio", &AudioManager::PlayCoinAudio, false, 0.20f, 0.75f},
+      {"PlayCheckoutAudio", [](AudioManager& a) { a.PlayCheckoutAudio(); }, true, 0.10f, 1.f},
+      {"PlayPopAudio", [](AudioManager& a) { a.PlayPopAudio(); }, true, 0.12f, 1.f},
+      {"PlayUIButtonClick", [](AudioManager& a) { a.PlayUIButtonClick(); }, true, 0.12f, 1.f},
+      {"PlayKeypadAudio", [](AudioManager& a) { a.PlayKeypadAudio(); }, true, 0.22f, 1.f},
+      {"PlayCashAudio", [](AudioManager& a) { a.PlayCashAudio(); }, true, 0.24f, 0.25f},
+      {"PlayBipAudio", [](AudioManager& a) { a.PlayBipAudio(); }, true, 0.14f, 1.f},
+      {"PlayCompleteAudio", [](AudioManager& a) { a.PlayCompleteAudio(); }, true, 0.16f, 0.75f},
+      {"PlayInteractAudio", [](AudioManager& a) { a.PlayInteractAudio(); }, false, 0.18f, 1.f},
+      {"PlayCoinAudio", [](AudioManager& a) { a.PlayCoinAudio(); }, false, 0.20f, 0.75f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    (manager->*c.op)();
+    c.op(*manager);
     AudioSource* used = c.onStandard ? manager->standard.Get() : manager->increasing.Get();
     AudioSource* other = c.onStandard ? manager->increasing.Get() : manager->standard.Get();
     EXPECT_TRUE(used->isPlaying());
