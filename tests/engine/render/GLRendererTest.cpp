@@ -216,6 +216,60 @@ TEST_F(GLRendererTest, UnlitColoursLandWhereWorldToScreenSays) {
   EXPECT_FALSE(R().WorldToScreen({0, 1, -10}, behind));
 }
 
+TEST_F(GLRendererTest, MaterialsGlossEmitFogAndTexture) {
+  const Camera cam = LookAt({0, 1, -4}, {0, 1, 0});
+  Lighting light = Plain();
+  light.sunDirection = {0.3f, -0.6f, 1};  // from behind the camera, so highlights face it
+  light.fogStart = 20;
+  light.fogEnd = 40;
+  const Vec3 glossyAt(-1.6f, 1.5f, 0), roughAt(-0.4f, 1.5f, 0), glowAt(0.9f, 1.5f, 0), fogged(25, 25, 60);
+  const uint8_t rgba[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  const TextureId tex = R().CreateTexture(2, 2, rgba, false);
+  ASSERT_NE(tex, 0u);
+  // A world quad (price tag): the plane stood up to face the camera, textured, unlit.
+  const Mat4 tag = At({0, 0.4f, 0}) * glm::rotate(Mat4(1), -math::kPi / 2, Vec3(1, 0, 0)) *
+                   glm::scale(Mat4(1), Vec3(0.03f));
+  const Image img = Frame(
+      [&](IRenderer& r) {
+        DrawItem glossy{sphere_, At(glossyAt), {}};
+        glossy.material.color = Color(0.3f, 0.5f, 0.8f);
+        glossy.material.roughness = 0.1f;
+        DrawItem rough = glossy;
+        rough.model = At(roughAt);
+        rough.material.roughness = 1;
+        r.Submit(glossy);
+        r.Submit(rough);
+        DrawItem glow{box_, At(glowAt, Vec3(0.6f)), {}};
+        glow.material.color = Color(0, 0, 0);
+        glow.material.emissive = Color(1, 0.4f, 0.8f, 1);
+        r.Submit(glow);
+        r.Submit(Unlit(box_, At(fogged, Vec3(4)), Color(1, 0, 0)));
+        DrawItem quad = Unlit(plane_, tag, Color(1, 1, 1));
+        quad.material.texture = tex;
+        r.Submit(quad);
+      },
+      cam, light);
+  auto brightest = [&](Vec3 c) {
+    int best = 0;
+    const Vec2 p = Screen(c);
+    for (int y = -15; y <= 15; ++y)
+      for (int x = -15; x <= 15; ++x) best = std::max(best, img.At(int(p.x) + x, int(p.y) + y).Lum());
+    return best;
+  };
+  EXPECT_GT(brightest(glossyAt), brightest(roughAt) + 30) << "a highlight on the glossy ball";
+  const Rgb glow = img.At(Screen(glowAt));
+  EXPECT_GT(glow.r, 220);
+  EXPECT_NEAR(glow.g, 102, 15);
+  EXPECT_NEAR(glow.b, 204, 15);
+  EXPECT_TRUE(img.At(Screen(fogged)).Near(Byte(light.skyHorizon), 3)) << "beyond the fog end: fog colour " << img.At(Screen(fogged)) << " vs " << Byte(light.skyHorizon);
+  // Image top row (red, green) at the top of the tag as the camera sees it.
+  EXPECT_TRUE(img.At(Screen({-0.15f, 0.55f, 0})).Near({255, 0, 0}, 2)) << img.At(Screen({-0.15f, 0.55f, 0}));
+  EXPECT_TRUE(img.At(Screen({0.15f, 0.55f, 0})).Near({0, 255, 0}, 2));
+  EXPECT_TRUE(img.At(Screen({-0.15f, 0.25f, 0})).Near({0, 0, 255}, 2));
+  EXPECT_TRUE(img.At(Screen({0.15f, 0.25f, 0})).Near({255, 255, 255}, 2));
+  R().DestroyTexture(tex);
+}
+
 TEST_F(GLRendererTest, OnlyDoubleSidedPlanesShowTheirBack) {
   const Camera cam = LookAt({0, 0, -3}, {0, 0, 0});
   // The plane faces +Y; turned about X by +90 degrees it faces +Z, away from the camera.
