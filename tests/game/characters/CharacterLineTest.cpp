@@ -25,7 +25,7 @@ TEST_F(LineTest, PointsLieBehindTheOriginAtTheSpacing) {
   auto* l = MakeLine();
   ASSERT_EQ(l->linePoints.size(), 6u);
   for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(l->linePoints[static_cast<size_t>(i)]->gameObject()->name(), "LinePoint - " + std::to_string(i));
+    EXPECT_EQ(l->linePoints[static_cast<size_t>(i)]->gameObject()->name(), std::string("LinePoint - ").append(std::to_string(i)));
     EXPECT_NEAR(l->linePoints[static_cast<size_t>(i)]->position().z, 5 - 1.5f * static_cast<float>(i), 1e-4f);
   }
   EXPECT_EQ(l->FirstLinePoint(), l->linePoints[0].Get());
@@ -35,7 +35,7 @@ TEST_F(LineTest, TheSeventhFindsNoPlace) {
   auto* l = MakeLine();
   for (int i = 0; i < 6; ++i) {
     ASSERT_TRUE(l->IsHaveEmptySpace());
-    l->ACharacterAssignedToLine(Someone("C" + std::to_string(i)));
+    l->ACharacterAssignedToLine(Someone(std::string("C").append(std::to_string(i))));
   }
   EXPECT_FALSE(l->IsHaveEmptySpace());
 }
