@@ -285,6 +285,13 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
     if (mp->window) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
+        // Going to the background (a phone app switched away, a minimised window) pauses.
+        if (e.type == SDL_APP_DIDENTERBACKGROUND ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_MINIMIZED))
+          World::Current()->Pause(true);
+        if (e.type == SDL_APP_DIDENTERFOREGROUND ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_RESTORED))
+          World::Current()->Pause(false);
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           mp->winW = mp->window->DrawableWidth();
           mp->winH = mp->window->DrawableHeight();

@@ -13,7 +13,7 @@ bool StartsWith(std::string_view s, std::string_view pre) { return s.substr(0, p
 }  // namespace
 
 std::string KnownKeyType(const std::string& key) {
-  static const std::array<std::pair<std::string_view, std::string_view>, 27> exact{{
+  static const std::array<std::pair<std::string_view, std::string_view>, 28> exact{{
       {"Currency", "float"},          {"EnergyCurrency", "int"},        {"CurrentLevelIndex", "int"},
       {"LevelExp", "float"},          {"PassedDaysCount", "int"},       {"IsTutorialCompleted", "int"},
       {"Tutorial", "int"},            {"Sound", "int"},                 {"Vibration", "int"},
@@ -23,6 +23,7 @@ std::string KnownKeyType(const std::string& key) {
       {"LastSavedDateTime", "string"}, {"IsDayTutorialCompleted", "int"}, {"QuestNo", "int"},
       {"IsTutorialStartEventSent", "int"}, {"SavedShopName", "string"}, {"SavedShopNameFontIndex", "int"},
       {"Review", "int"},              {"SavedGameplayEventTimer", "float"}, {"SavedGameplayTime", "int"},
+      {"LocalNotifications", "string"},
   }};
   for (auto& [k, t] : exact)
     if (key == k) return std::string(t);

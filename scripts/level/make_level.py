@@ -602,7 +602,11 @@ def managers():
             node("AdditionalVirtualCamera", active=False),
         ]),
         node("TouchManager", comps=[{"type": "TouchManager"}]),
-        node("AudioManager", comps=[{"type": "AudioManager"}]),
+        node("AudioManager", comps=[{
+            "type": "AudioManager", "checkoutAudio": "checkout", "pop": "pop", "bipAudio": "scanner_beep",
+            "completeAudio": "complete", "interactAudio": "interact", "coinAudio": "coin",
+            "keypadAudios": ["keypad_1", "keypad_2", "keypad_3", "keypad_4"],
+            "cashAudios": ["cash_1", "cash_2", "cash_3"]}]),
         node("LevelExpManager", comps=[{"type": "LevelExpManager"}]),
         node("LevelManager", comps=[{"type": "LevelManager", "levels": []}]),
     ])
