@@ -29,6 +29,7 @@ const Vec3 kPlaceExtents{1.f, 2.f, 1.f};
 const Vec3 kResnapExtents{3.f, 2.f, 3.f};
 const Vec3 kPathSnapExtents{2.f, 3.f, 2.f};
 constexpr float kArriveEpsilon = 0.02f;
+constexpr float kArriveEdgeClearance = 0.05f;
 constexpr float kBrakeFactor = 0.75f;
 constexpr float kStuckSettle = 0.5f;   // s stuck inside stoppingDistance before halting
 constexpr float kStuckBoostAfter = 1.f;
@@ -249,6 +250,22 @@ void NavWorld::Impl::StepAgents(float dt) {
       a->vel = a->dvel = a->nvel = Vec3(0.f);
       a->desiredSpeed = 0;
       a->stuckTime = 0;
+      // The last couple of centimetres in one go: it stands on its point, not next to it. Not
+      // onto the very edge of the mesh, though (a snapped or partial target lies there): an agent
+      // standing exactly on the edge steers badly when it sets off again.
+      float wall = 0;
+      Vec3 hitPos, hitNormal;
+      if (d <= kArriveEpsilon &&
+          dtStatusSucceed(query->findDistanceToWall(a->corridor.getLastPoly(), &a->target.x, kArriveEdgeClearance,
+                                                    &filter, &wall, &hitPos.x, &hitNormal.x)) &&
+          wall >= kArriveEdgeClearance) {
+        Vec3 to = a->target;
+        if (a->corridor.movePosition(&to.x, query.get(), &filter)) {
+          const float* cp = a->corridor.getPos();
+          a->pos = {cp[0], cp[1], cp[2]};
+          a->ref = a->corridor.getFirstPoly();
+        }
+      }
       a->remaining = glm::distance(a->pos, a->target);
       continue;
     }

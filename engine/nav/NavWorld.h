@@ -6,7 +6,8 @@
 //
 // Frame order: the game calls Update(dt) once per frame (the "crowd step"). It first applies
 // obstacle changes to the mesh, then moves the agents. Same inputs in the same order give the
-// same result (no threads, no clocks; random choices draw from eng::Random).
+// same result (no clocks; random choices draw from eng::Random; the build runs tiles on a few threads
+// but puts them together in tile order).
 #include <cstdint>
 #include <limits>
 #include <memory>

@@ -258,7 +258,7 @@ TEST_P(NavAgentArrivalTest, WalksTheTransformThereAndStopsWithinStoppingDistance
   EXPECT_NEAR(a->remainingDistance(), 6.f, 0.05f);
   ASSERT_TRUE(RunUntil(8, [&] { return !a->hasPath(); }));
   EXPECT_LE(Dist2D(Pos(a), target), c.within);
-  EXPECT_LE(a->remainingDistance(), std::max(c.stopping, 0.02f) + 1e-4f);  // on the point: within 2 cm
+  EXPECT_LE(a->remainingDistance(), std::max(c.stopping, 1e-3f));
   EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete);
   // Faces the way it walked (+X).
   const Vec3 f = a->transform()->forward();
@@ -272,7 +272,7 @@ TEST_P(NavAgentArrivalTest, WalksTheTransformThereAndStopsWithinStoppingDistance
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NavAgentArrivalTest,
-                         ::testing::Values(ArrivalCase{"OnThePoint", 0, true, 0.05f},
+                         ::testing::Values(ArrivalCase{"OnThePoint", 0, true, 1e-3f},
                                            ArrivalCase{"Braking", 0.6f, true, 0.2f},
                                            ArrivalCase{"NoBraking", 0.6f, false, 0.6f},
                                            ArrivalCase{"NoBrakingFar", 2.f, false, 2.f}),
