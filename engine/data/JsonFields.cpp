@@ -61,7 +61,9 @@ void JsonFieldReader::ResolveRefs() {
 
 Json JsonFieldWriter::RefToJson(const GameObject* target) const {
   if (!target) return nullptr;
-  return "/" + target->Path();
+  std::string path = "/";
+  path += target->Path();
+  return path;
 }
 
 std::unique_ptr<FieldVisitor> JsonFieldWriter::Nested(const Json*, Json* writeTo) {
