@@ -350,9 +350,11 @@ void ProceduralRig::WalkLayer(RigPose& p) const {
     p.footRot[side] = p.footRot[side] * RX(pitch);
   }
   float c2 = std::cos(kTau * phase_), s2 = std::sin(kTau * phase_);
-  float bob = k * (0.006f + 0.022f * s01) * (0.5f - 0.5f * std::cos(2 * kTau * phase_));
-  float drop = k * (0.012f + 0.035f * s01);
-  p.hipsPos.y += bob - drop;
+  // Lowest when both feet are down (the legs span a step), near full height over the
+  // standing foot.
+  float low = k * (0.01f + 0.04f * s01);
+  float rise = 0.5f - 0.5f * std::cos(2 * kTau * phase_);
+  p.hipsPos.y += -low + (low - 0.002f * k) * rise;
   p.hipsPos.x += -0.012f * k * s2;
   float yaw = (3.f + 5.f * s01) * c2;
   float roll = -2.5f * s01 * s2;

@@ -16,8 +16,13 @@ using eng::MeshRenderer;
 using eng::Vec3;
 
 namespace {
-// The model is drawn for a head top at this height and scaled to the person's height.
-constexpr float kModelHeight = 1.747f;  // standing with soft knees
+// Proportions of the model before it is scaled to the person's height: a friendly, slightly
+// big-headed figure.
+constexpr float kHipsY = 0.9f, kThigh = 0.39f, kShin = 0.39f;  // ankle 0.08 above the ground
+constexpr float kHeadScale = 1.12f;                            // head shapes are drawn for a 0.25 m head
+constexpr float kNeckY = kHipsY + 0.05f + 0.48f;
+// Top of the head standing (the rig keeps the knees a little soft, 8 mm lower than straight).
+constexpr float kModelHeight = kNeckY + kHeadScale * (0.13f + 0.125f) - 0.008f;
 
 Color Shade(const Color& c, float f) { return {std::fmin(1.f, c.r * f), std::fmin(1.f, c.g * f), std::fmin(1.f, c.b * f), c.a}; }
 
@@ -43,10 +48,12 @@ struct Builder {
   }
 };
 
-void BuildHead(Builder& b, GameObject* head, const CharacterLooks& l) {
+void BuildHead(Builder& b, GameObject* joint, const CharacterLooks& l) {
   const Color skin = l.skin;
+  GameObject* head = b.Joint("HeadShape", joint, {0, 0, 0});
+  head->transform()->SetLocalScale(Vec3(kHeadScale));
   auto* face = b.Part(head, "Face", "sphere", Vec3(0.25f), {0, 0.13f, 0}, skin);
-  face->segments = 14;
+  face->segments = 16;
   face->roughness = 0.65f;
   for (int s = 0; s < 2; ++s) {
     float x = s == 0 ? -1.f : 1.f;
@@ -58,12 +65,13 @@ void BuildHead(Builder& b, GameObject* head, const CharacterLooks& l) {
                          {x * 0.045f + 0.006f, 0.145f, 0.125f}, Color::Hex(0xFFFFFF));
     glint->unlit = true;
     glint->castShadows = false;
-    b.Part(head, s == 0 ? "BrowL" : "BrowR", "roundedBox", {0.045f, 0.011f, 0.014f}, {x * 0.047f, 0.176f, 0.108f},
+    b.Part(head, s == 0 ? "BrowL" : "BrowR", "roundedBox", {0.045f, 0.011f, 0.014f}, {x * 0.047f, 0.17f, 0.111f},
            Shade(l.hair, 0.85f), 0.005f);
   }
   b.Part(head, "Nose", "sphere", Vec3(0.034f), {0, 0.113f, 0.124f}, Shade(skin, 0.94f));
-  auto* smile = b.Part(head, "Smile", "torus", {0.056f, 0, 0}, {0, 0.096f, 0.1f}, Color::Hex(0x8A3B3B), 0.0055f,
-                       {80, 0, 0});
+  // A ring tilted into the face so only its lower arc shows.
+  auto* smile = b.Part(head, "Smile", "torus", {0.057f, 0, 0}, {0, 0.093f, 0.102f}, Color::Hex(0x8A3B3B), 0.006f,
+                       {60, 0, 0});
   smile->castShadows = false;
 
   const Color hair = l.hair;
@@ -71,17 +79,18 @@ void BuildHead(Builder& b, GameObject* head, const CharacterLooks& l) {
     case HairStyle::Bald: break;
     case HairStyle::Cap: {
       b.Part(head, "Hair", "sphere", Vec3(0.262f), {0, 0.128f, -0.03f}, hair);
-      auto* dome = b.Part(head, "Cap", "sphere", Vec3(0.272f), {0, 0.16f, -0.01f}, l.cap);
-      dome->segments = 12;
-      b.Part(head, "Visor", "roundedBox", {0.2f, 0.018f, 0.11f}, {0, 0.2f, 0.13f}, Shade(l.cap, 0.9f), 0.008f,
-             {-8, 0, 0});
+      auto* dome = b.Part(head, "Cap", "sphere", Vec3(0.276f), {0, 0.172f, -0.012f}, l.cap);
+      dome->segments = 16;
+      b.Part(head, "Visor", "roundedBox", {0.19f, 0.016f, 0.11f}, {0, 0.186f, 0.14f}, Shade(l.cap, 0.9f), 0.008f,
+             {10, 0, 0});
       break;
     }
     default: {
-      auto* top = b.Part(head, "Hair", "sphere", Vec3(0.268f), {0, 0.148f, -0.014f}, hair);
-      top->segments = 12;
+      // Offset up and back so it meets the forehead at a clear hairline.
+      auto* top = b.Part(head, "Hair", "sphere", Vec3(0.272f), {0, 0.165f, -0.02f}, hair);
+      top->segments = 16;
       if (l.hairStyle == HairStyle::Bob)
-        b.Part(head, "HairSides", "roundedBox", {0.285f, 0.17f, 0.22f}, {0, 0.075f, -0.03f}, hair, 0.06f);
+        b.Part(head, "HairSides", "roundedBox", {0.29f, 0.17f, 0.2f}, {0, 0.08f, -0.06f}, hair, 0.08f);
       else if (l.hairStyle == HairStyle::Bun)
         b.Part(head, "HairBun", "sphere", Vec3(0.12f), {0, 0.27f, -0.07f}, hair);
       else if (l.hairStyle == HairStyle::Long)
@@ -117,22 +126,20 @@ GameObject* BuildCharacterFigure(GameObject* owner, const CharacterLooks& looks)
 
   GameObject* root = b.Joint("Root", owner, {0, 0, 0});
   root->transform()->SetLocalScale(Vec3(eng::math::Clamp(l.height, 1.2f, 2.2f) / kModelHeight));
-  GameObject* hips = b.Joint("Hips", root, {0, 0.95f, 0});
+  GameObject* hips = b.Joint("Hips", root, {0, kHipsY, 0});
   GameObject* spine = b.Joint("Spine", hips, {0, 0.05f, 0});
-  GameObject* head = b.Joint("Head", spine, {0, 0.5f, 0});
+  GameObject* head = b.Joint("Head", spine, {0, kNeckY - kHipsY - 0.05f, 0});
 
   // Body.
   b.Part(hips, "Pelvis", "roundedBox", {0.33f * wide, 0.2f, 0.21f * deep}, {0, -0.01f, 0}, bottom, 0.08f);
-  b.Part(spine, "Chest", "roundedBox", {0.37f * wide, 0.3f, 0.22f * deep}, {0, 0.33f, 0}, top, 0.09f);
-  b.Part(spine, "Belly", "roundedBox", {0.335f * wide, 0.27f, 0.215f * deep * (1 + 0.08f * bu)}, {0, 0.12f, 0}, top,
-         0.09f);
-  b.Part(spine, "Neck", "cylinder", {0.085f, 0.1f, 0}, {0, 0.5f, 0}, Shade(skin, 0.97f));
+  b.Part(spine, "Chest", "roundedBox", {0.36f * wide, 0.49f, 0.22f * deep}, {0, 0.235f, 0}, top, 0.1f);
+  b.Part(spine, "Neck", "cylinder", {0.085f, 0.1f, 0}, {0, 0.47f, 0}, Shade(skin, 0.97f));
   if (l.topStyle == TopStyle::Jacket) {
-    b.Part(spine, "Shirt", "roundedBox", {0.12f * wide, 0.44f, 0.03f}, {0, 0.24f, 0.1f * deep}, l.topInner, 0.012f);
-    b.Part(spine, "Collar", "torus", {0.15f, 0, 0}, {0, 0.47f, 0}, Shade(top, 0.92f), 0.025f);
+    b.Part(spine, "Shirt", "roundedBox", {0.12f * wide, 0.42f, 0.03f}, {0, 0.23f, 0.1f * deep}, l.topInner, 0.012f);
+    b.Part(spine, "Collar", "torus", {0.15f, 0, 0}, {0, 0.45f, 0}, Shade(top, 0.92f), 0.025f);
   }
   if (l.bottomStyle == BottomStyle::Skirt)
-    b.Part(hips, "Skirt", "cone", {0.46f * wide, 0.9f, 0}, {0, 0.08f, 0}, bottom);
+    b.Part(hips, "Skirt", "cone", {0.46f * wide, 0.85f, 0}, {0, 0.07f, 0}, bottom);
   if (l.bag) {
     b.Part(spine, "Backpack", "roundedBox", {0.27f * wide, 0.33f, 0.13f}, {0, 0.25f, -(0.11f * deep + 0.06f)},
            l.bagColor, 0.05f);
@@ -151,7 +158,7 @@ GameObject* BuildCharacterFigure(GameObject* owner, const CharacterLooks& looks)
     auto name = [side](const char* base) { return std::string(base) + side; };
 
     // Arm.
-    GameObject* ua = b.Joint(name("UpperArm").c_str(), spine, {x * (0.205f + 0.02f * bu), 0.43f, 0});
+    GameObject* ua = b.Joint(name("UpperArm").c_str(), spine, {x * (0.2f + 0.02f * bu), 0.41f, 0});
     GameObject* la = b.Joint(name("LowerArm").c_str(), ua, {0, -0.27f, 0});
     GameObject* hand = b.Joint(name("Hand").c_str(), la, {0, -0.25f, 0});
     if (longSleeves) {
@@ -180,16 +187,16 @@ GameObject* BuildCharacterFigure(GameObject* owner, const CharacterLooks& looks)
 
     // Leg.
     GameObject* ul = b.Joint(name("UpperLeg").c_str(), hips, {x * (0.085f + 0.01f * bu), -0.04f, 0});
-    GameObject* ll = b.Joint(name("LowerLeg").c_str(), ul, {0, -0.415f, 0});
-    GameObject* foot = b.Joint(name("Foot").c_str(), ll, {0, -0.415f, 0});
+    GameObject* ll = b.Joint(name("LowerLeg").c_str(), ul, {0, -kThigh, 0});
+    GameObject* foot = b.Joint(name("Foot").c_str(), ll, {0, -kShin, 0});
     if (l.bottomStyle == BottomStyle::Shorts) {
-      b.Part(ul, name("Shorts").c_str(), "capsule", {0.155f * limb, 0.27f, 0}, {0, -0.09f, 0}, bottom);
-      b.Part(ul, name("Thigh").c_str(), "capsule", {0.125f * limb, 0.45f, 0}, {0, -0.2f, 0}, skin);
+      b.Part(ul, name("Shorts").c_str(), "capsule", {0.155f * limb, 0.26f, 0}, {0, -0.09f, 0}, bottom);
+      b.Part(ul, name("Thigh").c_str(), "capsule", {0.125f * limb, 0.43f, 0}, {0, -0.19f, 0}, skin);
     } else {
-      b.Part(ul, name("Thigh").c_str(), "capsule", {0.145f * limb, 0.47f, 0}, {0, -0.19f, 0},
+      b.Part(ul, name("Thigh").c_str(), "capsule", {0.145f * limb, 0.45f, 0}, {0, -0.18f, 0},
              l.bottomStyle == BottomStyle::Skirt ? skin : bottom);
     }
-    b.Part(ll, name("Shin").c_str(), "capsule", {(bareLegs ? 0.1f : 0.115f) * limb, 0.44f, 0}, {0, -0.19f, 0},
+    b.Part(ll, name("Shin").c_str(), "capsule", {(bareLegs ? 0.1f : 0.12f) * limb, 0.42f, 0}, {0, -0.18f, 0},
            bareLegs ? skin : bottom);
     auto* shoe = b.Part(foot, name("Shoe").c_str(), "roundedBox", {0.11f, 0.075f, 0.25f}, {0, -0.035f, 0.05f}, l.shoes,
                         0.035f);

@@ -98,7 +98,8 @@ TEST_F(FigureTest, StandsOnItsFeetAtTheOriginFacingForwardAtItsHeight) {
     person->transform()->SetPosition({x, 0, 0});
     Frames(3);  // posed at rest
     float s = Scale(person);
-    float top = MeshCenter(Mesh(person, "Face")).y + 0.125f * s;
+    eng::MeshRenderer* face = Mesh(person, "Face");
+    float top = MeshCenter(face).y + 0.5f * face->size.x * face->transform()->lossyScale().y;
     EXPECT_NEAR(top, c.height, 0.02f) << "top of the head";
     for (const char* sole : {"SoleL", "SoleR"}) {
       Vec3 p = MeshCenter(Mesh(person, sole));
