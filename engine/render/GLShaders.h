@@ -136,15 +136,15 @@ uniform vec3 u_shadowCenter;
 
 float ShadowAt(vec3 p) {
   if (p.x <= 0.001 || p.x >= 0.999 || p.y <= 0.001 || p.y >= 0.999 || p.z >= 1.0) return 1.0;
-  // Four bilinear comparisons on a rotated grid, a soft 4x4-texel footprint: half-texel taps at
-  // (-0.5,-1.5), (1.5,-0.5), (0.5,1.5), (-1.5,0.5), written as whole-texel offsets from a
-  // half-texel shift (constant offsets are much cheaper than moved coordinates in software).
-  vec3 q = vec3(p.xy + 0.5 * u_shadow.y, p.z);
-  float s = textureLodOffset(u_shadowMap, q, 0.0, ivec2(-1, -2));
-  s += textureLodOffset(u_shadowMap, q, 0.0, ivec2(1, -1));
-  s += textureLodOffset(u_shadowMap, q, 0.0, ivec2(0, 1));
-  s += textureLodOffset(u_shadowMap, q, 0.0, ivec2(-2, 0));
-  return s * 0.25;
+  // A soft 4x4-texel footprint from four bilinear comparisons on a rotated grid, at
+  // (-0.5,-1.5), (1.5,-0.5), (0.5,1.5) and (-1.5,0.5) texels. Each pixel takes one opposite pair
+  // and its neighbours the other (checkerboard), which the eye blends into the full footprint:
+  // every tap costs dearly on a software rasteriser.
+  vec2 o = mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) < 0.5 ? vec2(-0.5, -1.5) : vec2(1.5, -0.5);
+  o *= u_shadow.y;
+  float s = textureLod(u_shadowMap, vec3(p.xy + o, p.z), 0.0);
+  s += textureLod(u_shadowMap, vec3(p.xy - o, p.z), 0.0);
+  return s * 0.5;
 }
 #endif
 
