@@ -90,10 +90,11 @@ void Animator::Fields(FieldVisitor& v) {
 }
 
 void Animator::Awake() {
-  if (driverSet_) return;
+  if (driverSet_ || driver_) return;
   std::shared_ptr<LiveHandle> h;
   if (IPoseDriver* d = FindDriver(gameObject(), h)) driver_ = Ref<IPoseDriver>(d, std::move(h));
 }
+void Animator::Start() { Awake(); }
 
 void Animator::LateUpdate() { Evaluate(Time::deltaTime * speed); }
 

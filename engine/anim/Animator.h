@@ -48,6 +48,7 @@ class Animator : public Component {
   // declare parameters (and their kinds) up front. Written back with the current values.
   void Fields(FieldVisitor& v) override;
   void Awake() override;
+  void Start() override;
   void LateUpdate() override;
   // After the other components' LateUpdate (movement has settled for the frame).
   int ExecutionOrder() const override { return 100; }
@@ -73,8 +74,9 @@ class Animator : public Component {
   bool ParameterType(std::string_view name, AnimParamType& out) const;
   size_t ParameterCount() const { return params_.size(); }
 
-  // The driver posed each frame. Without one set, Awake takes the first component of this
-  // object, then of its children, that is a driver. `owner` is the driver's liveness handle.
+  // The driver posed each frame. Without one set, Awake (and Start, for a driver added after
+  // it) takes the first component of this object, then of its children, that is a driver.
+  // `owner` is the driver's liveness handle.
   void SetPoseDriver(IPoseDriver* driver, std::shared_ptr<LiveHandle> owner);
   IPoseDriver* poseDriver() const { return driver_.Get(); }
   // One evaluation with `dt` seconds of animation time (LateUpdate calls it with the frame's

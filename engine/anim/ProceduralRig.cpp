@@ -142,7 +142,8 @@ bool ProceduralRig::Bind() {
     Transform* t = joints_[size_t(j)];
     Transform* p = joints_[size_t(parent)];
     if (t && (!p || t->parent() != p)) {
-      Log::Warning(std::string("ProceduralRig: joint \"") + RigJointName(j) + "\" is not a child of \"" +
+      if (!warned_)
+        Log::Warning(std::string("ProceduralRig: joint \"") + RigJointName(j) + "\" is not a child of \"" +
                    RigJointName(parent) + "\" under " + self->Path());
       joints_[size_t(j)] = nullptr;
     }
@@ -158,6 +159,7 @@ bool ProceduralRig::Bind() {
     expect(Pick(s, RigJoint::LowerLegL, RigJoint::LowerLegR), Pick(s, RigJoint::UpperLegL, RigJoint::UpperLegR));
     expect(Pick(s, RigJoint::FootL, RigJoint::FootR), Pick(s, RigJoint::LowerLegL, RigJoint::LowerLegR));
   }
+  warned_ = true;  // a rig retried every frame reports its layout once
   for (size_t i = 0; i < joints_.size(); ++i)
     if (joints_[i]) rest_[i] = {joints_[i]->localPosition(), joints_[i]->localRotation()};
 

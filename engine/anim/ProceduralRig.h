@@ -144,6 +144,7 @@ class ProceduralRig : public Component, public IPoseDriver {
   std::array<Transform*, size_t(RigJoint::Count)> joints_{};
   std::array<Rest, size_t(RigJoint::Count)> rest_{};
   bool bound_ = false;
+  bool warned_ = false;
   // Geometry from the rest pose.
   std::array<float, 2> legA_{0.42f, 0.42f}, legB_{0.42f, 0.42f}, armA_{0.27f, 0.27f}, armB_{0.25f, 0.25f};
   std::array<Vec3, 2> footRest_{}, handRest_{}, shoulder_{}, hipJoint_{};
