@@ -207,7 +207,7 @@ GameObject* BuildCharacterFigure(GameObject* owner, const CharacterLooks& looks)
   auto* rig = owner->GetComponent<eng::ProceduralRig>();
   if (!rig) rig = owner->AddComponent<eng::ProceduralRig>();
   rig->Bind();
-  owner->GetOrAddComponent<eng::Animator>();
+  owner->GetOrAddComponent<eng::Animator>()->SetPoseDriver(rig, rig->Handle());
   return root;
 }
 
@@ -223,7 +223,8 @@ void CharacterFigure::Fields(eng::FieldVisitor& v) {
 }
 
 void CharacterFigure::Awake() {
-  if (!explicitLooks) looks = seed < 0 ? RandomLooks(eng::Random::Engine()) : LooksForSeed(uint64_t(seed));
+  eng::Random random;
+  if (!explicitLooks) looks = seed < 0 ? RandomLooks(random) : LooksForSeed(uint64_t(seed));
   Rebuild(looks);
 }
 

@@ -146,7 +146,8 @@ CharacterLooks RandomLooks(std::mt19937_64& rng) {
   return l;
 }
 
-CharacterLooks RandomLooks(eng::Random&) { return RandomLooks(eng::Random::Engine()); }
+// One draw from the game's source, so making a person barely disturbs the game's random sequence.
+CharacterLooks RandomLooks(eng::Random&) { return LooksForSeed(eng::Random::Engine()()); }
 
 CharacterLooks LooksForSeed(uint64_t seed) {
   std::mt19937_64 g(seed * 0x9E3779B97F4A7C15ULL + 0x5851F42D4C957F2DULL);

@@ -45,7 +45,7 @@ struct CharacterLooks {
 
 // A random person from `rng` (the same generator state gives the same person).
 CharacterLooks RandomLooks(std::mt19937_64& rng);
-// A random person from the game's seeded random source.
+// A random person from the game's seeded random source (one draw from it).
 CharacterLooks RandomLooks(eng::Random& random);
 // The person a seed stands for, independent of any other random use.
 CharacterLooks LooksForSeed(uint64_t seed);

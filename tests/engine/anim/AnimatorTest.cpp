@@ -173,6 +173,19 @@ TEST(AnimatorDriverTest, FindsADriverInItsChildrenAndSurvivesItsDestruction) {
   EXPECT_EQ(rec2->dts.size(), 1u);
 }
 
+TEST(AnimatorDriverTest, ADriverAddedAfterTheAnimatorIsFoundAtStart) {
+  eng::Log::SetConsole(false);
+  eng::Time::Reset();
+  eng::World world;
+  auto* body = world.CreateObject("Body");
+  auto* anim = body->AddComponent<Animator>();
+  EXPECT_EQ(anim->poseDriver(), nullptr);
+  auto* rec = body->AddComponent<Recorder>();
+  world.Step(1.f / 60);
+  EXPECT_EQ(anim->poseDriver(), rec);
+  EXPECT_EQ(rec->dts.size(), 1u);
+}
+
 // The parameters a template declares, read through the field visitor.
 class JsonReader : public eng::FieldVisitor {
  public:

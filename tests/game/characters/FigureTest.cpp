@@ -158,12 +158,16 @@ TEST(LooksTest, SameSeedSamePersonAndSeedsMakeAVariedPleasantStreet) {
   EXPECT_TRUE(SameLooks(game::LooksForSeed(42), game::LooksForSeed(42)));
   std::mt19937_64 a(5), b(5);
   EXPECT_TRUE(SameLooks(game::RandomLooks(a), game::RandomLooks(b)));
-  eng::Random::Seed(77);
-  CharacterLooks g1 = game::RandomLooks(eng::Random::Engine());
-  eng::Random::Seed(77);
+  // From the game's source: the same game seed, the same person, for a single draw.
   eng::Random random;
-  CharacterLooks g2 = game::RandomLooks(random);
-  EXPECT_TRUE(SameLooks(g1, g2));
+  eng::Random::Seed(77);
+  CharacterLooks g1 = game::RandomLooks(random);
+  uint64_t next = eng::Random::Engine()();
+  eng::Random::Seed(77);
+  EXPECT_TRUE(SameLooks(g1, game::RandomLooks(random)));
+  std::mt19937_64 reference(77);
+  reference();
+  EXPECT_EQ(next, reference());
 
   std::set<int> hair, tops, bottoms;
   std::set<unsigned> tones;
