@@ -67,6 +67,10 @@ void VirtualCamera::OnDisable() {
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
+void VirtualCamera::Prioritize() {
+  if (stamp_ != 0) stamp_ = ++StampCounter();
+}
+
 void VirtualCamera::SetTargets(Transform* target) {
   follow = Ref<Transform>(target);
   lookAt = Ref<Transform>(target);

@@ -57,6 +57,8 @@ class VirtualCamera : public Component {
   void SetTargets(Transform* target);
   // The pose this camera asks for now.
   CameraState State() const;
+  // Counts as enabled just now: among cameras of equal priority it becomes the live one.
+  void Prioritize();
   // Enable order: larger is more recent (0 while disabled).
   uint64_t ActivationStamp() const { return stamp_; }
   // Enabled in an active object.
