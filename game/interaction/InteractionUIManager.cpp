@@ -1,0 +1,178 @@
+#include "game/interaction/InteractionUIManager.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "game/core/GameManager.h"
+#include "game/interaction/HoldableObject.h"
+#include "game/interaction/InteractableObject.h"
+#include "game/interaction/InteractionKinds.h"
+#include "game/interaction/InteractionSounds.h"
+#include "game/interaction/PlayerObjectHoldManager.h"
+#include "game/player/Player.h"
+
+namespace game {
+REGISTER_COMPONENT(InteractionUIManager)
+REGISTER_COMPONENT(HoldUIManager)
+
+namespace {
+void Show(const eng::Ref<eng::GameObject>& go, bool on) {
+  if (eng::GameObject* g = go.Get()) g->SetActive(on);
+}
+bool Shown(const eng::Ref<eng::GameObject>& go) { return go && go->activeSelf(); }
+
+Player* ThePlayer() {
+  if (GameManager::HasInstance())
+    if (Player* p = GameManager::Instance()->GetPlayer()) return p;
+  eng::World* w = eng::World::Current();
+  return w ? w->FindObjectOfType<Player>() : nullptr;
+}
+
+PlayerObjectHoldManager* HoldManagerOf(Player& player) {
+  if (auto* m = dynamic_cast<PlayerObjectHoldManager*>(player.PlayerObjectHoldManager.Get())) return m;
+  return player.GetComponentInChildren<PlayerObjectHoldManager>(true);
+}
+}  // namespace
+
+// ---- interaction panel ----------------------------------------------------------------------
+
+void InteractionUIManager::Fields(eng::FieldVisitor& v) {
+  v("dotObject", dotObject)("interactInfoPanel", interactInfoPanel)("interactableObjectNameText",
+                                                                     interactableObjectNameText)(
+      "interactDelayBarImage", interactDelayBarImage)("tapToInteractInfoObject", tapToInteractInfoObject)(
+      "holdToInteractInfoObject", holdToInteractInfoObject)("rewardedAdInfoObject", rewardedAdInfoObject)(
+      "interactButtonObject", interactButtonObject)("tapToInteractText", tapToInteractText)(
+      "holdToInteractText", holdToInteractText)("keyHintObjects", keyHintObjects)("desktopTapText", desktopTapText)(
+      "mobileTapText", mobileTapText)("desktopHoldText", desktopHoldText)("mobileHoldText", mobileHoldText);
+}
+
+void InteractionUIManager::Awake() {
+  if (!instance_) instance_ = eng::Ref<InteractionUIManager>(this);
+}
+
+void InteractionUIManager::Start() {
+  if (eng::GameObject* b = interactButtonObject.Get())
+    if (auto* button = b->GetComponent<eng::ui::Button>()) {
+      eng::Ref<InteractionUIManager> self(this);
+      buttonSub_ = button->onClick.Subscribe([self] {
+        if (self) self->OnClickInteractButton();
+      });
+    }
+  HideUI();
+}
+
+void InteractionUIManager::OnDestroy() {
+  if (instance_.GetRaw() == this) instance_.Reset();
+}
+
+InteractionUIManager* InteractionUIManager::Instance() {
+  if (InteractionUIManager* m = instance_.Get()) return m;
+  eng::World* w = eng::World::Current();
+  InteractionUIManager* found = w ? w->FindObjectOfType<InteractionUIManager>(true) : nullptr;
+  if (found) instance_ = eng::Ref<InteractionUIManager>(found);
+  return found;
+}
+
+void InteractionUIManager::ApplyPlatform(bool mobile) {
+  int p = mobile ? 1 : 0;
+  if (platform_ == p) return;
+  platform_ = p;
+  if (auto* t = tapToInteractText.Get()) t->text = mobile ? mobileTapText : desktopTapText;
+  if (auto* t = holdToInteractText.Get()) t->text = mobile ? mobileHoldText : desktopHoldText;
+  for (auto& k : keyHintObjects) Show(k, !mobile);
+}
+
+void InteractionUIManager::ShowUI(Player* player, InteractableObject* target) {
+  if (player) ApplyPlatform(player->IsMobile());
+  bool emptyHands = true;
+  if (player)
+    if (auto* hold = HoldManagerOf(*player))
+      emptyHands = hold->CurrentHoldingObject() == nullptr;
+  bool timed = target && target->InteractDelayDuration() > 0;
+  Show(tapToInteractInfoObject, emptyHands && !timed);
+  Show(holdToInteractInfoObject, emptyHands && timed);
+  if (auto* bar = interactDelayBarImage.Get()) bar->fillAmount = 0;
+  if (auto* name = interactableObjectNameText.Get()) name->text = target ? target->DisplayName() : std::string();
+  Show(interactInfoPanel, true);
+  Show(rewardedAdInfoObject, target && InteractionKinds::isRewarded && InteractionKinds::isRewarded(*target));
+  Show(interactButtonObject, false);
+  _interactableObject = eng::Ref<InteractableObject>(target);
+}
+
+void InteractionUIManager::HideUI() {
+  Show(tapToInteractInfoObject, false);
+  Show(holdToInteractInfoObject, false);
+  Show(interactInfoPanel, false);
+  Show(rewardedAdInfoObject, false);
+  Show(interactButtonObject, false);
+  _interactableObject.Reset();
+}
+
+bool InteractionUIManager::IsShown() const { return Shown(interactInfoPanel); }
+
+void InteractionUIManager::ChangeFillAmountValueOfDelayBar(float value) {
+  if (auto* bar = interactDelayBarImage.Get()) bar->fillAmount = value < 0 ? 0 : (value > 1 ? 1 : value);
+}
+
+void InteractionUIManager::OnClickInteractButton() {
+  InteractableObject* target = _interactableObject.Get();
+  if (!target) return;
+  sounds::PlayUi(sounds::kClick);
+  target->Interacted(ThePlayer());
+}
+
+// ---- hold panel -----------------------------------------------------------------------------
+
+void HoldUIManager::Fields(eng::FieldVisitor& v) {
+  v("holdPanel", holdPanel)("dropButton", dropButton)("holdingNameText", holdingNameText);
+}
+
+void HoldUIManager::Awake() {
+  if (!instance_) instance_ = eng::Ref<HoldUIManager>(this);
+}
+
+void HoldUIManager::Start() {
+  if (eng::GameObject* b = dropButton.Get())
+    if (auto* button = b->GetComponent<eng::ui::Button>()) {
+      eng::Ref<HoldUIManager> self(this);
+      buttonSub_ = button->onClick.Subscribe([self] {
+        if (self) self->OnClickDropButton();
+      });
+    }
+  if (!_holdableObject) Show(holdPanel, false);
+}
+
+void HoldUIManager::OnDestroy() {
+  if (instance_.GetRaw() == this) instance_.Reset();
+}
+
+HoldUIManager* HoldUIManager::Instance() {
+  if (HoldUIManager* m = instance_.Get()) return m;
+  eng::World* w = eng::World::Current();
+  HoldUIManager* found = w ? w->FindObjectOfType<HoldUIManager>(true) : nullptr;
+  if (found) instance_ = eng::Ref<HoldUIManager>(found);
+  return found;
+}
+
+void HoldUIManager::Initialize(PlayerObjectHoldManager* manager, HoldableObject* holdable) {
+  _holdManager = eng::Ref<PlayerObjectHoldManager>(manager);
+  _holdableObject = eng::Ref<HoldableObject>(holdable);
+  if (!holdable) {
+    Show(holdPanel, false);
+    return;
+  }
+  if (auto* t = holdingNameText.Get()) {
+    auto* named = holdable->GetComponent<InteractableObject>();
+    t->text = named ? named->DisplayName() : std::string();
+  }
+  Show(holdPanel, true);
+  Show(dropButton, holdable->IsThrowOptionEnable());
+}
+
+void HoldUIManager::OnClickDropButton() {
+  if (!_holdManager || !_holdableObject) return;
+  sounds::PlayUi(sounds::kClick);
+  _holdManager->DropPerformed();
+}
+
+}  // namespace game
