@@ -11,13 +11,19 @@ namespace eng {
 namespace {
 World* g_current = nullptr;
 
+// Lifecycle callbacks running right now: a Destroy from inside one never frees memory that a
+// caller further up the stack still uses, even outside a frame.
+int g_callbackDepth = 0;
+
 template <class F>
 void Guarded(Component* c, const char* what, F&& f) {
+  ++g_callbackDepth;
   try {
     f();
   } catch (const std::exception& e) {
     Log::Error(std::string(what) + " of " + c->TypeName() + " on " + c->gameObject()->Path() + " failed: " + e.what());
   }
+  --g_callbackDepth;
 }
 }  // namespace
 
@@ -128,14 +134,14 @@ void World::Destroy(GameObject* go) {
   if (!go || go->IsDestroying()) return;
   MarkSubtreeDestroying(go);
   pendingDestroy_.push_back(go);
-  if (!inFrame_) FlushDestroys();
+  if (!inFrame_ && g_callbackDepth == 0) FlushDestroys();
 }
 
 void World::Destroy(Component* c) {
   if (!c || c->IsDestroying()) return;
   c->destroying_ = true;
   pendingComponentDestroy_.push_back(c);
-  if (!inFrame_) FlushDestroys();
+  if (!inFrame_ && g_callbackDepth == 0) FlushDestroys();
 }
 
 void World::Destroy(GameObject* go, float delay) {

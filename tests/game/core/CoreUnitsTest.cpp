@@ -11,7 +11,8 @@ namespace {
 class PooledRow : public eng::Component, public IPoolable {
   TYPE_INFO(PooledRow, eng::Component)
  public:
-  int taken = 0, returned = 0, discarded = 0;
+  int taken = 0, returned = 0;
+  static inline int discarded = 0;  // the discarded row itself is gone
   eng::GameObject* worldObject() override { return gameObject(); }
   void OnTakeFromPool(ObjectPool*) override { ++taken; }
   void OnReturnToPool() override { ++returned; }
@@ -118,6 +119,7 @@ TEST_F(CoreUnits, PoolHandsBackTheSameObjectAndDiscardsPastTheCap) {
   Write("templates/Row.json", R"({"name":"Row","components":[{"type":"PooledRow"}]})");
   Write("templates/Plain.json", R"({"name":"Plain","components":[{"type":"NotPooled"}]})");
   auto& w = MakeWorld();
+  PooledRow::discarded = 0;
   auto* mgr = w.CreateObject("Pool")->AddComponent<ObjectPoolingManager>();
   mgr->poolObjects.resize(2);
   mgr->poolObjects[0].poolObject = "Plain";
@@ -148,7 +150,7 @@ TEST_F(CoreUnits, PoolHandsBackTheSameObjectAndDiscardsPastTheCap) {
   mgr->Release<PooledRow>(b);
   mgr->Release<PooledRow>(c);
   mgr->Release<PooledRow>(d);  // third idle object with a cap of 2
-  EXPECT_EQ(d->discarded + c->discarded + b->discarded, 1);
+  EXPECT_EQ(PooledRow::discarded, 1);
   EXPECT_EQ(mgr->poolObjects[1].InactiveCount(), 2);
 }
 
