@@ -58,6 +58,7 @@ void InteractionUIManager::Start() {
         if (self) self->OnClickInteractButton();
       });
     }
+  if (GameManager::HasInstance()) ApplyPlatform(GameManager::Instance()->IsMobile());
   HideUI();
 }
 

@@ -74,13 +74,8 @@ void PlayerInterarctionManager::Update() { Target(eng::Time::deltaTime); }
 bool PlayerInterarctionManager::AimRay(eng::Vec3& origin, eng::Vec3& dir) const {
   eng::Camera* cam = _camera.Get();
   if (!cam) return false;
-  origin = cam->transform()->position();
-  dir = cam->transform()->forward();
-  eng::Vec2i screen = eng::RenderSystem::ScreenSize();
-  if (screen.x > 0 && screen.y > 0) {
-    eng::Vec2 size(float(screen.x), float(screen.y));
-    cam->ScreenPointToRay(size * 0.5f, size, origin, dir);
-  }
+  // The centre of any screen is the same ray, whatever its aspect: take a 2 x 2 one.
+  cam->ScreenPointToRay({1, 1}, {2, 2}, origin, dir);
   return true;
 }
 

@@ -1,0 +1,5 @@
+#include "game/interaction/ObjectHoldPoint.h"
+
+namespace game {
+REGISTER_COMPONENT(ObjectHoldPoint)
+}  // namespace game
