@@ -211,7 +211,21 @@ def door_leaf(name, hinge_z, sign):
         kids.append(node("HoursPlate", pos=[0.05, 1.65, c], rot=[0, 270, 0],
                          comps=[text("OPEN 8 - 23", 0.09, "#2f7f76")]))
     return node(name, pos=[FRONT_X, 0, hinge_z], layer="Interactable", comps=[
-        {"type": "Door", "isOpen": False}] + ms + [collider([0.08, 2.36, 1.0], [0, 1.2, c])], children=kids)
+        {"type": "Door", "isOpen": False, "tweenDuration": 0.4, "openedTransform": ENTRANCE + name + "Opened",
+         "closedTransform": ENTRANCE + name + "Closed"}] + ms + [collider([0.08, 2.36, 1.0], [0, 1.2, c])], children=kids)
+
+
+ENTRANCE = "Store/Entrance/"
+
+
+def door_switch(name, label, other, active, colliders):
+    """One of the door's two switches; its highlight rings both leaves."""
+    return node(name, pos=[FRONT_X, 1.2, 0], layer="Interactable", active=None if active else False, comps=[
+        {"type": "DoorInteractableObject", "displayName": label, "interactDelayDuration": -1,
+         "doors": [ENTRANCE + "LeftDoor", ENTRANCE + "RightDoor"], "otherInteractableObject": ENTRANCE + other,
+         "outlinable": ENTRANCE + name + "/Outline"}] + colliders, children=[
+        node("Outline", comps=[{"type": "Outlinable", "enabled": False, "outlineColor": "#ffd84a",
+                                "targets": [ENTRANCE + "LeftDoor", ENTRANCE + "RightDoor"]}])])
 
 
 def entrance():
@@ -222,12 +236,14 @@ def entrance():
         node("LeftDoorClosed", pos=[FRONT_X, 0, DOOR_HALF]),
         node("RightDoorOpened", pos=[FRONT_X, 0, -DOOR_HALF], rot=[0, 90, 0]),
         node("RightDoorClosed", pos=[FRONT_X, 0, -DOOR_HALF]),
-        node("OpenDoorInteractable", pos=[FRONT_X, 1.2, 0], layer="Interactable", comps=[
-            {"type": "DoorInteractableObject"}, collider([0.3, 2.4, 2.0], trigger=True)]),
-        node("CloseDoorInteractable", pos=[FRONT_X, 1.2, 0], layer="Interactable", active=False, comps=[
-            {"type": "DoorInteractableObject"}, collider([0.3, 2.4, 2.0], trigger=True)]),
+        # The switches: the opening one covers the closed doorway, the closing one the two leaves
+        # standing open outside, so the aim finds whichever is shown and the way stays free.
+        door_switch("OpenDoorInteractable", "Open the shop", "CloseDoorInteractable", True,
+                    [collider([0.3, 2.4, 2.0])]),
+        door_switch("CloseDoorInteractable", "Close the shop", "OpenDoorInteractable", False,
+                    [collider([1.0, 2.4, 0.2], [0.5, 0, DOOR_HALF]), collider([1.0, 2.4, 0.2], [0.5, 0, -DOOR_HALF])]),
         node("DoorCustomerInteractArea", pos=[8.3, 1.0, 0], layer="Trigger", comps=[
-            collider([1.8, 2.0, 2.4], trigger=True)]),
+            {"type": "DoorCustomerInteractArea"}, collider([1.8, 2.0, 2.4], trigger=True)]),
         node("StoreEnterPoint", pos=[6.0, 0, 0], rot=[0, 270, 0]),
         node("DoorFrame", comps=[
             block_mesh("#ffffff", FRONT_X - 0.12, FRONT_X + 0.14, 2.38, 2.5, -DOOR_HALF - 0.05, DOOR_HALF + 0.05),
@@ -632,7 +648,7 @@ def managers():
     ])
     ui = node("UIManager", comps=[{"type": "UIManager", "mainMenu": "UIManager/MainMenu",
                                    "gamePlay": "UIManager/GamePlay", "levelEnd": "UIManager/LevelEnd"}],
-              children=[node("MainMenu", active=False), node("GamePlay"), node("LevelEnd", active=False)])
+              children=[node("MainMenu", active=False), node("GamePlay", children=[inst("InteractionHUD")]), node("LevelEnd", active=False)])
     # Managers whose components come later: named objects so they can be filled in place.
     later = [node(n) for n in [
         "GlobalBehaviourManager", "PackSaveManager", "FurniturePackSaveManager", "LaptopOrderManager",
