@@ -226,7 +226,7 @@ class GLRenderer final : public IRenderer {
   struct MeshProgram {
     GLuint id = 0;
     GLint viewProj, shadowMat, sunDir, normalOffset, tex, shadowMap, camPos, sunColor, skyAmb, groundAmb,
-        fogColor, fog, shadow, shadowCenter;
+        fogColor, fog, depthToView, shadowTexel;
   };
   struct DepthProgram {
     GLuint id = 0;
@@ -377,8 +377,8 @@ bool GLRenderer::Init() {
     mp.groundAmb = loc(p, "u_groundAmb");
     mp.fogColor = loc(p, "u_fogColor");
     mp.fog = loc(p, "u_fog");
-    mp.shadow = loc(p, "u_shadow");
-    mp.shadowCenter = loc(p, "u_shadowCenter");
+    mp.depthToView = loc(p, "u_depthToView");
+    mp.shadowTexel = loc(p, "u_shadowTexel");
   }
   p = depth_.id;
   depth_.viewProj = loc(p, "u_viewProj");
@@ -880,16 +880,17 @@ void GLRenderer::SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float 
   const Lighting& L = lighting_;
   Vec3 toSun = -L.sunDirection;
   toSun = glm::length(toSun) > 1e-6f ? glm::normalize(toSun) : Vec3(0, 1, 0);
-  // Tuned for a bright, friendly look: a face turned from the sun keeps about two thirds of its
-  // colour, and the ambient's tint is halved so shaded sides keep their hue.
   const Vec3 sun = Sq(L.sunColor) * std::max(0.f, L.sunIntensity) * 0.8f;
-  const Vec3 amb = Sq(L.ambient);
-  const float ambLum = glm::dot(amb, Vec3(0.3f, 0.5f, 0.2f));
-  const Vec3 skyAmb = glm::mix(Vec3(ambLum), amb, 0.5f) * 2.1f;
+  // Colours are squared into linear light as they stand, so a scene's settings read directly:
+  // a face in shadow shows its colour times the ambient.
+  const Vec3 skyAmb = Sq(L.ambient);
   const Vec3 groundAmb = skyAmb * (Vec3(0.55f) + 0.45f * Sq(L.ground));
   const Vec3 fogColor = Sq(L.skyHorizon);
   const float fogRange = std::max(1e-3f, L.fogEnd - L.fogStart);
-  const float R = std::max(0.5f, L.shadowRadius);
+  // Window depth back to view depth for the projection's near and far planes (as
+  // ProjectionMatrix clamps them).
+  const float n = std::max(camera_.nearZ, 1e-4f), f = std::max(camera_.farZ, n * 2);
+  const Vec2 depthToView(f * n / (f - n), f / (f - n));
   frameShadows_ = shadowsOn;
   for (int variant = 0; variant < 4; ++variant) {
     const MeshProgram& mp = meshPrograms_[(shadowsOn ? 1 : 0) | (variant << 1)];
@@ -902,11 +903,11 @@ void GLRenderer::SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float 
     glUniform3fv(mp.groundAmb, 1, glm::value_ptr(groundAmb));
     glUniform3fv(mp.fogColor, 1, glm::value_ptr(fogColor));
     glUniform2f(mp.fog, L.fogStart, 1.f / fogRange);
+    glUniform2fv(mp.depthToView, 1, glm::value_ptr(depthToView));
     if (shadowsOn) {
       glUniformMatrix4fv(mp.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
       glUniform1f(mp.normalOffset, texelWorld * 1.5f);
-      glUniform4f(mp.shadow, 1.f, 1.f / kShadowSize, R * 0.8f, 1.f / (R * 0.2f));
-      glUniform3fv(mp.shadowCenter, 1, glm::value_ptr(shadowCenter_));
+      glUniform1f(mp.shadowTexel, 1.f / kShadowSize);
     }
   }
   currentProgram_ = meshPrograms_[(shadowsOn ? 1 : 0) | 6].id;

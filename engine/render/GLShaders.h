@@ -11,13 +11,17 @@ namespace eng::render::shaders {
 
 // Lit meshes. Built in variants by #define lines put after the #version line:
 // SHADOWS (sample the sun's shadow map), TEXTURED (multiply by u_tex), GLOSSY (specular and rim
-// per pixel, for shiny materials). Everything
-// else is lit per vertex: our meshes are low-poly and flat faces carry one normal, and on a
-// software rasteriser every instruction per pixel counts. Shadow and fog are always per pixel.
+// per pixel, for shiny materials). Everything else is lit per vertex: our meshes are low-poly
+// and flat faces carry one normal, and on a software rasteriser every value interpolated and
+// every instruction per pixel counts. The plain variant hands over just two colours, what a
+// point gets in shadow and what the sun adds; shadow and fog are per pixel.
 //
 // Per-vertex: 0 pos, 1 normal, 2 uv. Per-instance: 3..6 model columns, 7 colour,
 // 8 emissive, 9 params (roughness, unlit, double-sided), 10 uv scale/offset.
 inline constexpr const char* kMeshVS = R"(
+#if defined(TEXTURED) || defined(GLOSSY)
+#define SPLIT
+#endif
 precision highp float;
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -36,15 +40,20 @@ uniform vec3 u_sunDir;      // towards the sun
 uniform vec3 u_sunColor;    // linear, times intensity
 uniform vec3 u_skyAmb;      // linear ambient from above
 uniform vec3 u_groundAmb;   // linear ambient from below
-out vec3 v_worldPos;
+#ifdef SPLIT
 out vec4 v_albedo;          // linear colour, alpha
 out vec3 v_lit;             // light on a sunlit point
 out vec3 v_shade;           // light on a point in shadow
 out vec4 v_emit;            // added after lighting; w: 1 lit, 0 unlit (colour as is)
+#else
+out vec4 v_base;            // colour in shadow (emission included), alpha
+out vec4 v_sun;             // what the sun adds; w: 1 lit, 0 unlit
+#endif
 #ifdef GLOSSY
+out vec3 v_worldPos;
 out vec3 v_normal;
 out vec3 v_gloss;           // specular exponent, specular strength, rim strength
-#else
+#elif defined(SPLIT)
 out vec3 v_spec;            // sun highlight where sunlit
 #endif
 #ifdef TEXTURED
@@ -72,25 +81,37 @@ void main() {
   float wrap = clamp((ndl + 0.4) / 1.4, 0.0, 1.0);
   vec3 ambient = mix(u_groundAmb, u_skyAmb, n.y * 0.5 + 0.5);
   float lit = 1.0 - i_params.y;
-  v_lit = mix(vec3(1.0), ambient + u_sunColor * (lambert * 0.85 + wrap * 0.15), lit);
-  v_shade = mix(vec3(1.0), ambient + u_sunColor * (wrap * 0.06), lit);
+  vec3 litLight = mix(vec3(1.0), ambient + u_sunColor * (lambert * 0.85 + wrap * 0.15), lit);
+  vec3 shadeLight = mix(vec3(1.0), ambient + u_sunColor * (wrap * 0.06), lit);
   float rough = clamp(i_params.x, 0.04, 1.0);
   vec3 gloss = vec3(exp2(9.0 * (1.0 - rough) + 1.5), (1.0 - rough) * (1.0 - rough) * 1.4 * lit, 0.22 * lit);
+  vec3 albedo = i_color.rgb * i_color.rgb;
+  vec3 emit = i_emissive.rgb * i_emissive.rgb * i_emissive.a;
 #ifdef GLOSSY
   v_gloss = gloss;
   v_normal = n;
+  v_worldPos = wp.xyz;
 #else
   vec3 V = normalize(u_camPos - wp.xyz);
   float nv = clamp(dot(n, V), 0.0, 1.0);
   vec3 rim = u_skyAmb * ((1.0 - nv) * (1.0 - nv) * (1.0 - nv) * gloss.z);
-  v_lit += rim;
-  v_shade += rim;
+  litLight += rim;
+  shadeLight += rim;
   vec3 H = normalize(u_sunDir + V);
-  v_spec = u_sunColor * (pow(max(dot(n, H), 0.0), gloss.x) * gloss.y * step(0.0, ndl));
+  vec3 spec = u_sunColor * (pow(max(dot(n, H), 0.0), gloss.x) * gloss.y * step(0.0, ndl));
 #endif
-  v_albedo = vec4(i_color.rgb * i_color.rgb, i_color.a);
-  v_emit = vec4(i_emissive.rgb * i_emissive.rgb * i_emissive.a, lit);
-  v_worldPos = wp.xyz;
+#ifdef SPLIT
+  v_albedo = vec4(albedo, i_color.a);
+  v_lit = litLight;
+  v_shade = shadeLight;
+  v_emit = vec4(emit, lit);
+#ifndef GLOSSY
+  v_spec = spec;
+#endif
+#else
+  v_base = vec4(albedo * shadeLight + emit, i_color.a);
+  v_sun = vec4(albedo * (litLight - shadeLight) + spec, lit);
+#endif
 #ifdef TEXTURED
   v_uv = a_uv * i_uvST.xy + i_uvST.zw;
 #endif
@@ -104,24 +125,33 @@ void main() {
 )";
 
 inline constexpr const char* kMeshFS = R"(
+#if defined(TEXTURED) || defined(GLOSSY)
+#define SPLIT
+#endif
 precision highp float;
-in vec3 v_worldPos;
+#ifdef SPLIT
 in vec4 v_albedo;
 in vec3 v_lit;
 in vec3 v_shade;
 in vec4 v_emit;
+#else
+in vec4 v_base;
+in vec4 v_sun;
+#endif
 #ifdef GLOSSY
+in vec3 v_worldPos;
 in vec3 v_normal;
 in vec3 v_gloss;
-#else
-in vec3 v_spec;
-#endif
 uniform vec3 u_camPos;
 uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
 uniform vec3 u_skyAmb;
+#elif defined(SPLIT)
+in vec3 v_spec;
+#endif
 uniform vec3 u_fogColor;    // linear
-uniform vec2 u_fog;         // start, 1 / (end - start)
+uniform vec2 u_fog;         // start, 1 / (end - start), along the view axis
+uniform vec2 u_depthToView; // view depth = x / (y - window depth)
 layout(location = 0) out vec4 o_color;
 #ifdef TEXTURED
 in vec2 v_uv;
@@ -131,39 +161,37 @@ uniform sampler2D u_tex;
 precision highp sampler2DShadow;
 in vec3 v_shadowPos;
 uniform highp sampler2DShadow u_shadowMap;
-uniform vec4 u_shadow;      // -, texel (uv), fade start (m), 1 / fade width
-uniform vec3 u_shadowCenter;
+uniform float u_shadowTexel;  // in uv
 
 float ShadowAt(vec3 p) {
-  if (p.x <= 0.001 || p.x >= 0.999 || p.y <= 0.001 || p.y >= 0.999 || p.z >= 1.0) return 1.0;
   // A soft 4x4-texel footprint from four bilinear comparisons on a rotated grid, at
   // (-0.5,-1.5), (1.5,-0.5), (0.5,1.5) and (-1.5,0.5) texels. Each pixel takes one opposite pair
   // and its neighbours the other (checkerboard), which the eye blends into the full footprint:
   // every tap costs dearly on a software rasteriser.
   vec2 o = mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) < 0.5 ? vec2(-0.5, -1.5) : vec2(1.5, -0.5);
-  o *= u_shadow.y;
+  o *= u_shadowTexel;
   float s = textureLod(u_shadowMap, vec3(p.xy + o, p.z), 0.0);
   s += textureLod(u_shadowMap, vec3(p.xy - o, p.z), 0.0);
-  return s * 0.5;
+  // Fade out over the outer fifth of the map (and beyond its far end): no hard border.
+  vec2 d = abs(p.xy - 0.5);
+  float fade = clamp((max(d.x, d.y) - 0.4) * 10.0, 0.0, 1.0);
+  return mix(s * 0.5, 1.0, max(fade, step(1.0, p.z)));
 }
 #endif
 
 void main() {
+  float sh = 1.0;
+#ifdef SHADOWS
+  sh = ShadowAt(v_shadowPos);
+#endif
+#ifdef SPLIT
   vec4 albedo = v_albedo;
 #ifdef TEXTURED
   vec4 t = texture(u_tex, v_uv);
   albedo *= vec4(t.rgb * t.rgb, t.a);
 #endif
-  vec3 toCam = u_camPos - v_worldPos;
-  float dist = length(toCam);
-  float sh = 1.0;
-#ifdef SHADOWS
-  sh = ShadowAt(v_shadowPos);
-  float fade = clamp((length(v_worldPos - u_shadowCenter) - u_shadow.z) * u_shadow.w, 0.0, 1.0);
-  sh = mix(sh, 1.0, fade);
-#endif
 #ifdef GLOSSY
-  vec3 V = toCam / max(dist, 1e-4);
+  vec3 V = normalize(u_camPos - v_worldPos);
   vec3 N = normalize(v_normal);
   float nv = clamp(dot(N, V), 0.0, 1.0);
   float rim = (1.0 - nv) * (1.0 - nv) * (1.0 - nv) * v_gloss.z;
@@ -173,12 +201,17 @@ void main() {
 #else
   vec3 col = albedo.rgb * mix(v_shade, v_lit, sh) + v_spec * sh + v_emit.rgb;
 #endif
-  float f = clamp((dist - u_fog.x) * u_fog.y, 0.0, 1.0);
+  float alpha = albedo.a, lit = v_emit.w;
+#else
+  vec3 col = v_base.rgb + v_sun.rgb * sh;
+  float alpha = v_base.a, lit = v_sun.w;
+#endif
+  float f = clamp((u_depthToView.x / (u_depthToView.y - gl_FragCoord.z) - u_fog.x) * u_fog.y, 0.0, 1.0);
   col = mix(col, u_fogColor, f * f * (3.0 - 2.0 * f));
   // Lit colours get a soft shoulder above 0.8 so bright ones do not clip flat.
   vec3 over = max(col - 0.8, 0.0);
-  col -= (over - over / (1.0 + over * 5.0)) * v_emit.w;
-  o_color = vec4(sqrt(col), albedo.a);
+  col -= (over - over / (1.0 + over * 5.0)) * lit;
+  o_color = vec4(sqrt(col), alpha);
 }
 )";
 

@@ -41,14 +41,14 @@ struct Lighting {
   Vec3 sunDirection{-0.4f, -1, -0.3f};  // the direction the light travels (need not be unit)
   Color sunColor{1, 0.97f, 0.9f};
   float sunIntensity = 1.0f;
-  Color ambient{0.45f, 0.5f, 0.6f};     // hemisphere ambient strength (sky side)
+  Color ambient{0.7f, 0.72f, 0.76f};    // hemisphere ambient strength (sky side)
   Color skyTop{0.36f, 0.62f, 0.96f};
   Color skyHorizon{0.80f, 0.90f, 0.99f};  // also the fog colour
   Color ground{0.62f, 0.64f, 0.58f};      // below the horizon, and the ambient bounce from below
-  float fogStart = 60, fogEnd = 220;      // metres from the camera
+  float fogStart = 60, fogEnd = 220;      // metres ahead of the camera
   bool shadows = true;
-  // The shadow map covers a sphere of shadowRadius (shadows fade out over its outer fifth):
-  // centred half a radius ahead of the camera, or on shadowCenter.
+  // The shadow map covers a square of 2 * shadowRadius across, seen from the sun (shadows fade
+  // out over its outer fifth), centred half a radius ahead of the camera or on shadowCenter.
   bool shadowFollowCamera = true;
   Vec3 shadowCenter{0, 0, 0};
   float shadowRadius = 30;
