@@ -3,10 +3,12 @@
 // Frame: shadow map (one directional map fitted around a point ahead of the camera, snapped to
 // whole texels so it does not shimmer; only casters whose shadow can reach the view) -> opaque
 // items, instanced per (state, texture, mesh, detail level) and front to back so early depth
-// rejects hidden pixels -> sky gradient at the far plane
-// (only fills what is left) -> outline rings (stencil mask of the visible object, then the
+// rejects hidden pixels -> sky gradient at the far plane (only fills what is left) -> outline rings (stencil mask of the visible object, then the
 // object shifted a few pixels in 8 directions where the mask is not) -> transparent items and
 // world text back to front -> the 2D overlay in call order.
+//
+// The target is Mesa's software rasteriser as much as a GPU, so the work per pixel is kept
+// small (see GLShaders.h) and distant objects switch to their meshes' coarser levels.
 //
 // Winding: meshes are counter-clockwise as seen from outside in our left-handed frame. The
 // projection is left-handed too, so on screen those faces are counter-clockwise: GL_CCW is the
@@ -47,7 +49,7 @@ struct Instance {
   Mat4 model;
   Vec4 color;
   Vec4 emissive;
-  Vec4 params;  // roughness, unlit
+  Vec4 params;  // roughness, unlit, double-sided
   Vec4 uvST;    // uv scale, uv offset
 };
 static_assert(sizeof(Instance) == 128, "instance layout");
@@ -292,7 +294,6 @@ class GLRenderer final : public IRenderer {
   Camera camera_;
   Lighting lighting_;
   Mat4 view_{1}, proj_{1}, viewProj_{1};
-  Vec3 shadowCenter_{0};
   std::vector<Queued> queued_;
   std::vector<Instance> instances_;
   std::vector<TextVertex> worldTextVerts_;
@@ -963,13 +964,14 @@ void GLRenderer::MainPasses(GLint targetFbo) {
   const Vec3 camFwd = glm::normalize(camera_.rotation) * Vec3(0, 0, 1);
   const Vec3 sunDir = glm::length(L.sunDirection) > 1e-6f ? glm::normalize(L.sunDirection) : Vec3(0, -1, 0);
   const float R = std::max(0.5f, L.shadowRadius);
-  shadowCenter_ = L.shadowFollowCamera ? camera_.position + camFwd * (R * 0.5f) : L.shadowCenter;
+  const Vec3 shadowCenter = L.shadowFollowCamera ? camera_.position + camFwd * (R * 0.5f) : L.shadowCenter;
 
   // Visibility and detail level: the coarser levels stand in once the object's bounding sphere
-  // is only a few dozen pixels across.
+  // is under about 50 pixels across.
   const float fovY = math::Clamp(camera_.fovYDeg, 1.f, 179.f) * math::kDeg2Rad;
   const float pxPerUnit = float(height_) / (2 * std::tan(fovY * 0.5f));
   const float nearZ = std::max(camera_.nearZ, 1e-4f);
+  std::erase_if(queued_, [&](const Queued& q) { return !FindMesh(q.item.mesh); });  // destroyed mid-frame
   for (Queued& q : queued_) {
     q.visible = SphereVisible(planes, q.center, q.radius);
     const float px = q.radius * pxPerUnit / std::max(q.depth, nearZ);
@@ -1016,7 +1018,7 @@ void GLRenderer::MainPasses(GLint targetFbo) {
   if (shadowsOn) {
     const Vec3 up = std::fabs(sunDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const Mat4 lightView = glm::lookAtLH(Vec3(0), sunDir, up);
-    Vec3 c = Vec3(lightView * Vec4(shadowCenter_, 1));
+    Vec3 c = Vec3(lightView * Vec4(shadowCenter, 1));
     c.x = std::floor(c.x / texelWorld) * texelWorld;
     c.y = std::floor(c.y / texelWorld) * texelWorld;
     // Casters up to 3R towards the sun from the centre still throw shadows into the area.

@@ -165,6 +165,33 @@ TEST_F(GLRendererTest, SunLightsOneSideAndItsShadowDarkensTheFloor) {
   EXPECT_NEAR(flat.At(Screen({0.5f, 0, -0.25f})).Lum(), flat.At(Screen({0.5f, 0, -1.6f})).Lum(), 6);
 }
 
+TEST_F(GLRendererTest, ShadowMapFollowsTheCameraUnlessPinned) {
+  // The same box and floor far from the origin: the map fitted ahead of the camera still
+  // holds the shadow; pinned to the origin it does not reach that far.
+  const Vec3 far(200, 0, 150);
+  Lighting light = Plain();
+  light.shadows = true;
+  light.sunDirection = {-1, -1, 0};
+  light.shadowRadius = 6;
+  const Camera cam = LookAt(far + Vec3(0, 2.5f, -5), far + Vec3(0, 0.3f, 0));
+  auto darkening = [&](bool follow) {
+    light.shadowFollowCamera = follow;
+    light.shadowCenter = {0, 0, 0};
+    const Image img = Frame(
+        [&](IRenderer& r) {
+          DrawItem floor{plane_, At(far), {}};
+          floor.material.color = Color(0.8f, 0.8f, 0.8f);
+          r.Submit(floor);
+          DrawItem b{box_, At(far + Vec3(1.5f, 0.5f, 0)), {}};
+          r.Submit(b);
+        },
+        cam, light);
+    return img.At(Screen(far + Vec3(0.5f, 0, -1.6f))).Lum() - img.At(Screen(far + Vec3(0.5f, 0, -0.25f))).Lum();
+  };
+  EXPECT_GT(darkening(true), 25);
+  EXPECT_LT(darkening(false), 4);
+}
+
 TEST_F(GLRendererTest, OutlineRingsTheObjectInItsChosenColour) {
   const Camera cam = LookAt({0, 1.5f, -4}, {0, 0.5f, 0});
   for (Color ring : {Color(1, 0, 1), Color(0, 1, 0)}) {
@@ -348,6 +375,7 @@ TEST_F(GLRendererTest, BadMeshesAndTexturesAreRefusedAndUnknownOnesSkipped) {
   EXPECT_EQ(R().CreateTexture(-1, 1, px), 0u);
 
   const MeshId doomed = R().CreateMesh(prim::Box({1, 1, 1}));
+  const MeshId midFrame = R().CreateMesh(prim::Sphere(0.5f));
   ASSERT_NE(doomed, 0u);
   R().DestroyMesh(doomed);
   const Camera cam = LookAt({0, 0, -3}, {0, 0, 0});
@@ -356,6 +384,8 @@ TEST_F(GLRendererTest, BadMeshesAndTexturesAreRefusedAndUnknownOnesSkipped) {
         r.Submit(Unlit(0, Mat4(1), Color(1, 0, 0)));
         r.Submit(Unlit(doomed, Mat4(1), Color(1, 0, 0)));
         r.Submit(Unlit(12345, Mat4(1), Color(1, 0, 0)));
+        r.Submit(Unlit(midFrame, Mat4(1), Color(1, 0, 0)));
+        r.DestroyMesh(midFrame);  // gone before the frame is drawn
       },
       cam);
   EXPECT_EQ(img.Count([](Rgb c) { return c.Near({255, 0, 0}, 30); }), 0);
