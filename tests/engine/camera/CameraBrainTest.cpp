@@ -62,6 +62,22 @@ TEST_F(CameraBrainTest, HighestPriorityWinsAndTiesGoToTheLastEnabled) {
   EXPECT_EQ(brain->ActiveVirtualCamera(), low);
 }
 
+TEST_F(CameraBrainTest, PrioritizeMakesACameraTheMostRecentButNotADisabledOne) {
+  VirtualCamera* a = Cam("A", {1, 0, 0});
+  VirtualCamera* b = Cam("B", {2, 0, 0});
+  brain->defaultBlendTime = 0;
+  Frames(1);
+  ASSERT_EQ(brain->ActiveVirtualCamera(), b);
+  a->Prioritize();
+  Frames(1);
+  EXPECT_EQ(brain->ActiveVirtualCamera(), a);
+  b->SetEnabled(false);
+  b->Prioritize();  // stays out
+  Frames(1);
+  EXPECT_EQ(brain->ActiveVirtualCamera(), a);
+  EXPECT_EQ(b->ActivationStamp(), 0u);
+}
+
 TEST_F(CameraBrainTest, TheFirstCameraIsACutAndWithoutCamerasNothingMoves) {
   camera->transform()->SetPosition({5, 5, 5});
   Frames(2);

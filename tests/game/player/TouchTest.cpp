@@ -99,8 +99,8 @@ class TouchInputTest : public TouchTest {
     mobile = On<game::MobilePlayerInputManager>();
     ASSERT_NE(mobile, nullptr);
     ASSERT_TRUE(mobile->enabled());
+    Frame();  // first frame: the source subscribes, the interaction code hooks in
     player->interaction.interactPerformFinished = [this] { ++finished; };
-    Frame();  // first frame: the source subscribes
   }
   // Puts a finger down at (x, y) and drags it by (dx, dy) pixels over one frame; returns the
   // look input of that frame.
