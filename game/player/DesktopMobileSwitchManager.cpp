@@ -74,7 +74,7 @@ void AddOnce(std::vector<eng::Ref<eng::Component>>& list, eng::Component* c) {
 
 void DesktopMobileSwitchManager::Fields(eng::FieldVisitor& v) {
   v("isMobile", isMobile)("mobileBehaviours", mobileBehaviours)("desktopBehaviours", desktopBehaviours)(
-      "desktopKeyAdaptersObject", desktopKeyAdaptersObject);
+      "desktopKeyAdaptersObject", desktopKeyAdaptersObject)("touchControls", touchControls);
 }
 
 void DesktopMobileSwitchManager::Awake() {
@@ -87,16 +87,19 @@ void DesktopMobileSwitchManager::Initialize() {
   if (!desktopKeyAdaptersObject) desktopKeyAdaptersObject = eng::Ref<eng::GameObject>(world().Find("DesktopPlayerKeyAdapters"));
   initialized_ = true;
   Apply();
-  if (eng::GameObject* panel = GamePlayPanel()) {
-    if (!isMobile) {
-      // The touch HUD stays in place, invisible and inert.
-      auto* group = panel->GetOrAddComponent<eng::ui::CanvasGroup>();
-      group->alpha = 0;
-      group->interactable = false;
-      group->blocksRaycasts = false;
-    }
-  }
+  if (!isMobile) HideTouchControls();
   if (auto* in = PlayerInputState()) in->SetSimulateTouchWithMouse(isMobile);
+}
+
+void DesktopMobileSwitchManager::HideTouchControls() {
+  eng::GameObject* target = touchControls.Get();
+  if (!target)
+    if (eng::ui::JoystickWidget* joy = FindMovementJoystick()) target = joy->gameObject();
+  if (!target) return;
+  auto* group = target->GetOrAddComponent<eng::ui::CanvasGroup>();
+  group->alpha = 0;
+  group->interactable = false;
+  group->blocksRaycasts = false;
 }
 
 void DesktopMobileSwitchManager::Apply() {
@@ -117,6 +120,7 @@ void DesktopMobileSwitchManager::Start() {
   }
   if (Player* p = SpawnPlayerIfMissing(world())) AdoptPlayer(p);
   if (isMobile) EnsureMovementJoystick(world());
+  else HideTouchControls();  // a HUD that came after the game manager
 }
 
 void DesktopMobileSwitchManager::AdoptPlayer(Player* player) {

@@ -22,6 +22,10 @@ class DesktopMobileSwitchManager : public eng::Component {
   std::vector<eng::Ref<eng::Component>> desktopBehaviours;
   // Holds the key adapters (the level's "DesktopPlayerKeyAdapters" when unset).
   eng::Ref<eng::GameObject> desktopKeyAdaptersObject;
+  // The touch-only part of the gameplay HUD, kept in place but invisible and inert on desktop.
+  // Unset: the movement joystick's object. (The rest of the HUD - money, bubbles, the crosshair -
+  // lives under the same panel and stays visible.)
+  eng::Ref<eng::GameObject> touchControls;
 
   bool IsMobile() const { return isMobile; }
 
@@ -39,6 +43,7 @@ class DesktopMobileSwitchManager : public eng::Component {
 
  private:
   void Apply();
+  void HideTouchControls();
   bool initialized_ = false;
 };
 

@@ -6,6 +6,8 @@
 #include "PlayerFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/JoystickWidget.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ui/UIManager.h"
 
 namespace {
@@ -74,10 +76,15 @@ TEST_F(PlayerFixture, JoystickWalkingTurnsTowardsTheDirectionAndHonoursTheThresh
   EXPECT_NEAR(d.y, 0, 1e-5f);
 }
 
-TEST_F(PlayerFixture, TheSwitchEnablesOneSetAndHidesTheTouchHudOnDesktop) {
-  // The level's pieces: a gameplay panel under the interface registry, some listed behaviours.
+TEST_F(PlayerFixture, TheSwitchEnablesOneSetAndHidesTheTouchControlsOnDesktop) {
+  // The level's pieces: a gameplay panel with the joystick under the interface registry, some
+  // listed behaviours.
   eng::GameObject* uiRoot = world->CreateObject("UIManager");
   eng::GameObject* panel = world->CreateObject("GamePlay", uiRoot);
+  panel->AddComponent<eng::ui::Canvas>();
+  eng::GameObject* stick = world->CreateObject("MovementJoystick", panel);
+  stick->AddComponent<eng::ui::RectTransform>();
+  stick->AddComponent<eng::ui::JoystickWidget>();
   auto* ui = uiRoot->AddComponent<game::UIManager>();
   ui->gamePlay = eng::Ref<eng::GameObject>(panel);
   eng::GameObject* keys = world->CreateObject("DesktopPlayerKeyAdapters");
@@ -95,7 +102,9 @@ TEST_F(PlayerFixture, TheSwitchEnablesOneSetAndHidesTheTouchHudOnDesktop) {
     EXPECT_EQ(forDesktop->enabled(), !mobile);
     EXPECT_EQ(keys->activeSelf(), !mobile);
     EXPECT_EQ(input.SimulateTouchWithMouse(), mobile);
-    auto* group = panel->GetComponent<eng::ui::CanvasGroup>();
+    // Only the touch controls fade out; the rest of the HUD stays.
+    EXPECT_EQ(panel->GetComponent<eng::ui::CanvasGroup>(), nullptr);
+    auto* group = stick->GetComponent<eng::ui::CanvasGroup>();
     if (!mobile) {
       ASSERT_NE(group, nullptr);
       EXPECT_EQ(group->alpha, 0);
