@@ -16,7 +16,8 @@ void Door::Interacted() {
   eng::Transform* t = transform();
   eng::tween::Tweens::Kill(t);
   isOpen = !isOpen;
-  sounds::PlayAt(isOpen ? sounds::kDoorOpen : sounds::kDoorClose, t->position());
+  // Both leaves of a double door sound together: each at a softer volume.
+  sounds::PlayAt(isOpen ? sounds::kDoorOpen : sounds::kDoorClose, t->position(), 0.7f);
   eng::Transform* pose = (isOpen ? openedTransform : closedTransform).Get();
   if (!pose) {
     eng::Log::Warning(gameObject()->name() + ": no " + (isOpen ? "opened" : "closed") + " pose to swing to");

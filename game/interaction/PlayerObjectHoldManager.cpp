@@ -1,6 +1,7 @@
 #include "game/interaction/PlayerObjectHoldManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/SceneRender.h"
 #include "game/interaction/HoldableObject.h"
 #include "game/interaction/InteractionKinds.h"
@@ -95,7 +96,8 @@ void PlayerObjectHoldManager::ReleaseCurrentHoldingObject() {
   if (!held) return;
   eng::Ref<HoldableObject> heldRef(held);
   held->Dropped(DropForward(), DropPosition());
-  sounds::PlayUi(sounds::kThrow);
+  // A physical object flies off; the others hop down and thud when they land.
+  if (held->GetComponent<eng::physics::Rigidbody>()) sounds::PlayUi(sounds::kThrow);
   if (heldRef && _player && InteractionKinds::dropped) InteractionKinds::dropped(*_player, *held);
   if (HoldUIManager* ui = HoldUIManager::Instance()) ui->Initialize(this, nullptr);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "PlayFixture.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/data/Prefab.h"
@@ -12,6 +13,7 @@
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/SceneRender.h"
+#include "game/core/DataManager.h"
 #include "game/core/LevelController.h"
 #include "game/customers/Door.h"
 #include "game/customers/DoorInteractableObject.h"
@@ -292,6 +294,36 @@ TEST_F(InteractionPlay, OnATouchScreenATapUsesTheAimedObjectAndTheButtonThrows) 
   EXPECT_EQ(hold->CurrentHoldingObject(), nullptr);
   session->RunSeconds(2.5);
   EXPECT_GT(glm::length(Flat(crate->transform()->position() - kAtTheDoor)), 3.f);
+}
+
+TEST_F(InteractionPlay, UsingAndCarryingAreHeardUnlessSoundIsOff) {
+  Start(Options());
+  eng::audio::Mixer& mixer = eng::audio::Audio::GetMixer();
+  Stand(kAtTheDoor, 90, 0);
+  int before = mixer.VoiceCount();
+  Tap(Key::E);  // pop, interact and both leaves
+  EXPECT_GE(mixer.VoiceCount() - before, 4);
+  session->RunSeconds(2);
+
+  game::DataManager::SetSound(false);
+  LookAt({7.75f, 1.4f, 0.95f});  // the closing switch
+  ASSERT_NE(Aimed(), nullptr);
+  before = mixer.VoiceCount();
+  Tap(Key::E);
+  EXPECT_LE(mixer.VoiceCount(), before);
+  game::DataManager::SetSound(true);
+
+  auto* crate = Crate({4.6f, 0.2f, 0});
+  session->RunSeconds(2);  // the door sounds are over
+  LookAt(crate->transform()->position());
+  before = mixer.VoiceCount();
+  Tap(Key::E);  // pop, interact and the pick-up
+  EXPECT_GE(mixer.VoiceCount() - before, 3);
+  ASSERT_EQ(hold->CurrentHoldingObject(), crate);
+  Stand(kAtTheDoor, 270, 0);
+  before = mixer.VoiceCount();
+  Tap(Key::G);  // the throw
+  EXPECT_GE(mixer.VoiceCount() - before, 1);
 }
 
 // The same door, from a scripted input file: the game reads it like a person's keys.
