@@ -5,6 +5,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SingletonComponent.h"
+#include "game/interaction/InteractionDump.h"
+#include "game/player/Player.h"
 
 namespace game {
 
@@ -23,6 +25,8 @@ eng::AppHooks MakeAppHooks() {
   h.dump = [](eng::Json& j) {
     if (GameManager::HasInstance()) j["gameState"] = GameStateName(GameManager::Instance()->GetGameState());
     else j["gameState"] = "Boot";
+    DumpPlayer(j);
+    if (j["player"].is_object()) DumpInteraction(j["player"]);
   };
   return h;
 }
