@@ -181,6 +181,7 @@ void Mixer::Play(SourceId id) {
   if (s->clip->samples.empty()) return;  // an empty clip plays for no time
   s->main = Voice{s->clip, 0.0, 1.f, -1.f, -1.f};
   s->mainActive = true;
+  ++playsStarted_;
 }
 
 void Mixer::PlayOneShot(SourceId id, ClipPtr clip, float volumeScale) {
@@ -200,6 +201,7 @@ void Mixer::PlayOneShot(SourceId id, ClipPtr clip, float volumeScale) {
     s->shots.erase(s->shots.begin());
   }
   s->shots.push_back(Voice{std::move(clip), 0.0, std::clamp(volumeScale, 0.f, 10.f), -1.f, -1.f});
+  ++playsStarted_;
 }
 
 void Mixer::Stop(SourceId id) {

@@ -108,6 +108,8 @@ class Mixer {
   int SourceCount() const { return static_cast<int>(sources_.size()); }
   // Voices being mixed: playing clips, one-shots, and short fade-outs of stopped ones.
   int VoiceCount() const;
+  // Clips started so far (plays and one-shots), for tests that listen for a sound.
+  uint64_t PlaysStarted() const { return playsStarted_; }
 
  private:
   struct Group {
@@ -164,6 +166,7 @@ class Mixer {
   Quat listenerRot_{1.f, 0.f, 0.f, 0.f};
   double carry_ = 0;
   bool render_ = true;
+  uint64_t playsStarted_ = 0;
   std::shared_ptr<RingBuffer> ring_;
   std::vector<float> mix_;
   mutable std::set<std::string, std::less<>> warned_;

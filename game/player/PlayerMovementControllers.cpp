@@ -7,6 +7,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
+#include "game/interaction/InteractionSounds.h"
 #include "game/player/Player.h"
 
 namespace game {
@@ -23,7 +24,8 @@ uint32_t DefaultGround() {
 
 void PlayerMovementController::Fields(eng::FieldVisitor& v) {
   v("player", player)("characterController", characterController)("movementSpeed", movementSpeed)(
-      "gravityValue", gravityValue)("groundCheckRadius", groundCheckRadius)("jumpHeight", jumpHeight);
+      "gravityValue", gravityValue)("groundCheckRadius", groundCheckRadius)("jumpHeight", jumpHeight)(
+      "footstepStride", footstepStride)("footstepVolume", footstepVolume);
   // The ground layers: a mask, or a list of layer names.
   if (v.Reading()) {
     if (const eng::Json* j = v.Find("groundLayer")) {
@@ -68,6 +70,23 @@ void PlayerMovementController::Step(float dt) {
 
   _velocity.y += gravityValue * dt;
   if (cc && cc->IsActiveAndEnabled()) cc->Move(_velocity * dt);
+  Footsteps(at, cc ? cc->transform()->position() : transform()->position());
+}
+
+void PlayerMovementController::Footsteps(eng::Vec3 before, eng::Vec3 after) {
+  if (!_isGrounded) {
+    strideLeft_ = footstepStride * 0.5f;  // landing makes the next step come sooner
+    return;
+  }
+  eng::Vec3 d = after - before;
+  d.y = 0;
+  strideLeft_ -= glm::length(d);
+  if (strideLeft_ > 0) return;
+  strideLeft_ += footstepStride;
+  // The four steps in turn: no draw from the game's random source, so replays stay the same.
+  static const char* const kSteps[] = {"footstep_1", "footstep_2", "footstep_3", "footstep_4"};
+  sounds::PlayUi(kSteps[nextFootstep_], footstepVolume);
+  nextFootstep_ = (nextFootstep_ + 1) % 4;
 }
 
 }  // namespace game

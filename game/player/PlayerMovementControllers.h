@@ -39,6 +39,15 @@ class PlayerMovementController : public eng::Component {
   void Step(float dt);
   // The vertical speed a jump starts with.
   float JumpSpeed() const;
+
+  // Footsteps while walking on the ground: one every footstepStride metres.
+  float footstepStride = 2.2f;
+  float footstepVolume = 0.35f;
+
+ private:
+  void Footsteps(eng::Vec3 before, eng::Vec3 after);
+  float strideLeft_ = 1.1f;
+  int nextFootstep_ = 0;
 };
 
 class DesktopPlayerMovementController : public PlayerMovementController {
