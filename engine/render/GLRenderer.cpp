@@ -2,10 +2,11 @@
 //
 // Frame: shadow map (one directional map fitted around a point ahead of the camera, snapped to
 // whole texels so it does not shimmer; only casters whose shadow can reach the view) -> opaque
-// items, instanced per (state, texture, mesh, detail level) and front to back so early depth
-// rejects hidden pixels -> sky gradient at the far plane (only fills what is left) -> outline rings (stencil mask of the visible object, then the
-// object shifted a few pixels in 8 directions where the mask is not) -> transparent items and
-// world text back to front -> the 2D overlay in call order.
+// items (the depth of the big ones laid down first), instanced per (state, texture, mesh,
+// detail level) and front to back so early depth rejects hidden pixels -> sky gradient at the
+// far plane (only fills what is left) -> outline rings (stencil mask of the visible object,
+// then the object shifted a few pixels in 8 directions where the mask is not) -> transparent
+// items and world text back to front -> the 2D overlay in call order.
 //
 // The target is Mesa's software rasteriser as much as a GPU, so the work per pixel is kept
 // small (see GLShaders.h) and distant objects switch to their meshes' coarser levels.
@@ -40,6 +41,9 @@ constexpr int kShadowSize = 1024;
 // radius in texels.
 constexpr float kLod1Pixels = 24, kLod2Pixels = 10;
 constexpr float kShadowLod1Texels = 24, kShadowLod2Texels = 6;
+// Opaque items at least this big on screen (bounding sphere radius, pixels) are drawn to depth
+// first, so what they hide is never shaded.
+constexpr float kOccluderPixels = 150;
 constexpr int kAtlasSize = 1024;
 constexpr float kGlyphBase = 40.f;             // glyph distance fields are baked at this size
 constexpr int kGlyphPad = 5;                   // pixels of distance around each glyph
@@ -80,6 +84,7 @@ struct Queued {
   bool mirrored;
   bool visible;
   uint8_t level;  // detail level on screen
+  float pixels;   // bounding sphere radius on screen
 };
 
 struct Batch {
@@ -90,6 +95,7 @@ struct Batch {
   bool doubleSided, mirrored;
   uint32_t first, count;
   float nearDepth;
+  bool occluder = false;  // big on screen: its depth is laid down first
 };
 
 struct Glyph {
@@ -975,6 +981,7 @@ void GLRenderer::MainPasses(GLint targetFbo) {
   for (Queued& q : queued_) {
     q.visible = SphereVisible(planes, q.center, q.radius);
     const float px = q.radius * pxPerUnit / std::max(q.depth, nearZ);
+    q.pixels = px;
     const int want = px >= kLod1Pixels ? 0 : (px >= kLod2Pixels ? 1 : 2);
     q.level = uint8_t(std::min(want, int(FindMesh(q.item.mesh)->levels.size()) - 1));
   }
@@ -1007,6 +1014,7 @@ void GLRenderer::MainPasses(GLint targetFbo) {
     }
     instances_.push_back(MakeInstance(q.item));
     opaque.back().count++;
+    if (q.pixels >= kOccluderPixels) opaque.back().occluder = true;
   }
   std::sort(opaque.begin(), opaque.end(), [](const Batch& a, const Batch& b) { return a.nearDepth < b.nearDepth; });
 
@@ -1108,6 +1116,24 @@ void GLRenderer::MainPasses(GLint targetFbo) {
   glDepthMask(GL_TRUE);
   faceState_ = -1;
 
+  // Depth of the big occluders first (walls, floors, shelves): indoors most pixels are covered
+  // several times over, and a pixel costs far more to shade than to depth-test.
+  bool prepass = false;
+  for (const Batch& b : opaque) prepass = prepass || b.occluder;
+  if (prepass) {
+    glUseProgram(depth_.id);
+    glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+    glUniform2f(depth_.offsetNdc, 0, 0);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (const Batch& b : opaque) {
+      if (!b.occluder) continue;
+      ApplyFaceState(b.doubleSided, b.mirrored);
+      const MeshLevel& m = LevelOf(*FindMesh(b.mesh), b.level);
+      BindInstances(m, b.first);
+      DrawMesh(m, GLsizei(b.count));
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
   SetupMeshUniforms(shadowMat, shadowsOn, texelWorld);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);

@@ -23,6 +23,7 @@ inline constexpr const char* kMeshVS = R"(
 #define SPLIT
 #endif
 precision highp float;
+invariant gl_Position;
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -225,6 +226,7 @@ layout(location = 5) in vec4 i_m2;
 layout(location = 6) in vec4 i_m3;
 uniform mat4 u_viewProj;
 uniform vec2 u_offsetNdc;
+invariant gl_Position;
 void main() {
   mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
   vec4 p = u_viewProj * (m * vec4(a_pos, 1.0));
