@@ -555,7 +555,7 @@ def street():
         inst("StreetBench", "BenchFar", pos=[20.65, 0, -8.6], rot=[0, 90, 0]),
         inst("FlowerPlanter", "PlanterLeft", pos=[7.72, 0, 3.0], rot=[0, 90, 0]),
         inst("FlowerPlanter", "PlanterRight", pos=[7.72, 0, -3.0], rot=[0, 90, 0]),
-        inst("SandwichBoard", "SandwichBoard", pos=[9.1, 0, 1.9], rot=[0, 90, 0]),
+        inst("SandwichBoard", "SandwichBoard", pos=[9.7, 0, 2.4], rot=[0, 90, 0]),
         inst("Hydrant", "Hydrant", pos=[11.6, 0, -13.6]),
         inst("StreetBin", "StreetBin", pos=[11.6, 0, 6.3]),
         inst("StreetBin", "StreetBinFar", pos=[20.5, 0, 5.0]),
@@ -595,6 +595,85 @@ def street():
 
 # The first view: from the far pavement at the shop front.
 CAMERA = ([19.6, 2.3, -6.2], [7.2, 2.3, 0.4])
+
+
+# ---- people ------------------------------------------------------------------------------------
+
+BUBBLE_PATH = "UIManager/GamePlay/HUDCanvas/MessageBubbleInfoLabelsScrollViewObject"
+
+
+def hud_canvas():
+    """The in-game screen canvas. Complaint bubbles stack down from its top-right corner. Its
+    group ignores the one above: on desktop the touch controls' panel is faded out, the
+    bubbles are not."""
+    return node("HUDCanvas", comps=[
+        {"type": "RectTransform"},
+        {"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingOrder": 10,
+         "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
+        {"type": "CanvasGroup", "alpha": 1, "interactable": False, "blocksRaycasts": False,
+         "ignoreParentGroups": True}], children=[
+        node("MessageBubbleInfoLabelsScrollViewObject", comps=[
+            {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+             "anchoredPosition": [-28, -150], "sizeDelta": [520, 330]},
+            {"type": "VerticalLayoutGroup", "spacing": 14, "childAlignment": "UpperRight",
+             "childControlWidth": False, "childControlHeight": False,
+             "childForceExpandWidth": False, "childForceExpandHeight": False}]),
+    ])
+
+
+def message_bubbles():
+    return node("MessageBubbleController", comps=[{
+        "type": "MessageBubbleController",
+        "messageBubbleInfoLabel": "MessageBubble",
+        "Messages": [
+            "Oh no, the roll holder is empty!",
+            "Could someone bring toilet paper, please?",
+            "No toilet in this cabin? Really?",
+            "I waited so long... and there's no paper!",
+            "A shop for toilets without a toilet? Hmm.",
+        ],
+        "SoapMessages": [
+            "No soap at the sink! My poor hands...",
+            "The soap dispenser is empty, please refill it!",
+            "I'd love to wash my hands... with soap.",
+            "Soap, please! Twenty seconds of bubbles!",
+        ],
+        "timeToGenerateMessageBubble": 10,
+        "MessageBubbleParent": BUBBLE_PATH}])
+
+
+def people_demo():
+    # Off unless the saved value DebugPeopleDemo is 1 (run with --set DebugPeopleDemo=1): a
+    # crowd walks in from both street ends and queues in the shop, for looking at people.
+    return node("PeopleDemo", comps=[{
+        "type": "PeopleDemo", "prefKey": "DebugPeopleDemo", "customerTemplate": "Customer", "count": 12,
+        "spawnEvery": 0.6, "line": "PeopleDemo/DemoLine",
+        "spawnPoints": ["CustomersManager/LeftSpawnPoint", "CustomersManager/RightSpawnPoint"],
+        "leavePoints": ["CustomersManager/LeftLeavePoint", "CustomersManager/RightLeavePoint"],
+        "wanderCenter": "Store/Entrance/StoreEnterPoint", "viewPoint": "PeopleDemo/DemoView"}], children=[
+        # Along the open middle of the shop, from the checkout's end of the floor towards the back.
+        node("DemoLine", pos=[4.2, 0, -1.9], rot=[0, 90, 0], comps=[
+            {"type": "CharacterLine", "maxCharacterCountInLine": 8, "offsetBetweenCharacters": 0.9}]),
+        look_node("DemoView", [6.7, 1.75, 1.6], [1.2, 0.9, -2.2]),
+    ])
+
+
+def look_node(name, pos, look):
+    d = [look[i] - pos[i] for i in range(3)]
+    yaw = math.degrees(math.atan2(d[0], d[2])) % 360
+    pitch = math.degrees(math.atan2(-d[1], math.hypot(d[0], d[2])))
+    return node(name, pos=pos, rot=[pitch, yaw, 0])
+
+
+def navigation():
+    """The navigation mesh over the street, the entrance and the open shop floor. Built when the
+    level starts, after the managers have put the saved furniture in place (this object comes
+    last); the expansion grid builds it again when it opens a cell. It keeps people 0.35 m off
+    solids: their 0.3 m bodies plus what the 0.1 m cells round off at corners."""
+    return node("Navigation", comps=[{
+        "type": "NavMeshSurface", "buildOnStart": True,
+        "settings": {"agentRadius": 0.35, "agentHeight": 1.8, "agentClimb": 0.35, "agentSlopeDeg": 45,
+                     "cellSize": 0.1, "cellHeight": 0.1}}])
 
 
 def managers():
@@ -648,11 +727,12 @@ def managers():
     ])
     ui = node("UIManager", comps=[{"type": "UIManager", "mainMenu": "UIManager/MainMenu",
                                    "gamePlay": "UIManager/GamePlay", "levelEnd": "UIManager/LevelEnd"}],
-              children=[node("MainMenu", active=False), node("GamePlay", children=[inst("InteractionHUD")]), node("LevelEnd", active=False)])
+              children=[node("MainMenu", active=False), node("GamePlay", children=[hud_canvas(), inst("InteractionHUD")]),
+                        node("LevelEnd", active=False)])
     # Managers whose components come later: named objects so they can be filled in place.
     later = [node(n) for n in [
-        "GlobalBehaviourManager", "PackSaveManager", "FurniturePackSaveManager", "LaptopOrderManager",
-        "DayEndManager", "DirtGenerator", "TrashGenerator", "QuestsManager", "MessageBubbleController",
+        "PackSaveManager", "FurniturePackSaveManager", "LaptopOrderManager",
+        "DayEndManager", "DirtGenerator", "TrashGenerator", "QuestsManager",
         "RewardedsRemoteConfigChecker", "ShopNameEditUIManager", "DesktopPlayerKeyAdapters", "Workers"]]
     return [
         node("GlobalCatalogManager", comps=[{"type": "GlobalCatalogManager"}]),
@@ -663,6 +743,9 @@ def managers():
         node("DayTimeManager", comps=[{"type": "DayTimeManager"}]),
         customers,
         node("TutorialManager", comps=[{"type": "TutorialManager"}]),
+        node("GlobalBehaviourManager", comps=[{"type": "GlobalBehaviourManager"}]),
+        message_bubbles(),
+        people_demo(),
     ] + later
 
 
@@ -678,7 +761,7 @@ def main():
         CAMERA = (args.camera[:3], args.camera[3:])
     assert len(set(ALL_CELLS)) == len(ALL_CELLS)
     assert FURN  # the catalog module loaded
-    objects = managers() + [store(), street()]
+    objects = managers() + [store(), street(), navigation()]
     write_json(args.out, {"objects": objects})
 
 

@@ -7,10 +7,8 @@ Conventions: a template's root stands on the floor at its footprint centre; furn
 Run: python3 scripts/level/make_templates.py
 """
 import math
-import os
-import shutil
 
-from content import (CARDBOARD, CARDBOARD_DARK, CHROME, CONTENT, CORAL, CREAM, FURNITURE, GLASS, INK, MINT,
+from content import (CARDBOARD, CARDBOARD_DARK, CHROME, CORAL, CREAM, FURNITURE, GLASS, INK, MINT,
                      PAPER_WHITE, PORCELAIN, PRODUCTS, ROLL_CORE, SUNNY, TAPE, TEAL, TOILETS, WOOD, WOOD_DARK,
                      block_collider, block_mesh, box, collider, cyl, inst, mesh, node, rbox, sphere, text,
                      write_json)
@@ -557,14 +555,110 @@ def street_props():
     ]))
 
 
+# ---- people and their bubbles -----------------------------------------------------------------
+
+BEHAVIOURS = "Behaviours/"
+
+
+def behaviour(cls, repeatable=False, fields=None, on_started=None):
+    comp = {"type": cls}
+    if repeatable:
+        comp["IsRepeatable"] = True
+    if on_started:
+        comp["OnStarted"] = on_started
+    comp.update(fields or {})
+    return node(cls, comps=[comp])
+
+
+def customer():
+    """A shopper: walks the navigation mesh with a crowd agent, its body a figure of simple
+    shapes posed by the procedural rig. Behaviours hang under "Behaviours", one object per
+    behaviour named after its class; none starts by itself (the spawner says what to do)."""
+    walk = BEHAVIOURS + "RandomlyWalkAroundBehaviour"
+    # Walking somewhere on purpose ends the wandering.
+    stop_wandering = [{"target": walk, "type": "RandomlyWalkAroundBehaviour", "method": "KillSelf"}]
+    behaviours = [
+        behaviour("MoveToTargetPointBehaviour", repeatable=True, on_started=stop_wandering,
+                  fields={"destinationUpdateSpan": 0.5, "stoppingDistanceDivision": 3,
+                          "checkDistanceWithoutHeightValue": True, "rotateAfterReachThePosition": True}),
+        behaviour("RandomlyWalkAroundBehaviour",
+                  fields={"walkAreaRange": [3, 7], "walkTimeRange": [2, 4], "idleTimeRange": [1, 2]}),
+        behaviour("LeaveFromBuildingBehaviour"),
+    ]
+    cash = node("CashGroup", pos=[0.22, 0.95, 0.38], active=False, comps=[
+        box([0.15, 0.008, 0.07], "#8fd67a", [0, 0, 0]), box([0.15, 0.008, 0.07], "#7cc46a", [0.01, 0.01, 0.005],
+                                                           rotation=[0, 8, 0])])
+    card = node("CardGroup", pos=[0.22, 0.95, 0.38], active=False, comps=[
+        rbox([0.085, 0.006, 0.054], "#3f7fd9", radius=0.004), box([0.02, 0.007, 0.015], SUNNY, [-0.02, 0, 0])])
+    template("Customer", node("Customer", layer="Character", comps=[
+        {"type": "Customer", "cashGroup": "CashGroup", "cardGroup": "CardGroup",
+         "paymentExtendPoint": "PaymentExtendPoint", "serviceSpawnPoint": "ServiceSpawnPoint"},
+        {"type": "NavMeshAgent", "speed": 3.5, "angularSpeed": 360, "acceleration": 8, "stoppingDistance": 0.6,
+         "autoBraking": True, "avoidancePriority": 50, "radius": 0.3, "height": 1.8},
+        {"type": "CharacterHealthController", "maxHealth": 100},
+        # Seen by trigger volumes (the entrance, cabins); the crowd moves it, nothing pushes it.
+        {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
+    ], children=[
+        node("Model", comps=[{"type": "Animator"}, {"type": "ProceduralRig"},
+                             {"type": "CharacterFigure", "seed": -1}, {"type": "AnimatorHandler"}]),
+        node("Behaviours", comps=[{"type": "BehaviourManager", "isWaitsGameStateToStart": True, "character": ".",
+                                   "initialBehaviour": []}], children=behaviours),
+        cash, card,
+        node("PaymentExtendPoint", pos=[0.05, 1.05, 0.55]),
+        node("ServiceSpawnPoint", pos=[0, 1.0, 0.35]),
+    ]))
+
+
+def message_bubble():
+    """A complaint on the HUD: a rounded card with the customer's face and a line of text."""
+    W, H = 500, 150
+    face = 108
+    template("MessageBubble", node("MessageBubble", comps=[
+        {"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [W, H]},
+        {"type": "CanvasGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False},
+        {"type": "Image", "color": "#fffdf7f2", "cornerRadius": 34, "raycastTarget": False},
+        {"type": "MessageBubbleInfoLabel", "image": "FaceFrame/Face", "messageBubbleCanvasGroup": ".",
+         "messageText": "Text"},
+    ], children=[
+        node("FaceFrame", comps=[
+            {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
+             "anchoredPosition": [18, 0], "sizeDelta": [face + 10, face + 10]},
+            {"type": "Image", "color": "#ff8a6b", "fillMethod": "Radial360", "raycastTarget": False}], children=[
+            node("Face", comps=[
+                {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                 "sizeDelta": [face, face]},
+                {"type": "Image", "color": "#f6c9a0", "fillMethod": "Radial360", "raycastTarget": False}]),
+            # drawn over a face picture too: a worried look
+            node("EyeL", comps=[{"type": "RectTransform", "anchoredPosition": [-18, 10], "sizeDelta": [14, 18]},
+                                {"type": "Image", "color": "#2e3440", "fillMethod": "Radial360",
+                                 "raycastTarget": False}]),
+            node("EyeR", comps=[{"type": "RectTransform", "anchoredPosition": [18, 10], "sizeDelta": [14, 18]},
+                                {"type": "Image", "color": "#2e3440", "fillMethod": "Radial360",
+                                 "raycastTarget": False}]),
+            node("Mouth", comps=[{"type": "RectTransform", "anchoredPosition": [0, -24], "sizeDelta": [34, 8]},
+                                 {"type": "Image", "color": "#8a3b3b", "cornerRadius": 4, "raycastTarget": False}]),
+        ]),
+        node("Text", comps=[
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [face + 44, 16],
+             "offsetMax": [-22, -16]},
+            {"type": "Text", "text": "", "fontSize": 34, "color": "#2e3440", "alignment": "MiddleLeft",
+             "wrap": True, "autoSize": True, "minFontSize": 22, "maxFontSize": 36, "raycastTarget": False}]),
+    ]))
+
+
+def people():
+    customer()
+    message_bubble()
+
+
 def main():
-    out = os.path.join(CONTENT, "templates")
-    if os.path.isdir(out):
-        shutil.rmtree(out)
+    # Only this generator's own files are rewritten: other templates in the folder (the player,
+    # HUD parts) are written by hand and stay.
     goods()
     toilets()
     furniture()
     props()
+    people()
     for name, doc in TEMPLATES.items():
         write_json("templates/%s.json" % name, doc)
 

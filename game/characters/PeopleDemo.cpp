@@ -1,0 +1,157 @@
+#include "game/characters/PeopleDemo.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/data/Prefab.h"
+#include "engine/data/PrefStore.h"
+#include "engine/render/scene/SceneRender.h"
+#include "game/characters/Character.h"
+#include "game/characters/CharacterLine.h"
+#include "game/characters/MovementBehaviours.h"
+#include "game/customers/Customer.h"
+
+namespace game {
+REGISTER_COMPONENT(PeopleDemoQueueBehaviour)
+REGISTER_COMPONENT(PeopleDemo)
+
+// ---- PeopleDemoQueueBehaviour ----
+
+void PeopleDemoQueueBehaviour::OnStart(const BehaviourValue& value) {
+  if (auto* l = BehaviourArg<CharacterLine*>(value, nullptr)) line = l;
+  walkingTo.Reset();
+  standing = false;
+  standingTime = 0;
+  Behaviour::OnStart(value);
+}
+
+void PeopleDemoQueueBehaviour::OnRepeat(const BehaviourValue& value) {
+  if (auto* l = BehaviourArg<CharacterLine*>(value, nullptr)) line = l;
+  // Someone ahead left: walk to the place the line gives now.
+  walkingTo.Reset();
+  standing = false;
+}
+
+void PeopleDemoQueueBehaviour::WalkTo(eng::Transform* point) {
+  walkingTo = point;
+  if (auto* move = manager->Get<MoveToTargetPointBehaviour>()) manager->StartABehaviour(move, BehaviourValue{point});
+}
+
+void PeopleDemoQueueBehaviour::OnUpdate() {
+  Character* c = OwnerCharacter();
+  if (!c || !line || !manager) return;
+  if (!line->IsCharacterInLine(c)) {
+    if (!line->IsHaveEmptySpace()) {
+      manager->StartABehaviour("RandomlyWalkAroundBehaviour");
+      return;
+    }
+    line->ACharacterAssignedToLine(c);
+  }
+  if (standing) {
+    standingTime += eng::Time::deltaTime;
+    return;
+  }
+  eng::Transform* place = line->GetLinePointForCharacter(c, true);
+  if (place != walkingTo.Get()) {
+    WalkTo(place);
+    return;
+  }
+  if (manager->IsBehaviourActive("MoveToTargetPointBehaviour")) return;
+  line->ACharacterJoinedToLine(c);
+  if (line->IsCustomerStayingInCorrectPoint(c)) {
+    standing = true;
+    return;
+  }
+  line->SetStayingPointCorrect(c);
+  WalkTo(line->GetLinePointForCharacter(c, false));
+}
+
+void PeopleDemoQueueBehaviour::OnStop() {
+  walkingTo.Reset();
+  standing = false;
+  Behaviour::OnStop();
+}
+
+void PeopleDemoQueueBehaviour::LeaveLine() {
+  Character* c = OwnerCharacter();
+  if (!line || !c) return;
+  line->ACharacterLeavedFromLine(c);
+  auto rest = line->charactersAssignedToLine;
+  for (auto& other : rest)
+    if (other && other->GetBehaviourManager())
+      other->GetBehaviourManager()->StartABehaviour("PeopleDemoQueueBehaviour", BehaviourValue{line.Get()});
+  KillSelf();
+}
+
+// ---- PeopleDemo ----
+
+void PeopleDemo::Fields(eng::FieldVisitor& v) {
+  v("prefKey", prefKey)("customerTemplate", customerTemplate)("count", count)("spawnEvery", spawnEvery)(
+      "serveTime", serveTime)("line", line)("spawnPoints", spawnPoints)("leavePoints", leavePoints)(
+      "wanderCenter", wanderCenter)("viewPoint", viewPoint);
+}
+
+void PeopleDemo::Start() {
+  on_ = eng::data::Prefs().GetInt(prefKey, 0) == 1;
+  if (!on_) return;
+  eng::Log::Info("People demo on: " + std::to_string(count) + " people queueing");
+  nextSpawn_ = eng::Time::time;
+}
+
+Character* PeopleDemo::SpawnOne(int index) {
+  if (spawnPoints.empty() || !spawnPoints[size_t(index) % spawnPoints.size()]) return nullptr;
+  eng::Transform* at = spawnPoints[size_t(index) % spawnPoints.size()].Get();
+  eng::GameObject* go = eng::data::Spawn(world(), customerTemplate, at->position(), at->rotation(), gameObject());
+  auto* c = go ? go->GetComponent<Character>() : nullptr;
+  BehaviourManager* m = c ? c->GetBehaviourManager() : nullptr;
+  if (!m) {
+    eng::Log::Error("People demo: " + customerTemplate + " is no person with behaviours");
+    if (go) world().Destroy(go);
+    return nullptr;
+  }
+  go->SetName("Demo Person " + std::to_string(index + 1));
+  if (auto* walk = m->Get<RandomlyWalkAroundBehaviour>(); walk && wanderCenter) walk->SetMovementCenterPoint(wanderCenter.Get());
+  // The queueing behaviour is the demo's own: it joins the person's others.
+  auto* q = world().CreateObject("PeopleDemoQueueBehaviour", m->gameObject())->AddComponent<PeopleDemoQueueBehaviour>();
+  q->ID = "PeopleDemoQueueBehaviour";
+  q->Initialize(m);
+  m->allBehaviours.emplace_back(q);
+  if (auto* cu = dynamic_cast<Customer*>(c); cu && !leavePoints.empty()) {
+    // Out by the street end it came from.
+    cu->targetLeavePoint = leavePoints[size_t(index) % leavePoints.size()];
+  }
+  m->StartABehaviour(q, BehaviourValue{line.Get()});
+  people_.emplace_back(c);
+  ++spawned_;
+  return c;
+}
+
+void PeopleDemo::Update() {
+  if (!on_) return;
+  std::erase_if(people_, [](const eng::Ref<Character>& r) { return !r; });
+  int queueing = 0;
+  for (auto& p : people_)
+    if (p->GetBehaviourManager() && p->GetBehaviourManager()->IsBehaviourActive("PeopleDemoQueueBehaviour")) ++queueing;
+  if (queueing < count && eng::Time::time >= nextSpawn_) {
+    SpawnOne(spawned_);
+    nextSpawn_ = eng::Time::time + spawnEvery;
+  }
+  if (!line || line->charactersJoinedToLine.empty()) return;
+  Character* first = line->charactersJoinedToLine.front().Get();
+  BehaviourManager* m = first ? first->GetBehaviourManager() : nullptr;
+  auto* q = m ? m->Get<PeopleDemoQueueBehaviour>() : nullptr;
+  if (!q || !q->standing || q->standingTime < serveTime) return;
+  q->LeaveLine();
+  m->StartABehaviour("LeaveFromBuildingBehaviour");
+}
+
+void PeopleDemo::LateUpdate() {
+  if (!on_ || !viewPoint) return;
+  if (auto* cam = eng::Camera::main()) {
+    cam->transform()->SetPosition(viewPoint->position());
+    cam->transform()->SetRotation(viewPoint->rotation());
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,80 @@
+#pragma once
+// A crowd for looking at people: screenshots, tuning walks and queues. OFF unless the saved
+// value named by `prefKey` is 1, so a normal run never sees it:
+//   flushmart --set DebugPeopleDemo=1 [--screenshot q.png --at 20 ...]
+// While on, people from the template come from the spawn points in turn (one every
+// `spawnEvery` seconds until `count` are about), walk into the shop and queue in `line`. The
+// person at the front waits `serveTime` seconds and leaves by the nearer leave point, the
+// others move up and newcomers keep the crowd at `count`. With `viewPoint` set the main camera
+// looks from there while the demo runs.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "game/characters/Behaviour.h"
+
+namespace game {
+
+class Character;
+class CharacterLine;
+
+// Queues its character in a line: a place when there is one (wandering until then), a walk to
+// that place, and on arrival the place that matches the arrival order. While it walks its place
+// may move back (someone who came later arrived first); it then heads for the new point.
+// Started with the line (a CharacterLine*); started again (repeatable) after someone ahead left,
+// it walks up.
+class PeopleDemoQueueBehaviour : public Behaviour {
+  TYPE_INFO(PeopleDemoQueueBehaviour, Behaviour)
+ public:
+  eng::Ref<CharacterLine> line;
+  eng::Ref<eng::Transform> walkingTo;  // the point of the running walk
+  bool standing = false;
+  float standingTime = 0;
+
+  PeopleDemoQueueBehaviour() { IsRepeatable = true; }
+  void OnStart(const BehaviourValue& value) override;
+  void OnRepeat(const BehaviourValue& value) override;
+  void OnUpdate() override;
+  void OnStop() override;
+  // Out of the line; the ones behind walk up.
+  void LeaveLine();
+
+ private:
+  void WalkTo(eng::Transform* point);
+};
+
+class PeopleDemo : public eng::Component {
+  TYPE_INFO(PeopleDemo, eng::Component)
+ public:
+  std::string prefKey = "DebugPeopleDemo";
+  std::string customerTemplate = "Customer";
+  int count = 12;
+  float spawnEvery = 0.6f;
+  float serveTime = 6;
+  eng::Ref<CharacterLine> line;
+  std::vector<eng::Ref<eng::Transform>> spawnPoints;
+  std::vector<eng::Ref<eng::Transform>> leavePoints;
+  eng::Ref<eng::Transform> wanderCenter;
+  eng::Ref<eng::Transform> viewPoint;
+
+  void Fields(eng::FieldVisitor& v) override;
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+  // The camera is placed after everything else has moved it.
+  int ExecutionOrder() const override { return 1000; }
+
+  bool IsOn() const { return on_; }
+  int Spawned() const { return spawned_; }
+  // One person at spawn point `index` (mod the count), queueing at once. Null without a template.
+  Character* SpawnOne(int index);
+
+ private:
+  bool on_ = false;
+  int spawned_ = 0;
+  float nextSpawn_ = 0;
+  std::vector<eng::Ref<Character>> people_;
+};
+
+}  // namespace game
