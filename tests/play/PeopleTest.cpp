@@ -1,0 +1,446 @@
+// People in the real level: the navigation mesh they walk on, the line protocol, walking rules
+// and a crowd that never stands inside a wall or a piece of furniture.
+#include "PeopleSupport.h"
+#include "engine/anim/Animator.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "game/characters/CharacterDump.h"
+#include "game/characters/MessageBubble.h"
+#include "game/characters/PeopleDemo.h"
+
+namespace {
+
+using eng::Vec3;
+using people::Horizontal;
+
+bool OnMesh(Vec3 p, float within, Vec3* snapped = nullptr) {
+  eng::NavMeshHit hit;
+  if (!eng::NavMesh::SamplePosition(p, &hit, within)) return false;
+  if (snapped) *snapped = hit.position;
+  return true;
+}
+
+eng::NavMeshPathStatus PathStatus(Vec3 from, Vec3 to) {
+  eng::NavMeshPath path;
+  eng::NavMesh::CalculatePath(from, to, eng::NavMesh::AllAreas, &path);
+  return path.status;
+}
+
+// Grid cells: world centre of cell (gx, gy), as the level lays them out.
+Vec3 CellCentre(int gx, int gy) { return {4.75f + 5.f * float(gy), 0.f, -(5.f * float(gx) + 2.5f)}; }
+
+// ---- the mesh ---------------------------------------------------------------------------------
+
+TEST_F(PeopleLevel, TheMeshReachesEveryPointPeopleAreSentTo) {
+  const Vec3 start = PositionOf("CustomersManager/LeftSpawnPoint");
+  std::vector<std::string> points = {
+      "CustomersManager/LeftSpawnPoint", "CustomersManager/RightSpawnPoint", "CustomersManager/LeftLeavePoint",
+      "CustomersManager/RightLeavePoint", "CustomersManager/CenterPoint", "Store/Entrance/StoreEnterPoint",
+      "Store/Checkout/CashierSpot/CashierLine", "Store/Checkout/CashierSpot/ExitPoint",
+      "Store/Checkout/ServiceSpot/ServiceLine", "Store/LaptopCorner/LaptopStandPoint"};
+  for (int i = 1; i <= 5; ++i)
+    points.push_back("CustomersManager/InitialPassiveCustomerSpawnPoints/PassiveSpawn " + std::to_string(i));
+  for (int i = 0; i < 8; ++i) points.push_back("PeopleDemo/DemoLine/LinePoint - " + std::to_string(i));
+  for (auto* station : {"CleanerStation", "ProductPlacerStation", "CashierStation"})
+    points.push_back(std::string("Store/WorkerStations/") + station + "/IdlePoint");
+  for (auto& path : points) {
+    SCOPED_TRACE(path);
+    const Vec3 p = PositionOf(path);
+    Vec3 on;
+    ASSERT_TRUE(OnMesh(p, 0.5f, &on)) << "more than 0.5 m off the mesh";
+    EXPECT_EQ(PathStatus(start, on), eng::NavMeshPathStatus::PathComplete);
+  }
+  // The lines in front of the furniture the shop starts with.
+  std::vector<eng::GameObject*> shelfLines;
+  std::function<void(eng::GameObject*)> collect = [&](eng::GameObject* go) {
+    if (!go->activeInHierarchy()) return;
+    if (go->name() == "ShelfLine") shelfLines.push_back(go);
+    for (auto* c : go->children()) collect(c);
+  };
+  for (auto* root : world->Roots()) collect(root);
+  EXPECT_EQ(shelfLines.size(), 2u);
+  for (auto* line : shelfLines) {
+    Vec3 on;
+    ASSERT_TRUE(OnMesh(line->transform()->position(), 0.5f, &on)) << line->Path();
+    EXPECT_EQ(PathStatus(start, on), eng::NavMeshPathStatus::PathComplete) << line->Path();
+  }
+}
+
+TEST_F(PeopleLevel, TheStreetLeadsThroughTheDoorway) {
+  eng::NavMeshPath path;
+  const Vec3 from = PositionOf("CustomersManager/RightSpawnPoint");
+  ASSERT_TRUE(eng::NavMesh::CalculatePath(from, PositionOf("Store/Entrance/StoreEnterPoint"), eng::NavMesh::AllAreas,
+                                          &path));
+  ASSERT_EQ(path.status, eng::NavMeshPathStatus::PathComplete);
+  // Where the path crosses the shop front it is inside the doorway (z -1..1).
+  bool crossed = false;
+  for (size_t i = 1; i < path.corners.size(); ++i) {
+    const Vec3 a = path.corners[i - 1], b = path.corners[i];
+    if ((a.x - 7.25f) * (b.x - 7.25f) > 0) continue;
+    const float t = (7.25f - a.x) / (b.x - a.x);
+    EXPECT_LT(std::fabs(a.z + (b.z - a.z) * t), 1.f);
+    crossed = true;
+  }
+  EXPECT_TRUE(crossed);
+}
+
+TEST_F(PeopleLevel, ClosedCellsAreNotWalkableUntilOpened) {
+  const std::vector<std::pair<int, int>> closed = {{-1, -2}, {0, -2}, {-2, -1}, {1, -1}, {-2, -2}, {1, -2}};
+  for (auto [gx, gy] : closed)
+    EXPECT_FALSE(OnMesh(CellCentre(gx, gy), 1.f)) << "cell " << gx << ", " << gy;
+  for (auto [gx, gy] : std::vector<std::pair<int, int>>{{-1, 0}, {0, 0}, {-1, -1}, {0, -1}})
+    EXPECT_TRUE(OnMesh(CellCentre(gx, gy), 0.5f)) << "cell " << gx << ", " << gy;
+
+  // Opening the cell behind (-1, -1): the cell comes in, the walls between the two go.
+  Find("Store/ExpandsManager/Cell (-1, -2)")->SetActive(true);
+  Find("Store/ExpandsManager/Cell (-1, -1)/BackWall")->SetActive(false);
+  Find("Store/ExpandsManager/Cell (-1, -2)/FrontWall")->SetActive(false);
+  ASSERT_TRUE(Find("Navigation")->GetComponent<eng::NavMeshSurface>()->BuildNavMesh());
+  Vec3 on;
+  ASSERT_TRUE(OnMesh(CellCentre(-1, -2), 0.5f, &on));
+  EXPECT_EQ(PathStatus(PositionOf("Store/Entrance/StoreEnterPoint"), on), eng::NavMeshPathStatus::PathComplete);
+  for (auto [gx, gy] : closed)
+    if (gx != -1 || gy != -2) {
+      EXPECT_FALSE(OnMesh(CellCentre(gx, gy), 1.f)) << "cell " << gx << ", " << gy;
+    }
+}
+
+// ---- the line protocol -----------------------------------------------------------------------
+
+// Where people come from: a block of places on the pavement at one street end.
+Vec3 StreetEnd(bool left, int i) {
+  const float side = left ? 1.f : -1.f;
+  return {9.2f + 0.9f * float(i % 3), 0.f, side * (25.5f + 1.0f * float(i / 3))};
+}
+
+float MovementInput(game::Character* c) { return c->GetAnimatorHandler()->GetAnimator()->GetFloat("MovementInput"); }
+
+TEST_F(PeopleLevel, TheSeventhWandersUntilAPlaceFrees) {
+  auto* line = MakeLine({5.5f, 0, 0.5f}, 90, 6, 1.5f);
+  std::vector<game::Customer*> crowd;
+  for (int i = 0; i < 7; ++i) {
+    crowd.push_back(Spawn(StreetEnd(i % 2 == 0, i / 2), "Person " + std::to_string(i)));
+    StartQueue(crowd.back(), line);
+    Frame();
+  }
+  game::Customer* seventh = crowd.back();
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        int standing = 0;
+        for (auto* c : crowd) standing += StandsAtItsPlace(line, c);
+        return standing == 6;
+      },
+      45))
+      << "six people never stood in the line" << Describe();
+  EXPECT_EQ(line->charactersAssignedToLine.size(), 6u);
+  EXPECT_FALSE(line->IsCharacterInLine(seventh));
+  EXPECT_TRUE(seventh->GetBehaviourManager()->IsBehaviourActive("RandomlyWalkAroundBehaviour"));
+
+  // The one in front leaves: everyone moves up and the seventh takes the last place.
+  game::Character* first = line->charactersJoinedToLine.front().Get();
+  game::Character* second = line->charactersJoinedToLine[1].Get();
+  SendAway(static_cast<game::Customer*>(first), true);
+  EXPECT_EQ(first->Agent()->avoidancePriority, 50);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        int standing = 0;
+        for (auto* c : crowd) standing += c != first && StandsAtItsPlace(line, c);
+        return standing == 6;
+      },
+      45))
+      << "the line did not close up" << Describe();
+  EXPECT_EQ(line->charactersJoinedToLine.front().Get(), second);
+  EXPECT_EQ(line->charactersJoinedToLine.back().Get(), seventh);
+  EXPECT_FALSE(seventh->GetBehaviourManager()->IsBehaviourActive("RandomlyWalkAroundBehaviour"));
+  EXPECT_EQ(insideSolid, 0);
+}
+
+TEST_F(PeopleLevel, WhoArrivesFirstStandsInFront) {
+  auto* line = MakeLine({5.5f, 0, 0.5f}, 90, 6, 1.5f);
+  game::Customer* a = Spawn(StreetEnd(true, 1), "A");
+  game::Customer* b = Spawn({6.2f, 0, -0.6f}, "B");
+  StartQueue(a, line);
+  Frame();
+  StartQueue(b, line);
+  Frame();
+  ASSERT_EQ(line->charactersAssignedToLine.size(), 2u);
+  EXPECT_EQ(line->charactersAssignedToLine[0].Get(), a);
+  EXPECT_EQ(a->Agent()->avoidancePriority, 50);
+  EXPECT_EQ(b->Agent()->avoidancePriority, 51);
+  ASSERT_TRUE(RunUntil([&] { return StandsAtItsPlace(line, a) && StandsAtItsPlace(line, b); }, 30));
+  EXPECT_EQ(line->charactersJoinedToLine[0].Get(), b);
+  EXPECT_EQ(line->charactersJoinedToLine[1].Get(), a);
+  EXPECT_LE(Horizontal(b->transform()->position(), line->linePoints[0]->position()), 0.2f + 1e-3f);
+  EXPECT_LE(Horizontal(a->transform()->position(), line->linePoints[1]->position()), 0.2f + 1e-3f);
+  EXPECT_TRUE(line->IsFirstCharacterInLine(b));
+}
+
+// ---- walking -------------------------------------------------------------------------------------
+
+struct Walk {
+  game::Customer* who;
+  game::MoveToTargetPointBehaviour* move;
+  eng::Transform* target;
+};
+
+class PeopleWalk : public PeopleLevel {
+ protected:
+  Walk Start(Vec3 from, Vec3 to) {
+    Walk w;
+    w.who = Spawn(from, "Walker");
+    w.move = w.who->GetBehaviourManager()->Get<game::MoveToTargetPointBehaviour>();
+    auto* t = world->CreateObject("Target", group);
+    t->transform()->SetPosition(to);
+    w.target = t->transform();
+    Frame();
+    w.who->GetBehaviourManager()->StartABehaviour(w.move, game::BehaviourValue{w.target});
+    return w;
+  }
+};
+
+TEST_F(PeopleWalk, ArrivesWithinAThirdOfTheStoppingDistanceAndStays) {
+  Walk w = Start(PositionOf("Store/Entrance/StoreEnterPoint"), {1.5f, 0, 2.0f});
+  auto* bm = w.who->GetBehaviourManager();
+  float peakInput = 0;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        peakInput = std::max(peakInput, MovementInput(w.who));
+        return !bm->IsBehaviourActive(w.move);
+      },
+      10));
+  const float reach = w.who->Agent()->stoppingDistance / w.move->stoppingDistanceDivision;
+  EXPECT_FLOAT_EQ(reach, 0.2f);
+  EXPECT_LE(Horizontal(w.who->transform()->position(), w.target->position()), reach);
+  EXPECT_FALSE(w.move->IsStillAwayFromTarget());
+  EXPECT_GT(peakInput, 0.7f) << "no walk cycle";
+  EXPECT_FALSE(w.who->IsMoving);
+  RunFor(2);
+  EXPECT_LE(Horizontal(w.who->transform()->position(), w.target->position()), reach);
+  EXPECT_LT(MovementInput(w.who), 0.02f);
+  EXPECT_LT(glm::length(w.who->Agent()->velocity()), 0.05f);
+}
+
+TEST_F(PeopleWalk, ATargetOffTheMeshIsMovedOntoIt) {
+  // Half a metre past the edge of the mesh in front of the back wall.
+  const Vec3 inside{0.f, 0.f, 1.8f};
+  eng::NavMeshHit edge;
+  ASSERT_TRUE(eng::NavMesh::Raycast(inside, {-4.f, 0.f, 1.8f}, &edge));
+  const Vec3 off = edge.position + Vec3(-0.5f, 0, 0);
+  ASSERT_FALSE(OnMesh(off, 0.3f));
+  Walk w = Start(inside, off);
+  EXPECT_TRUE(OnMesh(w.target->position(), 0.05f));
+  EXPECT_LT(Horizontal(w.target->position(), edge.position), 0.15f);
+  ASSERT_TRUE(RunUntil([&] { return !w.who->GetBehaviourManager()->IsBehaviourActive(w.move); }, 10));
+  EXPECT_LE(Horizontal(w.who->transform()->position(), w.target->position()), 0.2f);
+}
+
+TEST_F(PeopleWalk, AWalkerThatMayNotMoveStandsStill) {
+  const Vec3 from = PositionOf("Store/Entrance/StoreEnterPoint");
+  game::Customer* who = Spawn(from, "Frozen");
+  Frame();
+  who->SetIsCanMove(false);
+  auto* move = who->GetBehaviourManager()->Get<game::MoveToTargetPointBehaviour>();
+  auto* t = world->CreateObject("Target", group)->transform();
+  t->SetPosition({2.f, 0, -1.f});
+  who->GetBehaviourManager()->StartABehaviour(move, game::BehaviourValue{t});
+  for (int i = 0; i < 120; ++i) {
+    Frame();
+    ASSERT_EQ(MovementInput(who), 0.f) << "frame " << i;
+    ASSERT_FALSE(who->Agent()->hasPath()) << "frame " << i;
+  }
+  EXPECT_LT(Horizontal(who->transform()->position(), from), 0.05f);
+  EXPECT_TRUE(who->GetBehaviourManager()->IsBehaviourActive(move)) << "the walk stopped polling";
+
+  // Allowed again, it sets off at the next refresh and gets there.
+  who->SetIsCanMove(true);
+  ASSERT_TRUE(RunUntil([&] { return MovementInput(who) > 0.1f; }, 0.6));
+  ASSERT_TRUE(RunUntil([&] { return !who->GetBehaviourManager()->IsBehaviourActive(move); }, 10));
+
+  // Stopped mid-walk: it halts at once and forgets the path.
+  t->SetPosition(from);
+  who->GetBehaviourManager()->StartABehaviour(move, game::BehaviourValue{t});
+  RunFor(0.5);
+  ASSERT_TRUE(who->Agent()->hasPath());
+  who->SetIsCanMove(false);
+  Frame();
+  EXPECT_FALSE(who->Agent()->hasPath());
+  EXPECT_LT(glm::length(who->Agent()->velocity()), 0.01f);
+}
+
+// ---- crowds ----------------------------------------------------------------------------------
+
+// Thirty people from both street ends queue in two lines of six; the rest wander until a place
+// frees, and every few seconds the front of each line leaves. Every frame, no one is inside a
+// wall or a piece of furniture.
+TEST_F(PeopleLevel, ABusyMinuteKeepsEveryoneOutOfSolids) {
+  std::vector<game::CharacterLine*> lines = {MakeLine({5.5f, 0, 0.5f}, 90, 6, 1.5f),
+                                             MakeLine({3.2f, 0, -2.0f}, 90, 6, 1.0f)};
+  std::vector<game::Customer*> crowd;
+  for (int i = 0; i < 30; ++i) {
+    crowd.push_back(Spawn(StreetEnd(i % 2 == 0, i / 2), "Person " + std::to_string(i)));
+    StartQueue(crowd.back(), lines[size_t(i) % 2]);
+  }
+  int served = 0;
+  double nextServe = eng::Time::time + 20;
+  RunUntil(
+      [&] {
+        if (eng::Time::time < nextServe) return false;
+        nextServe += 3;
+        for (size_t l = 0; l < lines.size(); ++l) {
+          auto* line = lines[l];
+          if (line->charactersJoinedToLine.empty()) continue;
+          auto* front = static_cast<game::Customer*>(line->charactersJoinedToLine.front().Get());
+          if (!StandsAtItsPlace(line, front)) continue;
+          SendAway(front, l == 0);
+          ++served;
+        }
+        return false;
+      },
+      60);
+  EXPECT_GE(served, 14) << Describe();
+  EXPECT_EQ(insideSolid, 0);
+  EXPECT_GE(frames, 3500);
+}
+
+// The whole crowd into one long line: thirty people from both street ends. The line winds row
+// by row over the shop floor and goes on out of the door along the pavement, a queue out of a
+// busy shop. Places are 1.5 m apart and at least 1.3 m from anything solid, so people walk
+// between those already standing and never have to squeeze past someone against a wall. All
+// of them stand on their places within a minute.
+TEST_F(PeopleLevel, ThirtyPeopleFromTheStreetStandInOneLineWithinAMinute) {
+  const float gap = 1.5f;
+  const std::vector<std::vector<float>> rows = {
+      // z of the row, then its x from the first place to the last
+      {-3.6f, -1.2f, 0.3f, 1.8f},
+      {-2.1f, 2.3f, 0.8f, -0.7f},
+      {-0.6f, -0.7f, 0.8f, 2.3f, 3.8f},
+      {0.9f, 3.8f, 2.3f, 0.8f, -0.7f},
+      {2.4f, 0.8f, 2.3f, 3.8f},
+  };
+  std::vector<Vec3> points;
+  for (auto& row : rows)
+    for (size_t i = 1; i < row.size(); ++i) points.push_back({row[i], 0.f, row[0]});
+  while (points.size() < 30) points.push_back({9.6f, 0.f, -2.5f - gap * float(points.size() - 17)});  // outside
+  ASSERT_EQ(points.size(), 30u);
+  for (auto& p : points) {
+    ASSERT_TRUE(OnMesh(p, 0.05f)) << p.x << ", " << p.z;
+    ASSERT_EQ(people::SolidAt(p), nullptr) << p.x << ", " << p.z;
+  }
+  auto* line = MakeLine(points[0], 180, 30, gap, points);
+  std::vector<game::Customer*> crowd;
+  for (int i = 0; i < 30; ++i) {
+    crowd.push_back(Spawn(StreetEnd(i % 2 == 0, i / 2), "Person " + std::to_string(i)));
+    StartQueue(crowd.back(), line);
+  }
+  const double start = eng::Time::time;
+  const bool all = RunUntil(
+      [&] {
+        for (auto* c : crowd)
+          if (!StandsAtItsPlace(line, c)) return false;
+        return true;
+      },
+      60);
+  EXPECT_TRUE(all) << Describe();
+  std::printf("thirty in line after %.1f s of game time\n", eng::Time::time - start);
+  EXPECT_EQ(line->charactersJoinedToLine.size(), 30u);
+  EXPECT_EQ(insideSolid, 0);
+}
+
+// ---- state dump, bubbles, the demo ---------------------------------------------------------------
+
+TEST_F(PeopleLevel, TheDumpListsPeopleTheirBehavioursAndPlaces) {
+  auto* line = MakeLine({5.5f, 0, 0.5f}, 90, 6, 1.5f);
+  game::Customer* a = Spawn({6.0f, 0, 0.f}, "Dumped");
+  StartQueue(a, line);
+  Frame();
+  Frame();
+  eng::Json j;
+  game::DumpCharacters(j);
+  ASSERT_TRUE(j["characters"].is_array());
+  const eng::Json* mine = nullptr;
+  for (auto& e : j["characters"])
+    if (e["name"] == "Dumped") mine = &e;
+  ASSERT_NE(mine, nullptr) << j.dump();
+  EXPECT_EQ((*mine)["kind"], "customer");
+  EXPECT_EQ((*mine)["behaviours"], eng::Json::array({"QueueProtocolBehaviour", "MoveToTargetPointBehaviour"}));
+  EXPECT_EQ((*mine)["line"]["path"], "TestPeople/TestLine");
+  EXPECT_EQ((*mine)["line"]["assigned"], 0);
+  EXPECT_EQ((*mine)["line"]["joined"], -1);
+  const Vec3 p = a->transform()->position();
+  EXPECT_FLOAT_EQ((*mine)["position"][0].get<float>(), p.x);
+  ASSERT_TRUE(RunUntil([&] { return StandsAtItsPlace(line, a); }, 10));
+  j = eng::Json();
+  game::DumpCharacters(j);
+  for (auto& e : j["characters"])
+    if (e["name"] == "Dumped") {
+      EXPECT_EQ(e["line"]["joined"], 0);
+      EXPECT_EQ(e["behaviours"], eng::Json::array({"QueueProtocolBehaviour"}));
+    }
+}
+
+TEST_F(PeopleLevel, AComplaintShowsABubbleOnTheHud) {
+  auto* bubbles = game::MessageBubbleController::Instance();
+  ASSERT_NE(bubbles, nullptr);
+  ASSERT_FALSE(bubbles->Messages.empty());
+  ASSERT_FALSE(bubbles->SoapMessages.empty());
+  eng::GameObject* parent = Find("UIManager/GamePlay/HUDCanvas/MessageBubbleInfoLabelsScrollViewObject");
+  ASSERT_NE(parent, nullptr);
+  ASSERT_EQ(bubbles->MessageBubbleParent.Get(), parent->transform());
+  bubbles->lastTimeMessageBubbleGenerated = -100;
+  bubbles->SendMessage("", true);
+  ASSERT_EQ(parent->children().size(), 1u);
+  auto* bubble = parent->children()[0]->GetComponent<game::MessageBubbleInfoLabel>();
+  ASSERT_NE(bubble, nullptr);
+  ASSERT_NE(bubble->messageText.Get(), nullptr);
+  const auto& soap = bubbles->SoapMessages;
+  EXPECT_NE(std::find(soap.begin(), soap.end(), bubble->messageText->text), soap.end());
+  RunFor(1.0);
+  EXPECT_GT(eng::ui::CanvasGroup::AlphaOf(bubble->gameObject()), 0.9f);
+  bubbles->SendMessage("", false);  // too soon after the first
+  EXPECT_EQ(bubbles->BubblesOnScreen(), 1);
+  RunFor(8.5);
+  EXPECT_EQ(bubbles->BubblesOnScreen(), 0);
+  EXPECT_TRUE(parent->children().empty());
+}
+
+TEST_F(PeopleLevel, ThePeopleDemoIsOffInANormalRun) {
+  auto* demo = Find("PeopleDemo")->GetComponent<game::PeopleDemo>();
+  ASSERT_NE(demo, nullptr);
+  RunFor(3);
+  EXPECT_FALSE(demo->IsOn());
+  EXPECT_EQ(demo->Spawned(), 0);
+  EXPECT_TRUE(world->FindObjectsOfType<game::Customer>().empty());
+}
+
+class PeopleDemoLevel : public PeopleLevel {
+ protected:
+  void Adjust(eng::AppOptions& o) override { o.sets.push_back({"DebugPeopleDemo", "1"}); }
+};
+
+TEST_F(PeopleDemoLevel, TheDemoQueuesPeopleInTheShop) {
+  auto* demo = Find("PeopleDemo")->GetComponent<game::PeopleDemo>();
+  ASSERT_TRUE(demo->IsOn());
+  auto* line = Find("PeopleDemo/DemoLine")->GetComponent<game::CharacterLine>();
+  // The demo's people count as watched people too.
+  auto watch = [&] {
+    for (auto* c : world->FindObjectsOfType<game::Customer>())
+      if (std::none_of(people.begin(), people.end(), [&](auto& r) { return r.Get() == c; })) people.emplace_back(c);
+  };
+  // People arrive, queue, are served at the front and leave; the line stays well filled.
+  int mostStanding = 0;
+  RunUntil(
+      [&] {
+        watch();
+        int standing = 0;
+        for (auto& c : line->charactersJoinedToLine) standing += line->IsCustomerStayingInCorrectPoint(c.Get());
+        mostStanding = std::max(mostStanding, standing);
+        return false;
+      },
+      30);
+  EXPECT_GE(mostStanding, 6) << Describe();
+  EXPECT_GT(demo->Spawned(), demo->count) << "nobody was served";
+  EXPECT_EQ(insideSolid, 0);
+}
+
+}  // namespace
