@@ -1,0 +1,146 @@
+// A frame of the real level with people walking and queueing (the people demo turned up to the
+// benchmark's argument: people come from the street ends, queue in the shop, are served and
+// leave, the rest wander), and where its time goes: the crowd step, physics, the behaviours,
+// the people's animation (the rig posing the figures) and the render phase, each timed around
+// its place in the frame. With 0 the demo stays off: the same level without people.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/App.h"
+#include "game/GameApp.h"
+#include "game/characters/PeopleDemo.h"
+#include "game/core/GameManager.h"
+#include "game/customers/Customer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "people-bench-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+
+// Seconds spent between a start and a stop mark, summed over the frames.
+struct Span {
+  Clock::time_point started;
+  double total = 0;
+  void Start() { started = Clock::now(); }
+  void Stop() { total += std::chrono::duration<double>(Clock::now() - started).count(); }
+};
+Span gNav, gPhysics, gBehaviours, gAnimation, gRender;
+
+// Marks on both sides of the behaviours' update (order 50) and of the animators' (order 100).
+class SpanMark : public eng::Component {
+  TYPE_INFO(SpanMark, eng::Component)
+ public:
+  int order = 0;
+  Span* update = nullptr;
+  Span* late = nullptr;
+  bool start = true;
+  int ExecutionOrder() const override { return order; }
+  void Update() override {
+    if (update) start ? update->Start() : update->Stop();
+  }
+  void LateUpdate() override {
+    if (late) start ? late->Start() : late->Stop();
+  }
+};
+
+bool InGameplay() {
+  return game::GameManager::HasInstance() &&
+         game::GameManager::Instance()->GetGameState() == game::GameState::Gameplay;
+}
+
+void Bracket(eng::World& w, eng::Phase phase, Span& span) {
+  w.AddSystem(phase, [&span] { span.Start(); }, -1000000);
+  w.AddSystem(phase, [&span] { span.Stop(); }, 1000000);
+}
+
+void BM_LevelFrameWithPeople(benchmark::State& state) {
+  const int wanted = int(state.range(0));
+  eng::Log::SetConsole(false);
+  TempDir dir;
+  eng::AppOptions o;
+  o.headless = true;
+  o.dataDir = dir.path.string();
+  if (wanted > 0) o.sets = {{"DebugPeopleDemo", "1"}};
+  eng::AppSession s;
+  if (!s.Start(o, game::MakeAppHooks())) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  for (int i = 0; i < 2000 && !InGameplay(); ++i) s.Frame();
+  eng::World& w = s.GetWorld();
+  auto* demo = w.FindObjectOfType<game::PeopleDemo>();
+  if (wanted > 0 && (!demo || !demo->IsOn())) {
+    state.SkipWithError("no people demo in the level");
+    return;
+  }
+  if (demo) {
+    demo->count = wanted;
+    demo->spawnEvery = 0.3f;
+  }
+  // Until they are all about and the first have been served.
+  s.RunSeconds(25);
+  const auto people = w.FindObjectsOfType<game::Customer>().size();
+
+  Bracket(w, eng::Phase::Navigation, gNav);
+  Bracket(w, eng::Phase::Physics, gPhysics);
+  Bracket(w, eng::Phase::Render, gRender);
+  eng::GameObject* marks = w.CreateObject("BenchMarks");
+  auto mark = [&](int order, Span* update, Span* late, bool start) {
+    auto* m = marks->AddComponent<SpanMark>();
+    m->order = order;
+    m->update = update;
+    m->late = late;
+    m->start = start;
+  };
+  mark(49, &gBehaviours, nullptr, true);
+  mark(51, &gBehaviours, nullptr, false);
+  mark(99, nullptr, &gAnimation, true);
+  mark(101, nullptr, &gAnimation, false);
+  s.Frame();  // the marks start here
+  gNav = gPhysics = gBehaviours = gAnimation = gRender = Span{};
+
+  double frameTotal = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    s.Frame();
+    frameTotal += std::chrono::duration<double>(Clock::now() - t0).count();
+    ++frames;
+  }
+  const double n = double(std::max<int64_t>(frames, 1));
+  state.counters["people"] = double(people);
+  state.counters["nav_us"] = gNav.total / n * 1e6;
+  state.counters["physics_us"] = gPhysics.total / n * 1e6;
+  state.counters["behaviours_us"] = gBehaviours.total / n * 1e6;
+  state.counters["animation_us"] = gAnimation.total / n * 1e6;
+  state.counters["render_us"] = gRender.total / n * 1e6;
+  // The whole frame, and the simulation of the frame (crowd, physics, behaviours, animation),
+  // each against the crowd step.
+  state.counters["frame_per_nav"] = gNav.total > 0 ? frameTotal / gNav.total : 0;
+  state.counters["sim_per_nav"] =
+      gNav.total > 0 ? (gNav.total + gPhysics.total + gBehaviours.total + gAnimation.total) / gNav.total : 0;
+  s.Finish();
+  eng::Log::SetConsole(true);
+}
+BENCHMARK(BM_LevelFrameWithPeople)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+}  // namespace
