@@ -1,12 +1,12 @@
 #include "game/characters/PeopleDemo.h"
 
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/PrefStore.h"
-#include "engine/render/scene/SceneRender.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterLine.h"
 #include "game/characters/MovementBehaviours.h"
@@ -89,7 +89,7 @@ void PeopleDemoQueueBehaviour::LeaveLine() {
 void PeopleDemo::Fields(eng::FieldVisitor& v) {
   v("prefKey", prefKey)("customerTemplate", customerTemplate)("count", count)("spawnEvery", spawnEvery)(
       "serveTime", serveTime)("line", line)("spawnPoints", spawnPoints)("leavePoints", leavePoints)(
-      "wanderCenter", wanderCenter)("viewPoint", viewPoint);
+      "wanderCenter", wanderCenter)("viewCamera", viewCamera);
 }
 
 void PeopleDemo::Start() {
@@ -97,6 +97,7 @@ void PeopleDemo::Start() {
   if (!on_) return;
   eng::Log::Info("People demo on: " + std::to_string(count) + " people queueing");
   nextSpawn_ = eng::Time::time;
+  if (viewCamera) viewCamera->SetEnabled(true);
 }
 
 Character* PeopleDemo::SpawnOne(int index) {
@@ -144,14 +145,6 @@ void PeopleDemo::Update() {
   if (!q || !q->standing || q->standingTime < serveTime) return;
   q->LeaveLine();
   m->StartABehaviour("LeaveFromBuildingBehaviour");
-}
-
-void PeopleDemo::LateUpdate() {
-  if (!on_ || !viewPoint) return;
-  if (auto* cam = eng::Camera::main()) {
-    cam->transform()->SetPosition(viewPoint->position());
-    cam->transform()->SetRotation(viewPoint->rotation());
-  }
 }
 
 }  // namespace game

@@ -5,14 +5,19 @@
 // While on, people from the template come from the spawn points in turn (one every
 // `spawnEvery` seconds until `count` are about), walk into the shop and queue in `line`. The
 // person at the front waits `serveTime` seconds and leaves by the nearer leave point, the
-// others move up and newcomers keep the crowd at `count`. With `viewPoint` set the main camera
-// looks from there while the demo runs.
+// others move up and newcomers keep the crowd at `count`. With `viewCamera` set (a virtual
+// camera, disabled in the level, of a priority above the game's) that camera is live while the
+// demo runs.
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "game/characters/Behaviour.h"
+
+namespace eng {
+class VirtualCamera;
+}
 
 namespace game {
 
@@ -56,14 +61,11 @@ class PeopleDemo : public eng::Component {
   std::vector<eng::Ref<eng::Transform>> spawnPoints;
   std::vector<eng::Ref<eng::Transform>> leavePoints;
   eng::Ref<eng::Transform> wanderCenter;
-  eng::Ref<eng::Transform> viewPoint;
+  eng::Ref<eng::VirtualCamera> viewCamera;
 
   void Fields(eng::FieldVisitor& v) override;
   void Start() override;
   void Update() override;
-  void LateUpdate() override;
-  // The camera is placed after everything else has moved it.
-  int ExecutionOrder() const override { return 1000; }
 
   bool IsOn() const { return on_; }
   int Spawned() const { return spawned_; }

@@ -650,19 +650,21 @@ def people_demo():
         "spawnEvery": 0.6, "line": "PeopleDemo/DemoLine",
         "spawnPoints": ["CustomersManager/LeftSpawnPoint", "CustomersManager/RightSpawnPoint"],
         "leavePoints": ["CustomersManager/LeftLeavePoint", "CustomersManager/RightLeavePoint"],
-        "wanderCenter": "Store/Entrance/StoreEnterPoint", "viewPoint": "PeopleDemo/DemoView"}], children=[
+        "wanderCenter": "Store/Entrance/StoreEnterPoint", "viewCamera": "PeopleDemo/DemoView"}], children=[
         # Along the open middle of the shop, from the checkout's end of the floor towards the back.
         node("DemoLine", pos=[4.2, 0, -1.9], rot=[0, 90, 0], comps=[
             {"type": "CharacterLine", "maxCharacterCountInLine": 8, "offsetBetweenCharacters": 0.9}]),
-        look_node("DemoView", [6.7, 1.75, 1.6], [1.2, 0.9, -2.2]),
+        # Switched on with the demo; above every camera of the game.
+        look_node("DemoView", [6.7, 1.75, 1.6], [1.2, 0.9, -2.2], comps=[
+            {"type": "VirtualCamera", "enabled": False, "priority": 1000, "fieldOfView": 55, "blendTime": 0}]),
     ])
 
 
-def look_node(name, pos, look):
+def look_node(name, pos, look, comps=None):
     d = [look[i] - pos[i] for i in range(3)]
     yaw = math.degrees(math.atan2(d[0], d[2])) % 360
     pitch = math.degrees(math.atan2(-d[1], math.hypot(d[0], d[2])))
-    return node(name, pos=pos, rot=[pitch, yaw, 0])
+    return node(name, pos=pos, rot=[pitch, yaw, 0], comps=comps)
 
 
 def navigation():
