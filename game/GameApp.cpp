@@ -2,6 +2,7 @@
 
 #include "engine/data/Prefab.h"
 #include "engine/physics/Layers.h"
+#include "game/characters/CharacterDump.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SingletonComponent.h"
@@ -27,6 +28,7 @@ eng::AppHooks MakeAppHooks() {
     else j["gameState"] = "Boot";
     DumpPlayer(j);
     if (j["player"].is_object()) DumpInteraction(j["player"]);
+    DumpCharacters(j);
   };
   return h;
 }
