@@ -694,9 +694,11 @@ def managers():
         node("ObjectPoolingManager", comps=[{"type": "ObjectPoolingManager", "poolObjects": []}]),
         node("CameraManager", comps=[{"type": "CameraManager"}], children=[
             node("Main Camera", pos=cam_pos, rot=[pitch, yaw, 0], tag="MainCamera", comps=[
-                {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.05, "farClipPlane": 250}]),
+                {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.05, "farClipPlane": 250},
+                {"type": "CameraBrain", "defaultBlendTime": 0.6}]),
             node("DefaultVirtualCamera"),
-            node("AdditionalVirtualCamera", active=False),
+            # close-ups (desk, price tags) borrow this one
+            node("AdditionalVirtualCamera", active=False, comps=[{"type": "VirtualCamera", "priority": 20}]),
         ]),
         node("TouchManager", comps=[{"type": "TouchManager"}]),
         node("AudioManager", comps=[{
@@ -724,7 +726,7 @@ def managers():
                                               "shadows": True}]),
         node("RenderSettings", comps=[{"type": "RenderSettings", "ambient": "#b3b5bb", "skyTop": "#64aef2",
                                        "skyHorizon": "#d8efff", "ground": "#cdbda2", "fogStart": 70,
-                                       "fogEnd": 230, "shadowRadius": 34, "shadowCenter": [8, 0, 0],
+                                       "fogEnd": 230, "shadowRadius": 16, "shadowCenter": [8, 0, 0],
                                        "exposure": 1.0}]),
     ])
     ui = node("UIManager", comps=[{"type": "UIManager", "mainMenu": "UIManager/MainMenu",
