@@ -55,7 +55,7 @@ out vec3 v_worldPos;
 out vec3 v_normal;
 out vec3 v_gloss;           // specular exponent, specular strength, rim strength
 #elif defined(SPLIT)
-out vec3 v_spec;            // sun highlight where sunlit
+out vec3 v_specular;            // sun highlight where sunlit
 #endif
 #ifdef TEXTURED
 out vec2 v_uv;
@@ -99,7 +99,7 @@ void main() {
   litLight += rim;
   shadeLight += rim;
   vec3 H = normalize(u_sunDir + V);
-  vec3 spec = u_sunColor * (pow(max(dot(n, H), 0.0), gloss.x) * gloss.y * step(0.0, ndl));
+  vec3 specular = u_sunColor * (pow(max(dot(n, H), 0.0), gloss.x) * gloss.y * step(0.0, ndl));
 #endif
 #ifdef SPLIT
   v_albedo = vec4(albedo, i_color.a);
@@ -107,11 +107,11 @@ void main() {
   v_shade = shadeLight;
   v_emit = vec4(emit, lit);
 #ifndef GLOSSY
-  v_spec = spec;
+  v_specular = specular;
 #endif
 #else
   v_base = vec4(albedo * shadeLight + emit, i_color.a);
-  v_sun = vec4(albedo * (litLight - shadeLight) + spec, lit);
+  v_sun = vec4(albedo * (litLight - shadeLight) + specular, lit);
 #endif
 #ifdef TEXTURED
   v_uv = a_uv * i_uvST.xy + i_uvST.zw;
@@ -148,7 +148,7 @@ uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
 uniform vec3 u_skyAmb;
 #elif defined(SPLIT)
-in vec3 v_spec;
+in vec3 v_specular;
 #endif
 uniform vec3 u_fogColor;    // linear
 uniform vec2 u_fog;         // start, 1 / (end - start), along the view axis
@@ -197,10 +197,10 @@ void main() {
   float nv = clamp(dot(N, V), 0.0, 1.0);
   float rim = (1.0 - nv) * (1.0 - nv) * (1.0 - nv) * v_gloss.z;
   vec3 H = normalize(u_sunDir + V);
-  float spec = pow(max(dot(N, H), 0.0), v_gloss.x) * v_gloss.y * step(0.0, dot(N, u_sunDir));
-  vec3 col = albedo.rgb * (mix(v_shade, v_lit, sh) + rim * u_skyAmb) + u_sunColor * (spec * sh) + v_emit.rgb;
+  float specular = pow(max(dot(N, H), 0.0), v_gloss.x) * v_gloss.y * step(0.0, dot(N, u_sunDir));
+  vec3 col = albedo.rgb * (mix(v_shade, v_lit, sh) + rim * u_skyAmb) + u_sunColor * (specular * sh) + v_emit.rgb;
 #else
-  vec3 col = albedo.rgb * mix(v_shade, v_lit, sh) + v_spec * sh + v_emit.rgb;
+  vec3 col = albedo.rgb * mix(v_shade, v_lit, sh) + v_specular * sh + v_emit.rgb;
 #endif
   float alpha = albedo.a, lit = v_emit.w;
 #else

@@ -44,7 +44,8 @@ std::string TwoDecimals(float value) {
   char buf[32];
   auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 6);
   std::string_view text(buf, size_t(res.ptr - buf));  // "d.dddddde+XX"
-  std::string digits = std::string(1, text[0]) + std::string(text.substr(2, 6));
+  std::string digits(1, text[0]);
+  digits += text.substr(2, 6);
   size_t ePos = text.find('e');
   std::string_view expText = text.substr(ePos + 1);
   if (!expText.empty() && expText[0] == '+') expText.remove_prefix(1);
@@ -60,7 +61,7 @@ std::string TwoDecimals(float value) {
     hundredths = digits.substr(0, size_t(keep));
     if (digits[size_t(keep)] >= '5') Increment(hundredths);
   } else {
-    hundredths = keep == 0 && digits[0] >= '5' ? "1" : "0";
+    hundredths.assign(1, keep == 0 && digits[0] >= '5' ? '1' : '0');
   }
   size_t firstNonZero = hundredths.find_first_not_of('0');
   if (firstNonZero == std::string::npos) return "0.00";  // no "-0.00"

@@ -32,7 +32,9 @@ class PrefStoreTest : public ::testing::TestWithParam<StoreKind> {
     store = GetParam().make(dir.Path());
     // Warnings are once per key per process: every test gets keys of its own.
     static int run = 0;
-    prefix = "t" + std::to_string(++run) + ".";
+    prefix = "t";
+    prefix += std::to_string(++run);
+    prefix += '.';
   }
   std::string K(std::string_view name) const { return prefix + std::string(name); }
 
