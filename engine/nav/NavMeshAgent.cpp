@@ -16,14 +16,6 @@ constexpr float kSlideLimit = 1.f;
 constexpr float kMovedEpsilon = 1e-4f;
 constexpr float kYawEpsilon = 1e-3f;
 
-// Facing of a rotation about +Y in degrees (0 faces +Z, 90 faces +X), as the crowd keeps it.
-float YawOf(const Quat& q) {
-  Vec3 f = q * Vec3(0, 0, 1);
-  if (f.x * f.x + f.z * f.z < 1e-8f) return 0;
-  float y = std::atan2(f.x, f.z) * math::kRad2Deg;
-  return y < 0 ? y + 360.f : y;
-}
-
 }  // namespace
 
 void NavMeshAgent::Fields(FieldVisitor& v) {
@@ -78,7 +70,7 @@ void NavMeshAgent::Join(NavWorld& nav) {
   nav.SetStopped(id_, isStopped);
   appliedRotation_ = updateRotation;
   nav.SetUpdateRotation(id_, updateRotation);
-  writtenYaw_ = YawOf(t->rotation());
+  writtenYaw_ = CrowdYaw(t->rotation());
   nav.SetYaw(id_, writtenYaw_);
   written_ = p;
   hasWritten_ = true;
@@ -112,7 +104,7 @@ void NavMeshAgent::BeforeStep(NavWorld& nav) {
       written_ = nav.IsOnNavMesh(id_) ? nav.Position(id_) : p;
     }
   }
-  const float yaw = YawOf(t->rotation());
+  const float yaw = CrowdYaw(t->rotation());
   if (std::fabs(math::DeltaAngle(yaw, writtenYaw_)) > kYawEpsilon) {
     nav.SetYaw(id_, yaw);
     writtenYaw_ = yaw;

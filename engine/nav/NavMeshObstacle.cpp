@@ -20,13 +20,6 @@ constexpr float kMaxPieceHalf = 2.f;
 constexpr float kTurnThresholdDeg = 1.f;
 constexpr float kStillEpsilon = 1e-3f;
 
-float YawOf(const Quat& q) {
-  Vec3 f = q * Vec3(0, 0, 1);
-  if (f.x * f.x + f.z * f.z < 1e-8f) return 0;
-  float y = std::atan2(f.x, f.z) * math::kRad2Deg;
-  return y < 0 ? y + 360.f : y;
-}
-
 }  // namespace
 
 void NavMeshObstacle::Fields(FieldVisitor& v) {
@@ -42,7 +35,7 @@ NavMeshObstacle::Pose NavMeshObstacle::CurrentPose() const {
   const Transform* t = transform();
   Pose p;
   p.position = t->TransformPoint(center);
-  p.yaw = YawOf(t->rotation());
+  p.yaw = CrowdYaw(t->rotation());
   p.scale = glm::abs(t->lossyScale());
   p.shape = shape;
   p.center = center;

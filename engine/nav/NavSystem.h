@@ -13,6 +13,7 @@
 // One world at a time.
 #include <string>
 
+#include "engine/core/Math.h"
 #include "engine/nav/NavWorld.h"
 
 namespace eng {
@@ -23,6 +24,12 @@ namespace eng::nav {
 
 class NavMeshAgent;
 class NavMeshObstacle;
+
+// Facing of a rotation about +Y in degrees, 0..360 (0 faces +Z, 90 faces +X), as the crowd keeps it.
+inline float CrowdYaw(const Quat& q) {
+  const float y = math::Yaw(q);
+  return y < 0 ? y + 360.f : y;
+}
 
 class NavSystem {
  public:

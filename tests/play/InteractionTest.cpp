@@ -39,13 +39,7 @@ constexpr const char* kDropButton = "UIManager/GamePlay/InteractionHUD/HoldPanel
 class InteractionPlay : public PlayFixture {
  protected:
   game::Player* Start(eng::AppOptions o) {
-    Boot(o);
-    EXPECT_GE(FramesUntilGameplay(), 0);
-    session->GetWorld().AddSystem(eng::Phase::Input, [this] {
-      if (pending_) pending_(*eng::App::Input());
-      pending_ = nullptr;
-    }, 0);
-    session->RunSeconds(0.5);
+    BootToPlay(o);
     player = game::Player::Current();
     EXPECT_NE(player, nullptr);
     if (player) {
@@ -55,17 +49,6 @@ class InteractionPlay : public PlayFixture {
     EXPECT_NE(aim, nullptr);
     EXPECT_NE(hold, nullptr);
     return player;
-  }
-  void Frame(std::function<void(eng::input::InputState&)> events = {}) {
-    pending_ = std::move(events);
-    session->Frame();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
-  }
-  void Tap(Key k) {
-    Frame([k](auto& in) { in.OnKey(k, true); });
-    Frame([k](auto& in) { in.OnKey(k, false); });
   }
   void TouchCentre() {
     auto* in = eng::App::Input();
@@ -136,9 +119,6 @@ class InteractionPlay : public PlayFixture {
   game::Player* player = nullptr;
   game::PlayerInterarctionManager* aim = nullptr;
   game::PlayerObjectHoldManager* hold = nullptr;
-
- private:
-  std::function<void(eng::input::InputState&)> pending_;
 };
 
 // The player stands inside, 1 m from the closed doors, facing them.

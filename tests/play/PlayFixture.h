@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/InputState.h"
 #include "engine/platform/App.h"
 #include "game/GameApp.h"
 #include "game/core/GameManager.h"
@@ -53,6 +55,28 @@ class PlayFixture : public ::testing::Test {
     }
     return InGameplay() ? limit : -1;
   }
+  // Boots to gameplay with a hook that hands each Frame()'s events to the input state after the
+  // frame's input pump, as a person's input would arrive, then lets the level settle.
+  void BootToPlay(const eng::AppOptions& o, double settleSeconds = 0.5) {
+    Boot(o);
+    EXPECT_GE(FramesUntilGameplay(), 0);
+    session->GetWorld().AddSystem(eng::Phase::Input, [this] {
+      if (pending_) pending_(*eng::App::Input());
+      pending_ = nullptr;
+    }, 0);
+    session->RunSeconds(settleSeconds);
+  }
+  void Frame(std::function<void(eng::input::InputState&)> events = {}) {
+    pending_ = std::move(events);
+    session->Frame();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  void Tap(eng::input::Key k) {
+    Frame([k](auto& in) { in.OnKey(k, true); });
+    Frame([k](auto& in) { in.OnKey(k, false); });
+  }
   int Finish() {
     int rc = session->Finish();
     session.reset();
@@ -64,4 +88,7 @@ class PlayFixture : public ::testing::Test {
   }
   fs::path dataDir;
   std::unique_ptr<eng::AppSession> session;
+
+ private:
+  std::function<void(eng::input::InputState&)> pending_;
 };

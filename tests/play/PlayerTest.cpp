@@ -23,26 +23,12 @@ class PlayerPlay : public PlayFixture {
  protected:
   static constexpr float kDt = 1.f / 60.f;
 
-  // Boots to gameplay and lets the player settle; events given to Frame() are applied after the
-  // frame's input pump, as a person's input would be.
+  // Boots to gameplay and lets the player settle.
   game::Player* Start(eng::AppOptions o) {
-    Boot(o);
-    EXPECT_GE(FramesUntilGameplay(), 0);
-    session->GetWorld().AddSystem(eng::Phase::Input, [this] {
-      if (pending_) pending_(*eng::App::Input());
-      pending_ = nullptr;
-    }, 0);
-    session->RunSeconds(0.5);
+    BootToPlay(o);
     player = game::Player::Current();
     EXPECT_NE(player, nullptr);
     return player;
-  }
-  void Frame(std::function<void(eng::input::InputState&)> events = {}) {
-    pending_ = std::move(events);
-    session->Frame();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Frame();
   }
   void HoldKey(Key k, int frames) {
     Frame([k](auto& in) { in.OnKey(k, true); });
@@ -60,9 +46,6 @@ class PlayerPlay : public PlayFixture {
   }
 
   game::Player* player = nullptr;
-
- private:
-  std::function<void(eng::input::InputState&)> pending_;
 };
 
 TEST_F(PlayerPlay, ThePlayerStandsAtTheSpawnPointWithTheCameraAtItsEyes) {

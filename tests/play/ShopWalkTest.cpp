@@ -23,19 +23,9 @@ using eng::input::Key;
 class ShopWalk : public PlayFixture {
  protected:
   void Start() {
-    Boot(Options());
-    ASSERT_GE(FramesUntilGameplay(), 0);
-    session->GetWorld().AddSystem(eng::Phase::Input, [this] {
-      if (pending_) pending_(*eng::App::Input());
-      pending_ = nullptr;
-    }, 0);
-    session->RunSeconds(0.5);
+    BootToPlay(Options());
     player = game::Player::Current();
     ASSERT_NE(player, nullptr);
-  }
-  void Frame(std::function<void(eng::input::InputState&)> events = {}) {
-    pending_ = std::move(events);
-    session->Frame();
   }
   void Face(float yawDeg, float pitchDeg = 0) {
     player->transform()->SetRotation(eng::math::Euler(0, yawDeg, 0));
@@ -73,17 +63,10 @@ class ShopWalk : public PlayFixture {
     Frame([](auto& in) { in.OnKey(Key::W, false); });
     return arrived;
   }
-  void Tap(Key k) {
-    Frame([k](auto& in) { in.OnKey(k, true); });
-    Frame([k](auto& in) { in.OnKey(k, false); });
-  }
 
   game::Player* player = nullptr;
   std::vector<Vec3> track;
   int framesInWalls = 0;
-
- private:
-  std::function<void(eng::input::InputState&)> pending_;
 };
 
 TEST_F(ShopWalk, ClosedDoorsHoldThePlayerInside) {
