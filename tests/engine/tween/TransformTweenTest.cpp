@@ -111,7 +111,9 @@ TEST_F(TransformTweenTest, RotateTakesTheShortWayUnlessAskedForEulerTurns) {
   for (int f = 0; f < 60; ++f) {
     Frames(1);
     ASSERT_LE(std::fabs(math::Yaw(t->rotation())), 10.01f) << "frame " << f;
-    if (f == 29) EXPECT_NEAR(math::Yaw(t->rotation()), 0.f, 0.05f);
+    if (f == 29) {
+      EXPECT_NEAR(math::Yaw(t->rotation()), 0.f, 0.05f);
+    }
   }
   EXPECT_LT(AngleBetween(t->rotation(), math::Euler(0, 10, 0)), 1e-3f);
 
