@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/AllocCounters.h"
 #include "engine/core/Log.h"
 #include "engine/platform/App.h"
 #include "game/GameApp.h"
@@ -63,7 +64,8 @@ void BM_HeadlessBootToGameplay(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessBootToGameplay)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One frame of the running level (after a couple of seconds of play).
+// One frame of the running level (after a couple of seconds of play), and the heap allocations
+// of such a frame: in the steady state there should be none.
 void BM_LevelFrame(benchmark::State& state) {
   eng::Log::SetConsole(false);
   TempDir dir;
@@ -74,7 +76,13 @@ void BM_LevelFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 2000 && !InGameplay(); ++i) s.Frame();
   s.RunSeconds(2);
-  for (auto _ : state) s.Frame();
+  int64_t frames = 0;
+  alloc_count::Scope allocs;
+  for (auto _ : state) {
+    s.Frame();
+    ++frames;
+  }
+  ReportAllocations(state, allocs.Taken(), frames);
   s.Finish();
   eng::Log::SetConsole(true);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/AllocCounters.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -120,12 +121,14 @@ void BM_LevelFrameWithPeople(benchmark::State& state) {
 
   double frameTotal = 0;
   int64_t frames = 0;
+  alloc_count::Scope allocs;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     s.Frame();
     frameTotal += std::chrono::duration<double>(Clock::now() - t0).count();
     ++frames;
   }
+  ReportAllocations(state, allocs.Taken(), frames);
   const double n = double(std::max<int64_t>(frames, 1));
   state.counters["people"] = double(people);
   state.counters["nav_us"] = gNav.total / n * 1e6;
