@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the game needs to build, run and test.
+# Installs the Debian 12 packages the game needs to build, run and test (python3 runs the content
+# generators under scripts/level/ and the check that content/ is what they write).
 set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config libsdl2-dev libepoxy-dev libbullet-dev librecast-dev
       libimgui-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libstb-dev libfontconfig-dev
       fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0
-      xvfb xauth)
+      xvfb xauth python3)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the object templates under content/templates/: goods on shelves, their boxes, the
-furniture the shop sells (with its boxes) and the fixed props the level places.
+furniture the shop sells (with its boxes), the fixed props the level places, the people and
+the player.
 
 Conventions: a template's root stands on the floor at its footprint centre; furniture faces
 +z (customers stand on the +z side, the back goes against a wall). Sizes are metres.
@@ -651,14 +652,53 @@ def people():
     message_bubble()
 
 
+# ---- the player ------------------------------------------------------------------------------
+
+def player():
+    """The player: a capsule controller with the desktop and touch input, movement and camera
+    controllers side by side (the desktop/mobile switch enables one set), the first-person camera
+    with its hold point, and the child objects its sub-managers live on."""
+    ground = ["Ground", "Furniture", "Default"]
+
+    def movement(kind):
+        return {"type": kind + "PlayerMovementController", "movementSpeed": 10, "gravityValue": -9.81,
+                "groundLayer": ground, "groundCheckRadius": 0.4, "jumpHeight": 1.2}
+
+    camera = node("PlayerCamera", pos=[0, 1.65, 0], comps=[
+        {"type": "DesktopPlayerCameraController", "mouseSensitivity": 40},
+        {"type": "MobilePlayerCameraController", "mouseSensitivity": 10},
+        {"type": "VirtualCamera", "priority": 10, "fieldOfView": 60}], children=[
+        node("CameraForwardPoint", pos=[0, 0, 0.5]),
+        node("DefaultHoldPoint", pos=[0.28, -0.38, 0.75], comps=[{"type": "ObjectHoldPoint", "id": "DefaultHoldPoint"}]),
+    ])
+    managers = [node(n, comps=[{"type": n}]) for n in ["PlayerInterarctionManager", "PlayerObjectHoldManager"]]
+    # Filled in when their parts of the game arrive.
+    later = [node(n) for n in ["PlayerProductsPackManager", "PlayerFurniturePackManager",
+                               "PlayerFurniturePlacementManager", "PlayerTrashManager", "PlayerCleanManager"]]
+    template("Player", node("Player", tag="Player", layer="Player", comps=[
+        {"type": "Player", "isPlayer": True, "cameraForwardPoint": "PlayerCamera/CameraForwardPoint"},
+        {"type": "CharacterHealthController", "maxHealth": 100},
+        {"type": "CharacterController", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0], "stepOffset": 0.3,
+         "slopeLimit": 45},
+        {"type": "DesktopPlayerInputManager"},
+        {"type": "MobilePlayerInputManager", "movementInputMultiplier": 0.1},
+        movement("Desktop"),
+        movement("Mobile"),
+        {"type": "PlayerController"},
+        {"type": "PlayerCollision"},
+        {"type": "PlayerMovement", "enabled": False, "movementSpeed": 5, "useCameraDirectionAsForward": True},
+        {"type": "PlayerPositionTracker"},
+    ], children=[camera, node("Model", comps=[{"type": "Animator"}, {"type": "AnimatorHandler"}, {"type": "PlayerAnimator"}])]
+        + managers + later))
+
+
 def main():
-    # Only this generator's own files are rewritten: other templates in the folder (the player,
-    # HUD parts) are written by hand and stay.
     goods()
     toilets()
     furniture()
     props()
     people()
+    player()
     for name, doc in TEMPLATES.items():
         write_json("templates/%s.json" % name, doc)
 
