@@ -80,6 +80,15 @@ bool OnFinalLeg(const Agent& a) {
 
 int Rank(const Agent& a) { return a.params.avoidancePriority * 2 - (a.boostTime > 0 ? 1 : 0); }
 
+// More important of two agents (a before b), ties between two boosted agents going to the older
+// slot (ia, ib: their places in the step's list).
+bool MoreImportant(const Agent* a, const Agent* b, size_t ia, size_t ib) {
+  int ra = Rank(*a), rb = Rank(*b);
+  if (ra != rb) return ra < rb;
+  if (a->boostTime > 0 && b->boostTime > 0) return ia < ib;
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -182,14 +191,24 @@ void NavWorld::Impl::AfterMeshChange() {
   }
 }
 
+// One step of the crowd, phase by phase. `stepAgents_` holds the agents in the crowd (alive and
+// enabled) in slot order; every phase goes through them in that order.
 void NavWorld::Impl::StepAgents(float dt) {
-  std::vector<Agent*> act;
-  act.reserve(agents.size());
+  stepAgents_.clear();
   for (auto& ap : agents)
-    if (ap->alive && ap->enabled) act.push_back(ap.get());
+    if (ap->alive && ap->enabled) stepAgents_.push_back(ap.get());
+  KeepOnMesh(dt);
+  SteerAlongPaths();
+  AvoidOthers();
+  Accelerate(dt);
+  PushApart();
+  MoveOverMesh(dt);
+  Turn(dt);
+}
 
-  // 1. On the mesh, path still valid.
-  for (Agent* a : act) {
+// 1. On the mesh, path still valid; who walks this step.
+void NavWorld::Impl::KeepOnMesh(float dt) {
+  for (Agent* a : stepAgents_) {
     if (!a->ref || !navMesh->isValidPolyRef(a->ref)) {
       bool had = a->ref != 0;
       if (PlaceAgent(*a, a->pos, had ? kResnapExtents : kPlaceExtents) && a->hasTarget) a->replanPending = true;
@@ -213,16 +232,11 @@ void NavWorld::Impl::StepAgents(float dt) {
       a->desiredSpeed = 0;
     }
   }
+}
 
-  auto moreImportant = [](const Agent* a, const Agent* b, size_t ia, size_t ib) {
-    int ra = Rank(*a), rb = Rank(*b);
-    if (ra != rb) return ra < rb;
-    if (a->boostTime > 0 && b->boostTime > 0) return ia < ib;
-    return false;
-  };
-
-  // 2. Desired velocity along the path.
-  for (Agent* a : act) {
+// 2. Desired velocity along the path; arrival.
+void NavWorld::Impl::SteerAlongPaths() {
+  for (Agent* a : stepAgents_) {
     if (!a->active) continue;
     const AgentParams& p = a->params;
     const float range = CollisionRange(*a);
@@ -288,36 +302,35 @@ void NavWorld::Impl::StepAgents(float dt) {
     a->desiredSpeed = speed;
     a->dvel = dir * speed;
   }
+}
 
-  // 3. Avoidance.
-  struct Nei {
-    float d2;
-    size_t idx;
-  };
-  std::vector<Nei> neis;
-  for (size_t i = 0; i < act.size(); ++i) {
-    Agent* a = act[i];
+// 3. Avoidance: a velocity that keeps clear of the others and of the mesh edges.
+void NavWorld::Impl::AvoidOthers() {
+  for (size_t i = 0; i < stepAgents_.size(); ++i) {
+    Agent* a = stepAgents_[i];
     if (!a->active) continue;
     a->nvel = a->dvel;
     if (a->desiredSpeed < 0.01f) continue;
     const float range = CollisionRange(*a);
-    neis.clear();
-    for (size_t j = 0; j < act.size(); ++j) {
-      Agent* b = act[j];
+    neighbours_.clear();
+    for (size_t j = 0; j < stepAgents_.size(); ++j) {
+      Agent* b = stepAgents_[j];
       if (j == i || !b->ref) continue;
       Vec3 diff = b->pos - a->pos;
       if (std::fabs(diff.y) >= (a->params.height + b->params.height) * 0.5f) continue;
       float d2 = diff.x * diff.x + diff.z * diff.z;
       if (d2 > range * range) continue;
-      if (b->active && moreImportant(a, b, i, j)) continue;  // it steps aside for us
-      neis.push_back({d2, j});
+      if (b->active && MoreImportant(a, b, i, j)) continue;  // it steps aside for us
+      neighbours_.push_back({d2, j});
     }
-    if (neis.empty()) continue;
-    std::sort(neis.begin(), neis.end(), [](const Nei& x, const Nei& y) { return x.d2 != y.d2 ? x.d2 < y.d2 : x.idx < y.idx; });
-    if (neis.size() > size_t(kMaxNeighbours)) neis.resize(size_t(kMaxNeighbours));
+    if (neighbours_.empty()) continue;
+    std::sort(neighbours_.begin(), neighbours_.end(), [](const Neighbour& x, const Neighbour& y) {
+      return x.d2 != y.d2 ? x.d2 < y.d2 : x.idx < y.idx;
+    });
+    if (neighbours_.size() > size_t(kMaxNeighbours)) neighbours_.resize(size_t(kMaxNeighbours));
     avoidance->reset();
-    for (const Nei& n : neis) {
-      const Agent* b = act[n.idx];
+    for (const Neighbour& n : neighbours_) {
+      const Agent* b = stepAgents_[n.idx];
       const Vec3 bv = b->active ? b->vel : Vec3(0.f);
       const Vec3 bd = b->active ? b->dvel : Vec3(0.f);
       avoidance->addCircle(&b->pos.x, b->params.radius, &bv.x, &bd.x);
@@ -333,9 +346,11 @@ void NavWorld::Impl::StepAgents(float dt) {
     avoidance->sampleVelocityAdaptive(&a->pos.x, a->params.radius, a->desiredSpeed, &a->vel.x, &a->dvel.x, &a->nvel.x,
                                       &avoidanceParams, nullptr);
   }
+}
 
-  // 4. Integrate, limited by acceleration; never past the end of the path in one step.
-  for (Agent* a : act) {
+// 4. Integrate, limited by acceleration; never past the end of the path in one step.
+void NavWorld::Impl::Accelerate(float dt) {
+  for (Agent* a : stepAgents_) {
     if (!a->active) continue;
     Vec3 dv = a->nvel - a->vel;
     dv.y = 0;
@@ -349,24 +364,26 @@ void NavWorld::Impl::StepAgents(float dt) {
     }
     a->npos = a->pos + a->vel * dt;
   }
+}
 
-  // 5. Overlaps: walkers are pushed apart; standing agents never move.
-  std::vector<Vec3> disp(act.size());
+// 5. Overlaps: walkers are pushed apart; standing agents never move.
+void NavWorld::Impl::PushApart() {
+  pushes_.assign(stepAgents_.size(), Vec3(0.f));
   for (int iter = 0; iter < kCollisionIterations; ++iter) {
-    for (size_t i = 0; i < act.size(); ++i) {
-      Agent* a = act[i];
-      disp[i] = Vec3(0.f);
+    for (size_t i = 0; i < stepAgents_.size(); ++i) {
+      Agent* a = stepAgents_[i];
+      pushes_[i] = Vec3(0.f);
       if (!a->active) continue;
       float w = 0;
-      for (size_t j = 0; j < act.size(); ++j) {
-        Agent* b = act[j];
+      for (size_t j = 0; j < stepAgents_.size(); ++j) {
+        Agent* b = stepAgents_[j];
         if (j == i || !b->ref) continue;
         float share = 0.5f;
         if (!b->active)
           share = 1.f;
-        else if (moreImportant(a, b, i, j))
+        else if (MoreImportant(a, b, i, j))
           share = 0.f;
-        else if (moreImportant(b, a, j, i))
+        else if (MoreImportant(b, a, j, i))
           share = 1.f;
         if (share <= 0) continue;
         Vec3 diff = a->npos - b->npos;
@@ -382,20 +399,22 @@ void NavWorld::Impl::StepAgents(float dt) {
           if (glm::length(side) < 1e-4f) side = Vec3(i < j ? -1.f : 1.f, 0, 0);
           diff = glm::normalize(side);
           dist = 1.f;
-          disp[i] += diff * (r * share * kCollisionResolveFactor);
+          pushes_[i] += diff * (r * share * kCollisionResolveFactor);
         } else {
-          disp[i] += diff * ((r - dist) / dist * share * kCollisionResolveFactor);
+          pushes_[i] += diff * ((r - dist) / dist * share * kCollisionResolveFactor);
         }
         w += 1.f;
       }
-      if (w > 0) disp[i] /= w;
+      if (w > 0) pushes_[i] /= w;
     }
-    for (size_t i = 0; i < act.size(); ++i)
-      if (act[i]->active) act[i]->npos += disp[i];
+    for (size_t i = 0; i < stepAgents_.size(); ++i)
+      if (stepAgents_[i]->active) stepAgents_[i]->npos += pushes_[i];
   }
+}
 
-  // 6. Move along the mesh surface.
-  for (Agent* a : act) {
+// 6. Move along the mesh surface; stuck walkers count as more important for a while.
+void NavWorld::Impl::MoveOverMesh(float dt) {
+  for (Agent* a : stepAgents_) {
     if (!a->active) continue;
     Vec3 old = a->pos;
     if (a->corridor.movePosition(&a->npos.x, query.get(), &filter)) {
@@ -411,9 +430,11 @@ void NavWorld::Impl::StepAgents(float dt) {
     if (a->stuckTime > kStuckBoostAfter) a->boostTime = kBoostDuration;
     a->remaining = PathLength(*a);
   }
+}
 
-  // 7. Facing.
-  for (Agent* a : act) {
+// 7. Facing.
+void NavWorld::Impl::Turn(float dt) {
+  for (Agent* a : stepAgents_) {
     if (!a->updateRotation || !a->ref) continue;
     if (Len2D(a->vel) < 0.1f) continue;
     float want = std::atan2(a->vel.x, a->vel.z) * math::kRad2Deg;

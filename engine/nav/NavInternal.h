@@ -143,7 +143,24 @@ struct NavWorld::Impl {
   void RefreshCorners(Agent& a);
   void ClearPath(Agent& a);
   void AfterMeshChange();
+  // One step of the crowd: the phases below, in this order.
   void StepAgents(float dt);
+  void KeepOnMesh(float dt);  // back on the mesh, paths re-planned where they broke; who walks
+  void SteerAlongPaths();     // the velocity each walker wants along its path; arrivals halt
+  void AvoidOthers();         // that velocity bent round the others and the mesh edges
+  void Accelerate(float dt);  // towards it within the acceleration, never past the path's end
+  void PushApart();           // overlapping walkers parted; standing agents never move
+  void MoveOverMesh(float dt);  // along the mesh surface; who is stuck
+  void Turn(float dt);        // facing towards the velocity
+
+  // Scratch of the step, kept from step to step so that a step allocates nothing.
+  struct Neighbour {
+    float d2;
+    size_t idx;  // in stepAgents_
+  };
+  std::vector<Agent*> stepAgents_;
+  std::vector<Neighbour> neighbours_;
+  std::vector<Vec3> pushes_;
 };
 
 }  // namespace eng::nav
