@@ -2,21 +2,19 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
-#include "engine/physics/Layers.h"
-#include "engine/data/Prefab.h"
 #include "engine/platform/App.h"
 #include "game/GameApp.h"
 
 int main(int argc, char** argv) {
-  eng::AppOptions opt = eng::ParseCommandLine(argc, argv);
+  const eng::AppHooks hooks = game::MakeAppHooks();
+  eng::AppOptions opt = eng::ParseCommandLine(argc, argv, hooks.Rules());
   if (opt.help) {
-    std::printf("flushmart: run a small shop.\n%s", eng::CommandLineHelp().c_str());
+    std::printf("flushmart: run a small shop.\n%s", eng::CommandLineHelp(hooks.Rules()).c_str());
     return 0;
   }
   if (!opt.errors.empty()) {
-    for (auto& e : opt.errors) std::fprintf(stderr, "flushmart: %s\n", e.c_str());
-    std::fprintf(stderr, "%s", eng::CommandLineHelp().c_str());
-    return 64;
+    for (auto& e : opt.errors) eng::Log::Error(e);
+    return eng::kUsageExit;
   }
-  return eng::App::Run(opt, game::MakeAppHooks());
+  return eng::App::Run(opt, hooks);
 }

@@ -80,7 +80,7 @@ void BM_LevelFrameWithPeople(benchmark::State& state) {
   eng::AppOptions o;
   o.headless = true;
   o.dataDir = dir.path.string();
-  if (wanted > 0) o.sets = {{"DebugPeopleDemo", "1"}};
+  if (wanted > 0) o.debug = {"people-demo"};
   eng::AppSession s;
   if (!s.Start(o, game::MakeAppHooks())) {
     state.SkipWithError("the game did not start");

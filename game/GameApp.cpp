@@ -18,6 +18,7 @@ eng::AppHooks MakeAppHooks() {
   h.appFolderName = "flushmart";
   h.storeFileName = "prefs.db";
   h.keyType = [](const std::string& key) { return KnownKeyType(key); };
+  h.debugSwitches = {{"people-demo", "a crowd walks into the shop and queues, for looking at people"}};
   h.onStart = [](eng::World&, const eng::AppOptions&) {
     AppLifetime::quitting = false;
     eng::data::SetLayerResolver([](std::string_view name) { return eng::physics::LayerFromName(name); });

@@ -43,37 +43,10 @@ AppState& S() {
   return s;
 }
 
-bool ParseDouble(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end && *end == 0 && !s.empty() && std::isfinite(out);
-}
-
 std::string DefaultDataDir(const std::string& app) {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / app).string();
   if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share" / app).string();
   return (fs::current_path() / ("." + app)).string();
-}
-
-void ApplySet(const std::string& keySpec, const std::string& value, const AppHooks& hooks) {
-  auto& prefs = data::Prefs();
-  std::string key = keySpec, type;
-  if (auto colon = keySpec.rfind(':'); colon != std::string::npos) {
-    key = keySpec.substr(0, colon);
-    type = keySpec.substr(colon + 1);
-  }
-  if (type.empty() && hooks.keyType) type = hooks.keyType(key);
-  if (type.empty()) {
-    for (auto& [k, v] : prefs.All())
-      if (k == key) type = data::TypeName(v);
-  }
-  double d = 0;
-  bool numeric = ParseDouble(value, d);
-  if (type.empty()) type = numeric ? (value.find_first_of(".eE") == std::string::npos ? "int" : "float") : "string";
-  if (type == "int" && numeric) prefs.SetInt(key, int(d));
-  else if (type == "float" && numeric) prefs.SetFloat(key, float(d));
-  else if (type == "string") prefs.SetString(key, value);
-  else Log::Error("--set " + keySpec + "=" + value + ": not a " + type);
 }
 
 bool WriteScreenshot(const std::string& path) {
@@ -92,86 +65,6 @@ bool WriteScreenshot(const std::string& path) {
   return true;
 }
 }  // namespace
-
-AppOptions ParseCommandLine(int argc, char** argv) {
-  AppOptions o;
-  auto need = [&](int& i, const std::string& name) -> std::optional<std::string> {
-    if (i + 1 >= argc) {
-      o.errors.push_back(name + " needs a value");
-      return std::nullopt;
-    }
-    return std::string(argv[++i]);
-  };
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    double d = 0;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--mobile") o.mobile = true;
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--seconds") {
-      if (auto v = need(i, a)) {
-        if (ParseDouble(*v, d) && d >= 0) o.seconds = d;
-        else o.errors.push_back("--seconds wants a number of seconds: " + *v);
-      }
-    } else if (a == "--at") {
-      if (auto v = need(i, a)) {
-        if (ParseDouble(*v, d) && d >= 0) o.screenshotAt = d;
-        else o.errors.push_back("--at wants a number of seconds: " + *v);
-      }
-    } else if (a == "--seed") {
-      if (auto v = need(i, a)) {
-        char* end = nullptr;
-        unsigned long long s = std::strtoull(v->c_str(), &end, 10);
-        if (end && *end == 0 && !v->empty()) o.seed = s;
-        else o.errors.push_back("--seed wants a whole number: " + *v);
-      }
-    } else if (a == "--width" || a == "--height") {
-      if (auto v = need(i, a)) {
-        int n = std::atoi(v->c_str());
-        if (n < 64 || n > 8192) o.errors.push_back(a + " out of range: " + *v);
-        else (a == "--width" ? o.width : o.height) = n;
-      }
-    } else if (a == "--data-dir") {
-      if (auto v = need(i, a)) o.dataDir = *v;
-    } else if (a == "--content-dir") {
-      if (auto v = need(i, a)) o.contentDir = *v;
-    } else if (a == "--log") {
-      if (auto v = need(i, a)) o.logFile = *v;
-    } else if (a == "--screenshot") {
-      if (auto v = need(i, a)) o.screenshot = *v;
-    } else if (a == "--dump-state") {
-      if (auto v = need(i, a)) o.dumpState = *v;
-    } else if (a == "--input") {
-      if (auto v = need(i, a)) o.inputFile = *v;
-    } else if (a == "--set") {
-      if (auto v = need(i, a)) {
-        auto eq = v->find('=');
-        if (eq == std::string::npos || eq == 0) o.errors.push_back("--set wants KEY=VALUE: " + *v);
-        else o.sets.emplace_back(v->substr(0, eq), v->substr(eq + 1));
-      }
-    } else {
-      o.errors.push_back("unknown option: " + a);
-    }
-  }
-  return o;
-}
-
-std::string CommandLineHelp() {
-  return "Options:\n"
-         "  --headless            no window: null renderer, fixed 60 Hz steps, as fast as possible\n"
-         "  --seconds N           run N seconds of game time, then quit\n"
-         "  --data-dir DIR        where the saved game lives\n"
-         "  --set KEY=VALUE       store a value before start (KEY:int=, KEY:float=, KEY:string= to choose)\n"
-         "  --seed N              random seed (same seed and input replay the same game)\n"
-         "  --input FILE          scripted input (keys, mouse, touches, widget presses)\n"
-         "  --log FILE            also write the log to FILE\n"
-         "  --screenshot FILE     save a PNG of the window ...\n"
-         "  --at S                ... at S seconds of game time (default 3)\n"
-         "  --dump-state FILE     write the game's state as JSON on exit\n"
-         "  --mobile              touch controls\n"
-         "  --width W --height H  window size\n"
-         "  --content-dir DIR     content folder\n";
-}
 
 input::InputState* App::Input() { return S().input.get(); }
 render::IRenderer* App::Renderer() { return S().renderer.get(); }
@@ -225,6 +118,7 @@ AppSession::~AppSession() {
 }
 World& AppSession::GetWorld() { return *impl_->world; }
 bool AppSession::QuitRequested() const { return S().quit; }
+int AppSession::ExitCode() const { return impl_->exitCode; }
 
 bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
   auto& s = S();
@@ -233,14 +127,41 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
   m.hooks = hooks;
   s.options = opt;
   s.quit = false;
-  if (!opt.logFile.empty() && !Log::SetFile(opt.logFile)) Log::Error("Cannot open log file " + opt.logFile);
+  m.exitCode = 0;
+  // The options that need files are checked before anything else happens, so a refused run
+  // leaves no trace: no store opened, no window.
+  auto refuse = [&](int code) {
+    if (!opt.logFile.empty()) Log::SetFile("");
+    m.exitCode = code;
+    return false;
+  };
+  if (!opt.logFile.empty() && !Log::SetFile(opt.logFile)) {
+    Log::Error("--log " + opt.logFile + ": cannot be written");
+    return refuse(kUsageExit);
+  }
+  std::vector<SetEntry> sets;
+  for (auto& [k, v] : opt.sets) {
+    std::string why;
+    auto e = CheckSet(k, v, hooks.Rules(), &why);
+    if (!e) {
+      Log::Error(why);
+      return refuse(kUsageExit);
+    }
+    sets.push_back(std::move(*e));
+  }
+  m.haveScript = !opt.inputFile.empty();
+  if (m.haveScript && !m.script.LoadFile(opt.inputFile, nullptr)) return refuse(kUsageExit);  // logged line by line
   Random::Seed(opt.seed);
   Time::Reset();
   if (!opt.contentDir.empty()) data::Content::SetRoot(opt.contentDir);
 
   std::string dataDir = opt.dataDir.empty() ? DefaultDataDir(hooks.appFolderName) : opt.dataDir;
   data::SetPrefs(std::make_unique<data::SqlitePrefStore>(fs::path(dataDir) / hooks.storeFileName));
-  for (auto& [k, v] : opt.sets) ApplySet(k, v, hooks);
+  for (auto& e : sets) {
+    if (auto* i = std::get_if<int>(&e.value)) data::Prefs().SetInt(e.key, *i);
+    else if (auto* f = std::get_if<float>(&e.value)) data::Prefs().SetFloat(e.key, *f);
+    else data::Prefs().SetString(e.key, std::get<std::string>(e.value));
+  }
   data::Prefs().Commit();
 
   m.fixedStep = opt.headless || !opt.screenshot.empty() || opt.seconds.has_value() || !opt.inputFile.empty();
@@ -249,7 +170,8 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
     if (!m.window->Create(hooks.title, opt.width, opt.height)) {
       Log::Error("No window could be opened; run with --headless");
       m.window.reset();
-      return false;
+      data::SetPrefs(nullptr);
+      return refuse(2);
     }
     s.renderer = render::CreateGLRenderer();
     m.winW = m.window->DrawableWidth();
@@ -261,11 +183,6 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
   }
   s.input = std::make_unique<input::InputState>();
   s.input->SetScreenSize(m.winW, m.winH);
-  if (!opt.inputFile.empty()) {
-    std::string err;
-    m.haveScript = true;
-    if (!m.script.LoadFile(opt.inputFile, &err)) Log::Error("Input file: " + err);
-  }
 
   m.world = std::make_unique<World>();
   World& world = *m.world;
@@ -326,7 +243,7 @@ void AppSession::Frame() {
   }
   m.world->Step(dt);
   // The picture is read before the swap: afterwards the back buffer is undefined.
-  if (!m.opt.screenshot.empty() && !m.shotTaken && Time::time + 1e-6 >= m.opt.screenshotAt) {
+  if (!m.opt.screenshot.empty() && !m.shotTaken && Time::time + 1e-6 >= m.opt.ScreenshotTime()) {
     m.shotTaken = true;
     if (m.opt.headless) Log::Warning("--screenshot needs a window; no picture in headless mode");
     else if (!WriteScreenshot(m.opt.screenshot)) m.exitCode = 3;
@@ -381,7 +298,7 @@ int AppSession::Finish() {
 
 int App::Run(const AppOptions& opt, const AppHooks& hooks) {
   AppSession session;
-  if (!session.Start(opt, hooks)) return 2;
+  if (!session.Start(opt, hooks)) return session.ExitCode();
   while (!session.QuitRequested()) session.Frame();
   return session.Finish();
 }

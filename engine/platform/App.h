@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Fields.h"
+#include "engine/platform/CommandLine.h"
 
 namespace eng {
 
@@ -19,28 +20,6 @@ namespace render {
 class IRenderer;
 }
 
-struct AppOptions {
-  bool headless = false;
-  std::optional<double> seconds;  // game seconds to run, then quit
-  std::string dataDir;            // preference store folder
-  std::string contentDir;
-  std::vector<std::pair<std::string, std::string>> sets;  // --set KEY=VALUE
-  uint64_t seed = 12345;
-  std::string logFile;
-  std::string screenshot;
-  double screenshotAt = 3.0;
-  std::string dumpState;
-  std::string inputFile;
-  bool mobile = false;
-  int width = 1280, height = 720;
-  bool help = false;
-  std::vector<std::string> errors;
-};
-
-// Parses argv; unknown or malformed options are collected in `errors`.
-AppOptions ParseCommandLine(int argc, char** argv);
-std::string CommandLineHelp();
-
 struct AppHooks {
   std::string title = "Game";
   std::string firstScene = "Boot";
@@ -48,12 +27,16 @@ struct AppHooks {
   std::string appFolderName = "game";
   // Type of a stored key the game knows ("float", "int", "string"), empty if unknown.
   std::function<std::string(const std::string& key)> keyType;
+  // The per-run switches `--debug NAME` accepts.
+  std::vector<DebugSwitch> debugSwitches;
   // After the world and services exist, before the first scene loads.
   std::function<void(World&, const AppOptions&)> onStart;
   // When quitting begins (before every OnApplicationQuit).
   std::function<void()> onQuit;
   // Adds the game's sections to a state dump.
   std::function<void(Json&)> dump;
+
+  CommandLineRules Rules() const { return {keyType, debugSwitches}; }
 };
 
 // One run of the game, frame by frame: App::Run drives it to the end, tests drive it themselves.
@@ -63,8 +46,12 @@ class AppSession {
   ~AppSession();
   AppSession(const AppSession&) = delete;
   AppSession& operator=(const AppSession&) = delete;
-  // Opens the saved game, the window (unless headless) and the first scene.
+  // Opens the saved game, the window (unless headless) and the first scene. False when the run
+  // cannot start (the reason is logged once); ExitCode() then says how the process should end:
+  // kUsageExit for an option that fails its checks here (an input script or log file that
+  // cannot be read or written, a --set value of the wrong type), 2 when no window opens.
   bool Start(const AppOptions& options, const AppHooks& hooks);
+  int ExitCode() const;
   // One frame (fixed 1/60 s when headless, scripted, timed or taking a screenshot).
   void Frame();
   bool QuitRequested() const;

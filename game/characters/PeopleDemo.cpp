@@ -6,7 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/data/Prefab.h"
-#include "engine/data/PrefStore.h"
+#include "engine/platform/App.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterLine.h"
 #include "game/characters/MovementBehaviours.h"
@@ -87,13 +87,13 @@ void PeopleDemoQueueBehaviour::LeaveLine() {
 // ---- PeopleDemo ----
 
 void PeopleDemo::Fields(eng::FieldVisitor& v) {
-  v("prefKey", prefKey)("customerTemplate", customerTemplate)("count", count)("spawnEvery", spawnEvery)(
+  v("debugSwitch", debugSwitch)("customerTemplate", customerTemplate)("count", count)("spawnEvery", spawnEvery)(
       "serveTime", serveTime)("line", line)("spawnPoints", spawnPoints)("leavePoints", leavePoints)(
       "wanderCenter", wanderCenter)("viewCamera", viewCamera);
 }
 
 void PeopleDemo::Start() {
-  on_ = eng::data::Prefs().GetInt(prefKey, 0) == 1;
+  on_ = eng::App::Options().Debug(debugSwitch);
   if (!on_) return;
   eng::Log::Info("People demo on: " + std::to_string(count) + " people queueing");
   nextSpawn_ = eng::Time::time;

@@ -1,7 +1,8 @@
 #pragma once
-// A crowd for looking at people: screenshots, tuning walks and queues. OFF unless the saved
-// value named by `prefKey` is 1, so a normal run never sees it:
-//   flushmart --set DebugPeopleDemo=1 [--screenshot q.png --at 20 ...]
+// A crowd for looking at people: screenshots, tuning walks and queues. OFF unless the run's
+// debug switch named by `debugSwitch` is on (a per-run option, never saved), so a normal run
+// never sees it:
+//   flushmart --debug people-demo [--screenshot q.png --at 20 ...]
 // While on, people from the template come from the spawn points in turn (one every
 // `spawnEvery` seconds until `count` are about), walk into the shop and queue in `line`. The
 // person at the front waits `serveTime` seconds and leaves by the nearer leave point, the
@@ -52,7 +53,7 @@ class PeopleDemoQueueBehaviour : public Behaviour {
 class PeopleDemo : public eng::Component {
   TYPE_INFO(PeopleDemo, eng::Component)
  public:
-  std::string prefKey = "DebugPeopleDemo";
+  std::string debugSwitch = "people-demo";
   std::string customerTemplate = "Customer";
   int count = 12;
   float spawnEvery = 0.6f;

@@ -643,10 +643,10 @@ def message_bubbles():
 
 
 def people_demo():
-    # Off unless the saved value DebugPeopleDemo is 1 (run with --set DebugPeopleDemo=1): a
+    # Off unless the run has the debug switch people-demo (flushmart --debug people-demo): a
     # crowd walks in from both street ends and queues in the shop, for looking at people.
     return node("PeopleDemo", comps=[{
-        "type": "PeopleDemo", "prefKey": "DebugPeopleDemo", "customerTemplate": "Customer", "count": 12,
+        "type": "PeopleDemo", "debugSwitch": "people-demo", "customerTemplate": "Customer", "count": 12,
         "spawnEvery": 0.6, "line": "PeopleDemo/DemoLine",
         "spawnPoints": ["CustomersManager/LeftSpawnPoint", "CustomersManager/RightSpawnPoint"],
         "leavePoints": ["CustomersManager/LeftLeavePoint", "CustomersManager/RightLeavePoint"],

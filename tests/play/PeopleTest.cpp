@@ -415,7 +415,7 @@ TEST_F(PeopleLevel, ThePeopleDemoIsOffInANormalRun) {
 
 class PeopleDemoLevel : public PeopleLevel {
  protected:
-  void Adjust(eng::AppOptions& o) override { o.sets.push_back({"DebugPeopleDemo", "1"}); }
+  void Adjust(eng::AppOptions& o) override { o.debug.push_back("people-demo"); }
 };
 
 TEST_F(PeopleDemoLevel, TheDemoQueuesPeopleInTheShop) {
