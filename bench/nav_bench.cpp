@@ -16,7 +16,7 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/Colliders.h"
-#include "engine/physics/Layers.h"
+#include "game/core/PhysicsLayers.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ using eng::nav::NavMesh;
 using eng::nav::NavMeshAgent;
 using eng::nav::NavMeshObstacle;
 using eng::nav::NavSystem;
-namespace layer = eng::physics::layer;
+namespace layer = game::layers;
 
 constexpr float kDt = 1.f / 60.f;
 
@@ -78,6 +78,7 @@ struct Scene {
     eng::Log::SetConsole(false);
     eng::Random::Seed(11);
     eng::Time::timeScale = 1;
+    game::layers::InstallPhysicsLayers();
     BuildLevel(*world);
   }
   ~Scene() {

@@ -1,9 +1,9 @@
 #include "game/GameApp.h"
 
 #include "engine/data/Prefab.h"
-#include "engine/physics/Layers.h"
 #include "game/characters/CharacterDump.h"
 #include "game/core/GameManager.h"
+#include "game/core/PhysicsLayers.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SingletonComponent.h"
 #include "game/interaction/InteractionDump.h"
@@ -21,7 +21,7 @@ eng::AppHooks MakeAppHooks() {
   h.debugSwitches = {{"people-demo", "a crowd walks into the shop and queues, for looking at people"}};
   h.onStart = [](eng::World&, const eng::AppOptions&) {
     AppLifetime::quitting = false;
-    eng::data::SetLayerResolver([](std::string_view name) { return eng::physics::LayerFromName(name); });
+    layers::InstallPhysicsLayers();
   };
   h.onQuit = [] { AppLifetime::quitting = true; };
   h.dump = [](eng::Json& j) {

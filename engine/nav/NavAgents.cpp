@@ -337,7 +337,7 @@ void NavWorld::Impl::AvoidOthers() {
     }
     // The mesh edges close by count too: without them the avoidance happily picks a way round
     // another agent that runs into a wall, and the agent ends up pressed against the wall or a
-    // door post, pushing at full speed (seen in the door crowd).
+    // door post, pushing at full speed (seen in a crowd at a doorway).
     for (int s = 0; s < a->boundary.getSegmentCount(); ++s) {
       const float* seg = a->boundary.getSegment(s);
       if (dtTriArea2D(&a->pos.x, seg, seg + 3) < 0.f) continue;

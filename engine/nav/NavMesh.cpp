@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -12,7 +13,7 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/Colliders.h"
-#include "engine/physics/Layers.h"
+#include "engine/physics/Physics.h"
 
 namespace eng::nav {
 
@@ -170,7 +171,6 @@ void NavMeshBuildSettings::Fields(FieldVisitor& v) {
 }
 
 BuildInput NavMesh::GatherFromWorld(const World& world, const NavMeshBuildSettings& settings) {
-  namespace layer = physics::layer;
   Gathered g;
   BuildInput& in = g.in;
   in.cellSize = settings.cellSize;
@@ -183,15 +183,13 @@ BuildInput NavMesh::GatherFromWorld(const World& world, const NavMeshBuildSettin
   in.maxObstacles = settings.maxObstacles;
 
   for (physics::Collider* c : world.FindObjectsOfType<physics::Collider>()) {
-    if (!c->enabled() || c->isTrigger || c->IsDestroying()) continue;
+    if (!c->enabled() || c->IsDestroying()) continue;
+    const physics::WalkRole role = physics::Physics::WalkRoleOf(*c);
+    if (role == physics::WalkRole::None) continue;
+    const bool floor = role == physics::WalkRole::Floor;
+    // Walking agents, and things an obstacle carves at run time, stay out of the bake.
     const GameObject* go = c->gameObject();
-    const int l = go->layer();
-    const bool floor = l == layer::kGround;
-    const bool solid = l == layer::kWall || l == layer::kFurniture || l == layer::kDefault;
-    if (!floor && !solid) continue;
-    // Things that move, and things an obstacle carves at run time, stay out of the bake.
-    if (c->attachedRigidbody() || go->GetComponentInParent<NavMeshObstacle>() || go->GetComponentInParent<NavMeshAgent>())
-      continue;
+    if (go->GetComponentInParent<NavMeshObstacle>() || go->GetComponentInParent<NavMeshAgent>()) continue;
     AddCollider(g, *c, floor);
   }
   if (g.floors == 0) {
@@ -212,8 +210,19 @@ bool NavMesh::BuildFromWorld(World& world, const NavMeshBuildSettings& settings)
   if (!NavSystem::IsInstalled() || NavSystem::world() != &world) NavSystem::Install(world);
   const auto t0 = std::chrono::steady_clock::now();
   BuildInput in = GatherFromWorld(world, settings);
-  if (in.vertices.empty())
-    Log::Error("Navigation: nothing to build the mesh from (no collider on the \"Ground\" layer)");
+  if (in.vertices.empty()) {
+    // Names the floor layers of the game's setup, as the level's data does.
+    std::string floors;
+    int count = 0;
+    const physics::LayerSetup& layers = physics::Physics::layers();
+    for (int l = 0; l < physics::kLayerCount; ++l)
+      if (layers.floorLayers & physics::Bit(l)) {
+        floors += (count++ ? ", \"" : "\"") + layers.names[size_t(l)] + "\"";
+      }
+    Log::Error(count ? "Navigation: nothing to build the mesh from (no collider on the " + floors +
+                           (count > 1 ? " layers)" : " layer)")
+                     : std::string("Navigation: nothing to build the mesh from (no floor layer is set up)"));
+  }
   bool ok = Nav()->Build(in);
   if (ok) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -1,15 +1,16 @@
 #pragma once
 // The navigation mesh of the loaded level: built from its colliders, and queried by game code.
 //
-// What is walkable (gathered from the objects active in the world, enabled non-trigger colliders):
-//  - colliders on the "Ground" layer are floor (their upward faces; slopes up to 45 degrees);
-//  - colliders on "Wall", "Furniture" and "Default" are solid: their footprints are cut out of
-//    the mesh (from a little below their bottom to a little above their top, so nothing is left
-//    walkable on top of or inside them) and the mesh keeps the agent radius away from them;
-//    a solid high enough above the floor to walk under is left out of the cut;
-//  - everything else is ignored (triggers, "Player", "Character", "Holdable", "Interactable", ...),
-//    and so are colliders that move (part of a Rigidbody, on a NavMeshAgent) and colliders on or
-//    below a NavMeshObstacle (it carves them at run time instead).
+// What is walkable (gathered from the objects active in the world, enabled colliders), by
+// Physics::WalkRoleOf, the one rule of what is floor and what is solid (the game's layer setup):
+//  - floor colliders: their upward faces (slopes up to 45 degrees);
+//  - solid colliders: their footprints are cut out of the mesh (from a little below their bottom
+//    to a little above their top, so nothing is left walkable on top of or inside them) and the
+//    mesh keeps the agent radius away from them; a solid high enough above the floor to walk
+//    under is left out of the cut;
+//  - everything else is ignored (triggers, colliders on other layers, colliders that move: part
+//    of a Rigidbody or a character controller), and so are colliders on or below a NavMeshAgent
+//    or a NavMeshObstacle (it carves them at run time instead).
 // Footprints of boxes are exact (turned and tilted alike); spheres, capsules and meshes are cut
 // as the convex outline of their shape.
 //

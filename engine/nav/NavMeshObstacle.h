@@ -1,6 +1,6 @@
 #pragma once
 // A shape cut out of the navigation mesh while the component is enabled in an active object:
-// furniture, a closed cabin, the wall of a store extension that is not open yet. Enabling
+// a piece that can be moved, a closed door, a wall that will open later. Enabling
 // carves it, disabling opens the mesh again (the mesh changes in the next crowd step; agents
 // with a destination re-plan then, and an agent standing inside is put beside it).
 //

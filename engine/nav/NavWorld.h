@@ -32,11 +32,11 @@ struct BuildHull {
 };
 
 struct BuildInput {
-  // Walkable and solid geometry as a triangle soup: floors, walls, furniture. Three indices per
+  // Walkable and solid geometry as a triangle soup: floors, walls, fittings. Three indices per
   // triangle; a triangle faces up when (v1 - v0) x (v2 - v0) points up.
   std::vector<Vec3> vertices;
   std::vector<int> triangles;
-  // Footprints cut out of the mesh (closed furniture boxes would otherwise leave walkable
+  // Footprints cut out of the mesh (closed boxes would otherwise leave walkable
   // islands on top of and inside them). The box is marked unwalkable from a little below its
   // bottom to a little above its top; the mesh keeps agentRadius away from it.
   std::vector<BuildBox> blockers;

@@ -4,11 +4,12 @@
 // A collider on an object (or on a child of an object) that carries a Rigidbody is one part of
 // that rigid body; all of them together make one compound body. A collider with no Rigidbody
 // above it is static: moving its Transform moves it (the physics step notices), and once it has
-// moved it is treated as kinematic, so triggers see it (customers walked by navigation, carried
-// props).
+// moved it is treated as kinematic, so triggers see it (people walked by navigation, things
+// carried by hand).
 //
 // The object's layer (GameObject::layer()) is the collider's layer; its tag is the object's tag.
-// Colliders on the "Player" and "Character" layers count as moving from the start.
+// Colliders on the moving layers of the layer setup (Physics::SetLayers) count as moving from
+// the start.
 // Disabling a collider, or deactivating its object, takes it out of the simulation, the queries
 // and the triggers (exit events fire at once for the triggers it was inside; so does destroying
 // it, when the destroy takes effect).

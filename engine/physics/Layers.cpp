@@ -3,17 +3,9 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
 
 namespace eng::physics {
-namespace {
-
-constexpr std::array<const char*, kLayerCount> kNames = {
-    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "Ground", "Furniture",
-    "Player",  "Character",     "Interactable",   "Holdable", "Trigger", "Wall", "", "",
-    "",        "",              "",               "", "", "", "", "",
-    "",        "",              "",               "", "", "", "", ""};
-
-}  // namespace
 
 namespace detail {
 void WarnBadLayer(int layer, const char* where) {
@@ -22,14 +14,29 @@ void WarnBadLayer(int layer, const char* where) {
 }
 }  // namespace detail
 
-int LayerFromName(std::string_view name) {
+std::array<std::string, kLayerCount> LayerSetup::DefaultNames() {
+  std::array<std::string, kLayerCount> names;
+  names[kDefaultLayer] = "Default";
+  names[kIgnoreRaycastLayer] = "Ignore Raycast";
+  return names;
+}
+
+int LayerSetup::FromName(std::string_view name) const {
   if (name.empty()) return -1;
   for (int i = 0; i < kLayerCount; ++i)
-    if (name == kNames[i]) return i;
+    if (name == names[size_t(i)]) return i;
   return -1;
 }
 
-const char* LayerName(int layer) { return IsValidLayer(layer) ? kNames[layer] : ""; }
+std::string_view LayerSetup::Name(int layer) const {
+  return IsValidLayer(layer) ? std::string_view(names[size_t(layer)]) : std::string_view();
+}
+
+int LayerFromName(std::string_view name) { return Physics::layers().FromName(name); }
+
+const char* LayerName(int layer) {
+  return IsValidLayer(layer) ? Physics::layers().names[size_t(layer)].c_str() : "";
+}
 
 uint32_t MaskFromNames(std::initializer_list<std::string_view> names) {
   uint32_t m = 0;

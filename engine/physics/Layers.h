@@ -1,9 +1,12 @@
 #pragma once
-// Collision layers: 32 of them, each with an optional name, and the matrix of which layers
-// collide with which. A body lives on one layer; queries take a mask of layers.
+// Collision layers: 32 of them. A body lives on one layer (its object's); queries take a mask of
+// layers. What the layers are called and what they are for is the game's to say: it hands a
+// LayerSetup to Physics::SetLayers at start-up. The engine itself gives meaning to two layers
+// only: objects start on kDefaultLayer, and the default ray mask leaves out kIgnoreRaycastLayer.
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -12,23 +15,8 @@ namespace eng::physics {
 constexpr int kLayerCount = 32;
 constexpr uint32_t kAllLayers = 0xffffffffu;
 constexpr uint32_t kNoLayers = 0u;
-
-// The named layers. The first five follow the usual runtime set; the rest are the game's own.
-namespace layer {
-constexpr int kDefault = 0;
-constexpr int kTransparentFX = 1;
-constexpr int kIgnoreRaycast = 2;
-constexpr int kWater = 4;
-constexpr int kUI = 5;
-constexpr int kGround = 6;
-constexpr int kFurniture = 7;
-constexpr int kPlayer = 8;
-constexpr int kCharacter = 9;
-constexpr int kInteractable = 10;
-constexpr int kHoldable = 11;
-constexpr int kTrigger = 12;
-constexpr int kWall = 13;
-}  // namespace layer
+constexpr int kDefaultLayer = 0;
+constexpr int kIgnoreRaycastLayer = 2;
 
 constexpr bool IsValidLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
 
@@ -52,13 +40,6 @@ constexpr uint32_t Mask(std::initializer_list<int> layers) {
   return m;
 }
 
-// Layer index of a name (exact, case-sensitive), -1 when no layer has that name.
-int LayerFromName(std::string_view name);
-// Name of a layer: "" for an unnamed layer or one out of range.
-const char* LayerName(int layer);
-// Mask of the named layers; unknown names are skipped with a warning.
-uint32_t MaskFromNames(std::initializer_list<std::string_view> names);
-
 // Which layers collide with which. Symmetric; every pair collides by default.
 class CollisionMatrix {
  public:
@@ -77,5 +58,35 @@ class CollisionMatrix {
  private:
   std::array<uint32_t, kLayerCount> rows_;
 };
+
+// The layers as a game sets them up: names, roles and the collision matrix.
+//
+// Roles (masks of layers):
+//  - floorLayers: colliders on them are the floor people walk on;
+//  - solidLayers: colliders on them are solids people walk round: the navigation build cuts them
+//    out of the floor, and "is this place clear" queries ask for them (Physics::SolidLayers);
+//  - movingLayers: colliders on them are movers from the start (kinematic; triggers see them
+//    even before they first move), for the layers of characters moved by their Transform.
+// Without a setup (LayerSetup{}): layer 0 is "Default" and solid, layer 2 "Ignore Raycast", no
+// floor, no movers, every pair collides.
+struct LayerSetup {
+  std::array<std::string, kLayerCount> names = DefaultNames();
+  uint32_t floorLayers = kNoLayers;
+  uint32_t solidLayers = Bit(kDefaultLayer);
+  uint32_t movingLayers = kNoLayers;
+  CollisionMatrix matrix;
+
+  // Index of a layer name (exact, case-sensitive), -1 when no layer has that name.
+  int FromName(std::string_view name) const;
+  // Name of a layer: "" for an unnamed layer or one out of range.
+  std::string_view Name(int layer) const;
+  static std::array<std::string, kLayerCount> DefaultNames();
+};
+
+// The same, on the setup the physics system holds now (Physics::SetLayers).
+int LayerFromName(std::string_view name);
+const char* LayerName(int layer);
+// Mask of the named layers; unknown names are skipped with a warning.
+uint32_t MaskFromNames(std::initializer_list<std::string_view> names);
 
 }  // namespace eng::physics

@@ -105,17 +105,17 @@ void Physics::SetGravity(const Vec3& g) {
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
   auto& S = SystemImpl::Get();
-  S.matrix.Set(a, b, !ignore);
-  if (S.sim) S.sim->SetCollisionMatrix(S.matrix);
+  S.layers.matrix.Set(a, b, !ignore);
+  if (S.sim) S.sim->SetCollisionMatrix(S.layers.matrix);
 }
 
-bool Physics::GetIgnoreLayerCollision(int a, int b) { return !SystemImpl::Get().matrix.Collides(a, b); }
+bool Physics::GetIgnoreLayerCollision(int a, int b) { return !SystemImpl::Get().layers.matrix.Collides(a, b); }
 
-const CollisionMatrix& Physics::collisionMatrix() { return SystemImpl::Get().matrix; }
+const CollisionMatrix& Physics::collisionMatrix() { return SystemImpl::Get().layers.matrix; }
 
 void Physics::SetCollisionMatrix(const CollisionMatrix& m) {
   auto& S = SystemImpl::Get();
-  S.matrix = m;
+  S.layers.matrix = m;
   if (S.sim) S.sim->SetCollisionMatrix(m);
 }
 
@@ -142,25 +142,25 @@ Collider* Physics::ColliderOf(BodyId body, Vec3 nearPoint) {
   return best;
 }
 
-LevelGeometry Physics::WalkableGeometry() {
-  LevelGeometry out;
-  for (Collider* c : AllColliders()) {
-    if (c->isTrigger || c->IsDestroying() || c->GetTypeInfo().IsA(CharacterController::StaticType())) continue;
-    if (Rigidbody* rb = c->attachedRigidbody())
-      if (!rb->isKinematic) continue;
-    int l = c->gameObject()->layer();
-    bool floor = l == layer::kGround;
-    bool solid = l == layer::kWall || l == layer::kFurniture || l == layer::kDefault;
-    if (!floor && !solid) continue;
-    LevelGeometry::Item item;
-    item.collider = c;
-    item.shape = ShapeInFrame(c->LocalShape(), c->transform()->LocalToWorld());
-    Bounds b = c->WorldBounds();
-    item.boundsMin = b.min;
-    item.boundsMax = b.max;
-    (floor ? out.floors : out.solids).push_back(std::move(item));
-  }
-  return out;
+void Physics::SetLayers(const LayerSetup& setup) {
+  auto& S = SystemImpl::Get();
+  S.layers = setup;
+  S.dirty = true;  // movers by layer may have changed
+  if (S.sim) S.sim->SetCollisionMatrix(setup.matrix);
+}
+
+const LayerSetup& Physics::layers() { return SystemImpl::Get().layers; }
+
+WalkRole Physics::WalkRoleOf(const Collider& c) {
+  if (c.isTrigger || c.GetTypeInfo().IsA(CharacterController::StaticType()) || c.attachedRigidbody())
+    return WalkRole::None;
+  const GameObject* go = c.gameObject();
+  if (!go) return WalkRole::None;
+  const LayerSetup& l = layers();
+  const uint32_t bit = Bit(go->layer());
+  if (l.floorLayers & bit) return WalkRole::Floor;
+  if (l.solidLayers & bit) return WalkRole::Solid;
+  return WalkRole::None;
 }
 
 std::vector<Collider*> Physics::AllColliders() {

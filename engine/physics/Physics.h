@@ -3,8 +3,8 @@
 //
 // Masks are layer bitmasks (Bit(layer), Mask({...}), MaskFromNames({...})). Trigger volumes are
 // skipped unless the query asks for them (QueryTriggers::Collide) or queriesHitTriggers is set
-// and the query leaves it to that (UseGlobal); by default rays pass through triggers, so the
-// aiming ray is not stopped by, say, a trash can's pick-up volume.
+// and the query leaves it to that (UseGlobal); by default rays pass through triggers, so an
+// aiming ray is not stopped by a pick-up volume.
 //
 // Queries see colliders where the last physics step (or SyncTransforms) put them; colliders made
 // since are seen at once. Call SyncTransforms after moving objects by Transform when a query in
@@ -27,22 +27,6 @@ namespace eng::physics {
 class Collider;
 class Rigidbody;
 
-// Level geometry as the navigation build sees it: non-trigger colliders on "Ground" are floor;
-// other non-trigger colliders on "Wall", "Furniture" and "Default" are solids cut out of the
-// floor. Triggers and the "Player", "Character", "Holdable" and "Interactable" layers (and any
-// other layer) are left out, as are colliders under a moving (non-kinematic) Rigidbody.
-// Shapes are in world space: a box or capsule is centred at `center`, turned by `rotation`; a
-// mesh's world points are center + rotation * vertex.
-struct LevelGeometry {
-  struct Item {
-    Collider* collider = nullptr;
-    ShapeDesc shape;
-    Vec3 boundsMin{0}, boundsMax{0};
-  };
-  std::vector<Item> floors;
-  std::vector<Item> solids;
-};
-
 enum class QueryTriggers { UseGlobal, Ignore, Collide };
 
 struct RaycastHit {
@@ -63,7 +47,12 @@ struct Ray {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Every layer except "Ignore Raycast".
-constexpr uint32_t kDefaultRaycastLayers = ~Bit(layer::kIgnoreRaycast);
+constexpr uint32_t kDefaultRaycastLayers = ~Bit(kIgnoreRaycastLayer);
+
+// What a collider is to people walking the level, by its layer's role (LayerSetup): floor, a
+// solid to walk round, or nothing. Triggers, character controllers and colliders of a Rigidbody
+// (they move) are nothing whatever their layer. The navigation build cuts its mesh by this.
+enum class WalkRole { None, Floor, Solid };
 
 class Physics {
  public:
@@ -96,6 +85,15 @@ class Physics {
                                            uint32_t mask = kAllLayers,
                                            QueryTriggers triggers = QueryTriggers::UseGlobal);
 
+  // ---- layers
+  // The game's layers: names, roles and the collision matrix (see LayerSetup). Kept while the
+  // physics system is installed; Uninstall goes back to LayerSetup{}.
+  static void SetLayers(const LayerSetup& setup);
+  static const LayerSetup& layers();
+  // Layers of the solids people walk round (the mask for "is this place clear" queries).
+  static uint32_t SolidLayers() { return layers().solidLayers; }
+  static WalkRole WalkRoleOf(const Collider& c);
+
   // ---- settings
   static bool queriesHitTriggers;  // what UseGlobal means; false by default
   static Vec3 gravity();
@@ -114,7 +112,6 @@ class Physics {
   static Collider* ColliderOf(BodyId body, Vec3 nearPoint);
   // Every collider enabled in an active object.
   static std::vector<Collider*> AllColliders();
-  static LevelGeometry WalkableGeometry();
 };
 
 }  // namespace eng::physics

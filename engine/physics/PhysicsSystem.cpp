@@ -163,7 +163,7 @@ void SystemImpl::Install(World& w) {
   if (sim) Uninstall();
   world = &w;
   sim = std::make_unique<PhysicsWorld>();
-  sim->SetCollisionMatrix(matrix);
+  sim->SetCollisionMatrix(layers.matrix);
   sim->SetGravity(gravity);
   accumulator = 0;
   auto token = std::make_shared<int>(0);
@@ -196,7 +196,7 @@ void SystemImpl::Uninstall() {
   world = nullptr;
   systemId = 0;
   accumulator = 0;
-  matrix.Reset();
+  layers = LayerSetup{};
   gravity = Vec3(0, -9.81f, 0);
   Physics::queriesHitTriggers = false;
   dirty = true;
@@ -568,7 +568,7 @@ void SystemImpl::Reconcile() {
     if (w.kind == Group::Kind::Compound) {
       motion = w.rb->isKinematic ? Motion::Kinematic : Motion::Dynamic;
     } else if (w.kind == Group::Kind::Single) {
-      bool mover = w.rb || g->promoted || layer == layer::kPlayer || layer == layer::kCharacter;
+      bool mover = w.rb || g->promoted || (Bit(layer) & layers.movingLayers);
       motion = mover ? Motion::Kinematic : Motion::Static;
     } else {
       auto* cc = static_cast<CharacterController*>(w.single);

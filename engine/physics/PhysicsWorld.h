@@ -130,7 +130,7 @@ struct TriggerEvent {
   bool operator==(const TriggerEvent&) const = default;
 };
 
-// The player's capsule. `position` is the centre of the capsule (the feet are at
+// A walking capsule (a player's). `position` is the centre of the capsule (the feet are at
 // position.y - height / 2).
 struct CharacterDesc {
   float radius = 0.35f;
@@ -139,7 +139,7 @@ struct CharacterDesc {
   float slopeLimitDeg = 45;
   float skinWidth = 0.02f;
   Vec3 position{0};
-  int layer = layer::kPlayer;
+  int layer = kDefaultLayer;
   uint64_t user = 0;
 };
 

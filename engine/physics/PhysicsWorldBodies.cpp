@@ -48,7 +48,7 @@ void PhysicsWorld::Impl::ApplyMotion(Body& b, Motion m) {
     rb.setCollisionFlags(flags);
     rb.forceActivationState(ACTIVE_TAG);
     rb.setDeactivationTime(0);
-    // Continuous collision for small fast things (products falling off shelves).
+    // Continuous collision for small fast things (a small box falling off a ledge).
     btVector3 mn, mx;
     b.root->getAabb(btTransform::getIdentity(), mn, mx);
     btVector3 ext = mx - mn;

@@ -309,7 +309,7 @@ CharacterId PhysicsWorld::AddCharacter(const CharacterDesc& desc) {
   b->layer = desc.layer;
   if (!IsValidLayer(b->layer)) {
     detail::WarnBadLayer(b->layer, "AddCharacter");
-    b->layer = layer::kPlayer;
+    b->layer = kDefaultLayer;
   }
   CharacterState& c = b->ch;
   c.radius = desc.radius;

@@ -63,7 +63,7 @@ struct SystemImpl {
   std::unique_ptr<PhysicsWorld> sim;
   double accumulator = 0;
   // Settings kept while not installed (applied at Install).
-  CollisionMatrix matrix;
+  LayerSetup layers;
   Vec3 gravity{0, -9.81f, 0};
 
   std::vector<Ref<Collider>> colliders;  // registered (enabled, active); nulls compacted

@@ -6,6 +6,7 @@
 #include "engine/input/InputState.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Layers.h"
+#include "game/core/PhysicsLayers.h"
 #include "engine/physics/Physics.h"
 #include "game/interaction/InteractionSounds.h"
 #include "game/player/Player.h"
@@ -17,8 +18,7 @@ REGISTER_COMPONENT(MobilePlayerMovementController)
 
 namespace {
 uint32_t DefaultGround() {
-  namespace L = eng::physics::layer;
-  return eng::physics::Mask({L::kGround, L::kFurniture, L::kDefault});
+  return eng::physics::Mask({layers::kGround, layers::kFurniture, layers::kDefault});
 }
 }  // namespace
 

@@ -115,10 +115,7 @@ class QueueProtocolBehaviour : public game::Behaviour {
 namespace people {
 
 // Layers the navigation mesh cuts out; a person's body must never be inside one of them.
-inline uint32_t SolidMask() {
-  using namespace eng::physics;
-  return Bit(layer::kWall) | Bit(layer::kFurniture) | Bit(layer::kDefault);
-}
+inline uint32_t SolidMask() { return eng::physics::Physics::SolidLayers(); }
 
 inline float Horizontal(eng::Vec3 a, eng::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 

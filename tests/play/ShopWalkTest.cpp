@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputState.h"
 #include "engine/physics/Layers.h"
+#include "game/core/PhysicsLayers.h"
 #include "engine/physics/Physics.h"
 #include "game/core/LevelController.h"
 #include "game/player/Player.h"
@@ -56,7 +57,7 @@ class ShopWalk : public PlayFixture {
       Frame();
       track.push_back(Feet());
       const Vec3 chest = Feet() + Vec3(0, 1.0f, 0);
-      if (eng::physics::Physics::CheckSphere(chest, 0.2f, eng::physics::Bit(eng::physics::layer::kWall),
+      if (eng::physics::Physics::CheckSphere(chest, 0.2f, eng::physics::Bit(game::layers::kWall),
                                              eng::physics::QueryTriggers::Ignore))
         ++framesInWalls;
     }

@@ -18,7 +18,7 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/Colliders.h"
-#include "engine/physics/Layers.h"
+#include "tests/engine/TestLayers.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/engine/nav/TestLevel.h"
 
@@ -39,7 +39,7 @@ using eng::nav::NavMeshPathStatus;
 using eng::nav::NavMeshSurface;
 using eng::nav::NavSystem;
 using navtest::InsideFootprint;
-namespace layer = eng::physics::layer;
+namespace layer = eng::physics::test::layer;
 
 constexpr float kDt = 1.f / 60.f;
 
@@ -55,6 +55,7 @@ class NavSceneTest : public ::testing::Test {
   void SetUp() override {
     eng::Random::Seed(7);
     eng::Time::timeScale = 1;
+    eng::physics::test::UseTestLayers();
     NavSystem::Install(world);
     Box("Floor", layer::kGround, {0, -0.1f, 0}, {20, 0.2f, 20});
     const float h = 1.25f, seg = (10 - navtest::kDoorHalfWidth) * 0.5f;

@@ -26,6 +26,7 @@ struct Walker {
   Walker(PhysicsWorld& world, Vec3 feet) : w(world) {
     CharacterDesc d;
     d.position = feet + Vec3(0, kHalf + kSkin, 0);
+    d.layer = layer::kPlayer;
     id = w.AddCharacter(d);
   }
   Vec3 Feet() const { return w.GetPosition(id) - Vec3(0, kHalf, 0); }

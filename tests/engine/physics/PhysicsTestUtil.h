@@ -1,6 +1,7 @@
 #pragma once
 // Small builders for physics tests: floors, boxes and spheres in a few words.
 #include "engine/physics/PhysicsWorld.h"
+#include "tests/engine/TestLayers.h"
 
 namespace eng::physics::test {
 

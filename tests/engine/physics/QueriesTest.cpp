@@ -234,25 +234,35 @@ TEST(QueriesWithoutPhysics, AnswerNothing) {
   PhysicsSystem::Uninstall();
 }
 
-TEST_F(Queries, WalkableGeometrySortsFloorsFromSolids) {
-  GameObject* floor = Floor();
+TEST_F(Queries, WalkRolesComeFromTheLayerSetup) {
+  Floor();
   Box("Pack", {3, 0.2f, 3}, {0.4f, 0.4f, 0.4f}, layer::kHoldable);
-  GameObject* crate = Box("Crate", {5, 0.5f, 5}, {1, 1, 1});
-  Dynamic(crate);  // moves by itself: not level geometry
-  GameObject* turned = Box("Counter", {-3, 0.5f, 3}, {2, 1, 0.5f}, layer::kFurniture);
-  turned->transform()->SetEulerAngles({0, 90, 0});
+  Dynamic(Box("Crate", {5, 0.5f, 5}, {1, 1, 1}));  // moves by itself: not level geometry
+  Box("Counter", {-3, 0.5f, 3}, {2, 1, 0.5f}, layer::kFurniture);
   Object("Customer", {0, 0, 0}, layer::kCharacter)->AddComponent<CapsuleCollider>();
-  LevelGeometry geo = Physics::WalkableGeometry();
-  ASSERT_EQ(geo.floors.size(), 1u);
-  EXPECT_EQ(geo.floors[0].collider->gameObject(), floor);
-  std::vector<std::string> solids;
-  for (auto& s : geo.solids) solids.push_back(s.collider->gameObject()->name());
-  std::sort(solids.begin(), solids.end());
-  EXPECT_EQ(solids, (std::vector<std::string>{"Counter", "Shelf", "Wall"}));  // not Area, Shy, Pack, Crate
-  for (auto& s : geo.solids)
-    if (s.collider->gameObject() == turned) {
-      EXPECT_NEAR(s.boundsMax.z - s.boundsMin.z, 2.f, 1e-4f);  // long side now along Z
-      EXPECT_NEAR(s.shape.center.x, -3.f, 1e-5f);
-      EXPECT_LT(glm::length(s.shape.size - Vec3(2, 1, 0.5f)), 1e-5f);
-    }
+  Object("Walker", {2, 0, 0}, layer::kDefault)->AddComponent<CharacterController>();
+  auto role = [&](const char* name) { return Physics::WalkRoleOf(*world.Find(name)->GetComponent<Collider>()); };
+  struct Case {
+    const char* name;
+    WalkRole role, withHoldablesSolid;
+  };
+  const Case cases[] = {
+      {"Floor", WalkRole::Floor, WalkRole::Floor},    {"Wall", WalkRole::Solid, WalkRole::Solid},
+      {"Shelf", WalkRole::Solid, WalkRole::None},     {"Counter", WalkRole::Solid, WalkRole::None},
+      {"Area", WalkRole::None, WalkRole::None},       {"Shy", WalkRole::None, WalkRole::None},
+      {"Pack", WalkRole::None, WalkRole::Solid},      {"Crate", WalkRole::None, WalkRole::None},
+      {"Customer", WalkRole::None, WalkRole::None},   {"Walker", WalkRole::None, WalkRole::None},
+  };
+  for (const Case& c : cases) EXPECT_EQ(role(c.name), c.role) << c.name;
+  // Queries for "is this place clear" ask the same layers.
+  EXPECT_TRUE(Physics::CheckSphere({-3, 0.5f, 3}, 0.2f, Physics::SolidLayers()));
+  EXPECT_FALSE(Physics::CheckSphere({3, 0.2f, 3}, 0.1f, Physics::SolidLayers()));
+
+  // Another game: its holdables are solid, its furniture is not.
+  LayerSetup other = TestLayers();
+  other.solidLayers = Bit(layer::kWall) | Bit(layer::kDefault) | Bit(layer::kHoldable);
+  Physics::SetLayers(other);
+  for (const Case& c : cases) EXPECT_EQ(role(c.name), c.withHoldablesSolid) << c.name;
+  EXPECT_FALSE(Physics::CheckSphere({-3, 0.5f, 3}, 0.2f, Physics::SolidLayers()));
+  EXPECT_TRUE(Physics::CheckSphere({3, 0.2f, 3}, 0.1f, Physics::SolidLayers()));
 }

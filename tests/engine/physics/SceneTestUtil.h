@@ -13,6 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/engine/TestLayers.h"
 
 namespace eng::physics::test {
 
@@ -64,6 +65,7 @@ class PhysicsScene : public ::testing::Test {
     Time::Reset();
     Time::fixedDeltaTime = kFrame;
     PhysicsSystem::Install(world);
+    UseTestLayers();
   }
   ~PhysicsScene() override { PhysicsSystem::Uninstall(); }
 

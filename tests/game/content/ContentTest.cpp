@@ -15,7 +15,7 @@
 #include "engine/data/Prefab.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
-#include "engine/physics/Layers.h"
+#include "game/core/PhysicsLayers.h"
 #include "engine/render/scene/SceneRender.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
@@ -82,7 +82,7 @@ class ContentTest : public ::testing::Test {
     eng::data::Content::SetRoot(kRoot.string());
     eng::Records::Clear();
     eng::data::SetPrefs(std::make_unique<eng::data::MemoryPrefStore>());
-    eng::data::SetLayerResolver([](std::string_view n) { return eng::physics::LayerFromName(n); });
+    game::layers::InstallPhysicsLayers();
     eng::Time::Reset();
     eng::Routines::Clear();
     game::AppLifetime::quitting = false;

@@ -168,7 +168,7 @@ class Area : public DoorFixture, public ::testing::WithParamInterface<AreaCase> 
     DoorFixture::SetUp();
     world->CreateObject("GlobalBehaviourManager")->AddComponent<game::GlobalBehaviourManager>();
     eng::GameObject* go = world->CreateObject("DoorCustomerInteractArea");
-    go->SetLayer(eng::physics::layer::kTrigger);
+    go->SetLayer(game::layers::kTrigger);
     go->transform()->SetPosition({1.05f, 1, 0});
     auto* trigger = go->AddComponent<eng::physics::BoxCollider>();
     trigger->size = {1.8f, 2, 2.4f};
@@ -179,7 +179,7 @@ class Area : public DoorFixture, public ::testing::WithParamInterface<AreaCase> 
   game::Customer* MakeCustomer(eng::Vec3 at) {
     eng::GameObject* root = world->CreateObject("Customer");
     root->SetActive(false);
-    root->SetLayer(eng::physics::layer::kCharacter);
+    root->SetLayer(game::layers::kCharacter);
     root->transform()->SetPosition(at);
     auto* capsule = root->AddComponent<eng::physics::CapsuleCollider>();
     capsule->center = {0, 0.9f, 0};

@@ -15,7 +15,7 @@
 #include "engine/data/Prefab.h"
 #include "engine/input/InputState.h"
 #include "engine/physics/Colliders.h"
-#include "engine/physics/Layers.h"
+#include "game/core/PhysicsLayers.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/scene/SceneRender.h"
@@ -47,7 +47,7 @@ class InteractionFixture : public ::testing::Test {
     eng::Routines::Install(*world);
     eng::tween::Tweens::Install(*world);
     eng::physics::PhysicsSystem::Install(*world);
-    eng::data::SetLayerResolver([](std::string_view n) { return eng::physics::LayerFromName(n); });
+    game::layers::InstallPhysicsLayers();
     game::SetPlayerInputState(&input);
     input.SetScreenSize(1280, 720);
     hud = eng::data::Spawn(*world, "InteractionHUD");
@@ -81,7 +81,7 @@ class InteractionFixture : public ::testing::Test {
   void MakePlayer() {
     eng::GameObject* root = world->CreateObject("Player");
     root->SetActive(false);
-    root->SetLayer(eng::physics::layer::kPlayer);
+    root->SetLayer(game::layers::kPlayer);
     head = world->CreateObject("PlayerCamera", root);
     head->transform()->SetLocalPosition({0, kEye, 0});
     head->SetTag("MainCamera");
@@ -110,7 +110,7 @@ class InteractionFixture : public ::testing::Test {
   T* Usable(const std::string& name, eng::Vec3 pos, eng::Vec3 size = eng::Vec3(0.5f)) {
     eng::GameObject* go = world->CreateObject(name);
     go->SetActive(false);
-    go->SetLayer(eng::physics::layer::kInteractable);
+    go->SetLayer(game::layers::kInteractable);
     go->transform()->SetPosition(pos);
     go->AddComponent<eng::physics::BoxCollider>()->size = size;
     go->AddComponent<eng::MeshRenderer>()->size = size;
@@ -130,14 +130,14 @@ class InteractionFixture : public ::testing::Test {
   }
   eng::GameObject* Wall(eng::Vec3 center, eng::Vec3 size) {
     eng::GameObject* go = world->CreateObject("Wall");
-    go->SetLayer(eng::physics::layer::kWall);
+    go->SetLayer(game::layers::kWall);
     go->transform()->SetPosition(center);
     go->AddComponent<eng::physics::BoxCollider>()->size = size;
     return go;
   }
   eng::GameObject* Floor() {
     eng::GameObject* go = world->CreateObject("Floor");
-    go->SetLayer(eng::physics::layer::kGround);
+    go->SetLayer(game::layers::kGround);
     go->transform()->SetPosition({0, -0.5f, 0});
     go->AddComponent<eng::physics::BoxCollider>()->size = {40, 1, 40};
     return go;

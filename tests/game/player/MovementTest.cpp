@@ -64,7 +64,7 @@ TEST_F(MovementTest, JumpReachesItsHeightOnlyFromTheGround) {
 
 TEST_F(MovementTest, WallsStopThePlayer) {
   SpawnPlayer(false);
-  Box("Wall", {0, 1.5f, 3}, {6, 3, 0.2f}, eng::physics::layer::kWall);
+  Box("Wall", {0, 1.5f, 3}, {6, 3, 0.2f}, game::layers::kWall);
   Frames(5);
   Hold(Key::W, 120);
   EXPECT_LT(Pos().z, 3 - 0.1f - 0.3f + 0.05f);  // the wall's face minus the capsule radius
@@ -73,8 +73,8 @@ TEST_F(MovementTest, WallsStopThePlayer) {
 
 TEST_F(MovementTest, LowStepsAreClimbedHighOnesAreNot) {
   SpawnPlayer(false);
-  Box("Step", {0, 0.1f, 3.25f}, {4, 0.2f, 3.5f}, eng::physics::layer::kGround);  // z 1.5 .. 5
-  Box("Block", {0, 0.4f, 6.5f}, {4, 0.8f, 2}, eng::physics::layer::kFurniture);  // 0.6 m above the step
+  Box("Step", {0, 0.1f, 3.25f}, {4, 0.2f, 3.5f}, game::layers::kGround);  // z 1.5 .. 5
+  Box("Block", {0, 0.4f, 6.5f}, {4, 0.8f, 2}, game::layers::kFurniture);  // 0.6 m above the step
   Frames(5);
   Hold(Key::W, 90);
   // Up the 0.2 m step, then stopped by the block at z = 5.5.

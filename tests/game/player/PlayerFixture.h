@@ -13,7 +13,7 @@
 #include "engine/input/InputState.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Colliders.h"
-#include "engine/physics/Layers.h"
+#include "game/core/PhysicsLayers.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/scene/SceneRender.h"
 #include "engine/routine/Routine.h"
@@ -45,7 +45,7 @@ class PlayerFixture : public ::testing::Test {
     eng::physics::PhysicsSystem::Install(*world);
     game::SetPlayerInputState(&input);
     input.SetScreenSize(1280, 720);
-    eng::data::SetLayerResolver([](std::string_view n) { return eng::physics::LayerFromName(n); });
+    game::layers::InstallPhysicsLayers();
   }
   void TearDown() override {
     eng::physics::PhysicsSystem::Uninstall();
@@ -65,7 +65,7 @@ class PlayerFixture : public ::testing::Test {
     return go;
   }
   // A 40 x 40 m floor whose top is at y = 0.
-  eng::GameObject* Floor() { return Box("Floor", {0, -0.5f, 0}, {40, 1, 40}, eng::physics::layer::kGround); }
+  eng::GameObject* Floor() { return Box("Floor", {0, -0.5f, 0}, {40, 1, 40}, game::layers::kGround); }
 
   // The camera rig of the level: a manager with the main camera and its brain.
   game::CameraManager* CameraRig() {

@@ -140,7 +140,7 @@ TEST_F(PlayerFixture, TheTemplateHasItsParts) {
   Floor();
   SpawnPlayer(false);
   eng::GameObject* go = player->gameObject();
-  EXPECT_EQ(go->layer(), eng::physics::layer::kPlayer);
+  EXPECT_EQ(go->layer(), game::layers::kPlayer);
   EXPECT_TRUE(player->isPlayer);
   ASSERT_NE(Head(), nullptr);
   EXPECT_NEAR(Head()->localPosition().y, 1.65f, 1e-4f);
