@@ -1,7 +1,12 @@
 #include "engine/core/Log.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+
+#include "engine/core/LogMarkup.h"
 
 namespace eng {
 namespace {
@@ -35,9 +40,15 @@ void Log::Error(std::string_view t) { Write(LogLevel::Error, t); }
 void Log::Write(LogLevel level, std::string_view text) {
   auto& s = S();
   LogEntry e{level, std::string(text)};
-  if (s.console) std::fprintf(stderr, "%s%s\n", Prefix(level), e.text.c_str());
+  // Sinks get the text as written; people get its colour markup as colour on a terminal, and
+  // stripped everywhere else.
+  if (s.console) {
+    bool colour = ::isatty(STDERR_FILENO) == 1 && !std::getenv("NO_COLOR");
+    std::string shown = colour ? ColorMarkupToTerminal(e.text) : StripColorMarkup(e.text);
+    std::fprintf(stderr, "%s%s\n", Prefix(level), shown.c_str());
+  }
   if (s.file) {
-    std::fprintf(s.file, "%s%s\n", Prefix(level), e.text.c_str());
+    std::fprintf(s.file, "%s%s\n", Prefix(level), StripColorMarkup(e.text).c_str());
     std::fflush(s.file);
   }
   // Copy: a sink may remove itself while we iterate.

@@ -13,7 +13,10 @@ struct LogEntry {
   std::string text;
 };
 
-// The game's one log. Lines go to every sink; tests attach a LogCapture to read them back.
+// The game's one log. Lines go to every sink as written; tests attach a LogCapture to read them
+// back. The console (stderr) and the log file show colour markup ("<color=#FFEB04>...</color>",
+// see LogMarkup.h) as terminal colour when stderr is a terminal (unless NO_COLOR is set), and
+// stripped otherwise.
 class Log {
  public:
   using Sink = std::function<void(const LogEntry&)>;

@@ -15,7 +15,8 @@ LevelManager* LevelManager::Initialize() {
   if (auto* lc = world().FindObjectOfType<LevelController>()) {
     currentLevel = eng::Ref<LevelController>(lc);
     lc->Initialize();
-    eng::Log::Warning(LogColor("Level Initialized From Scene !", eng::Color(1, 0.92156863f, 0.015686275f)));
+    // A normal start: news, not a warning.
+    eng::Log::Info(LogColor("Level Initialized From Scene !", eng::Color(1, 0.92156863f, 0.015686275f)));
   } else if (!levels.empty()) {
     int n = int(levels.size());
     int idx = ((DataManager::CurrentLevelIndex() % n) + n) % n;

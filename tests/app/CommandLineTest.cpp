@@ -170,3 +170,24 @@ TEST(CommandLineTest, ADebugSwitchIsNotSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a person reads of a normal start: no warning, no error, no colour markup, in the
+// console (a pipe here) and in the log file.
+TEST(LogOutputTest, ANormalStartReadsCleanInTheConsoleAndTheLogFile) {
+  ScratchDir scratch;
+  const fs::path& dir = scratch.Path();
+  GameRun r = RunGame({"--headless", "--seconds", "2", "--data-dir", (dir / "save").string(), "--log",
+                       (dir / "log.txt").string()},
+                      dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string file = ReadText(dir / "log.txt");
+  for (const std::string* text : {static_cast<const std::string*>(&r.err), &file}) {
+    EXPECT_NE(text->find("\nLevel Initialized From Scene !\n"), std::string::npos) << *text;
+    for (const char* unwanted : {"Warning", "Error", "<color", "</color>", "\x1b["})
+      EXPECT_EQ(text->find(unwanted), std::string::npos) << unwanted << " in:\n" << *text;
+  }
+}
+
+}  // namespace

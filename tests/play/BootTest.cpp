@@ -29,12 +29,13 @@ TEST_F(PlayFixture, BootReachesGameplayAndTheDumpSaysSo) {
   EXPECT_GT(dump["objects"]["LevelController"].get<int>(), 0);
 }
 
-TEST_F(PlayFixture, TheLevelIsBuiltWithoutErrors) {
+TEST_F(PlayFixture, ANormalStartLogsNoErrorAndNoWarning) {
   eng::LogCapture log;
   Boot(Options());
   ASSERT_GE(FramesUntilGameplay(), 0);
   session->RunSeconds(1);
   EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 0) << log.Joined();
+  EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), 0) << log.Joined();
   EXPECT_NE(game::LevelController::Current(), nullptr);
 }
 

@@ -264,7 +264,7 @@ TEST_F(ContentTest, GameSceneStartsTheGameWithTheDesignersFurniture) {
   auto roots = eng::data::LoadLevel(w, "Game Scene");
   ASSERT_FALSE(roots.empty());
   Frames(3);
-  EXPECT_EQ(Problems(log, {"Level Initialized From Scene !"}), "");
+  EXPECT_EQ(Problems(log), "");
   ASSERT_TRUE(game::GameManager::HasInstance());
   EXPECT_EQ(game::GameManager::Instance()->GetGameState(), game::GameState::Gameplay);
   auto* lc = game::LevelController::Current();

@@ -194,7 +194,7 @@ TEST_F(StartupTest, DamagedFurnitureSaveReadsAsMissingWithOneWarning) {
   auto* lc = LevelController::Current();
   ASSERT_TRUE(lc);
   EXPECT_TRUE(lc->CurrentFurnitures.empty());
-  EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning) - log.Count("Level Initialized"), 1);
+  EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), 1);
   EXPECT_EQ(GameManager::Instance()->GetGameState(), GameState::Gameplay);
 }
 
