@@ -24,6 +24,10 @@ eng::AppHooks MakeAppHooks() {
     layers::InstallPhysicsLayers();
   };
   h.onQuit = [] { AppLifetime::quitting = true; };
+  // Input counts from the moment the level is up (the boot stage and the loading take none).
+  h.inputReady = [] {
+    return GameManager::HasInstance() && GameManager::Instance()->GetGameState() != GameState::Loading;
+  };
   h.dump = [](eng::Json& j) {
     if (GameManager::HasInstance()) j["gameState"] = GameStateName(GameManager::Instance()->GetGameState());
     else j["gameState"] = "Boot";

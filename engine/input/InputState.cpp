@@ -1,5 +1,7 @@
 #include "engine/input/InputState.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -212,7 +214,7 @@ void InputState::SetScreenSize(int width, int height) {
   }
   screenW_ = width;
   screenH_ = height;
-  scaling_ = kReferenceHeight / static_cast<float>(height);
+  scaling_ = kReferenceHeight / static_cast<float>(std::min(width, height));
 }
 
 std::vector<std::string> InputState::TakeWidgetPresses() {

@@ -86,8 +86,8 @@ class InputState {
   const std::vector<Finger>& Fingers() const { return fingers_; }
   // The active finger with this id, or nullptr.
   const Finger* FindFinger(int64_t id) const;
-  // kReferenceHeight / ScreenHeight(): multiply pixel deltas by it to get the same value for the
-  // same gesture on any screen.
+  // kReferenceHeight / the screen's shorter side (its height when wider than tall): multiply
+  // pixel deltas by it to get the same value for the same gesture on any screen, held either way.
   float ScalingFactor() const { return scaling_; }
   static constexpr float kReferenceHeight = 1080.f;
 

@@ -267,9 +267,17 @@ void ScriptedInput::Reset() {
   next_ = 0;
   frame_ = 0;
   quit_ = false;
+  notReadyUntil_ = -1;
+  reported_ = false;
 }
 
-void ScriptedInput::Apply(double gameTime, InputState& input) {
+size_t ScriptedInput::DueBy(double gameTime) const {
+  size_t n = 0;
+  while (next_ + n < actions_.size() && actions_[next_ + n].time <= gameTime + kTimeSlack) ++n;
+  return n;
+}
+
+void ScriptedInput::Apply(double gameTime, InputState& input, bool ready) {
   ++frame_;
   size_t keep = 0;
   for (size_t i = 0; i < ongoing_.size(); ++i) {
@@ -279,11 +287,40 @@ void ScriptedInput::Apply(double gameTime, InputState& input) {
   }
   ongoing_.resize(keep);
 
-  while (next_ < actions_.size() && actions_[next_].time <= gameTime + kTimeSlack) Start(actions_[next_++], input);
+  if (!ready) {
+    notReadyUntil_ = gameTime;
+    return;
+  }
+  // The lines that fell due while the game was not ready start now, as if this were their time.
+  if (size_t waited = notReadyUntil_ >= 0 ? DueBy(notReadyUntil_) : 0) {
+    const Action& first = actions_[next_];
+    const Action& last = actions_[next_ + waited - 1];
+    std::string which = waited == 1 ? "line " + std::to_string(first.line)
+                                    : "lines " + std::to_string(first.line) + "-" + std::to_string(last.line);
+    Log::Info(source_ + ": " + which + " (due from " + Fmt(first.time) +
+              " s) waited for the game to be ready and start at " + Fmt(gameTime) + " s");
+    for (size_t i = 0; i < waited; ++i) Start(actions_[next_++], gameTime, input);
+  }
+  notReadyUntil_ = -1;
+  while (next_ < actions_.size() && actions_[next_].time <= gameTime + kTimeSlack) {
+    const Action& a = actions_[next_++];
+    Start(a, a.time, input);
+  }
 }
 
-void ScriptedInput::Start(const Action& a, InputState& input) {
-  auto lasting = [&] { ongoing_.push_back(Ongoing{a, frame_}); };
+void ScriptedInput::ReportUnapplied() {
+  if (reported_ || notReadyUntil_ < 0) return;
+  size_t due = DueBy(notReadyUntil_);
+  if (!due) return;
+  reported_ = true;
+  const Action& first = actions_[next_];
+  Log::Warning(source_ + ": " + std::to_string(due) + (due == 1 ? " line" : " lines") + " from line " +
+               std::to_string(first.line) + " (" + Fmt(first.time) +
+               " s) never applied: the game was not ready for input before the run ended");
+}
+
+void ScriptedInput::Start(const Action& a, double startTime, InputState& input) {
+  auto lasting = [&] { ongoing_.push_back(Ongoing{a, frame_, startTime}); };
   auto warnNoFinger = [&] {
     Log::Warning(source_ + ":" + std::to_string(a.line) + ": finger " + std::to_string(a.id) + " is not down");
   };
@@ -338,7 +375,7 @@ void ScriptedInput::Start(const Action& a, InputState& input) {
 
 bool ScriptedInput::Continue(const Ongoing& o, double gameTime, InputState& input) {
   const Action& a = o.action;
-  bool done = gameTime + kTimeSlack >= a.time + a.duration;
+  bool done = gameTime + kTimeSlack >= o.startTime + a.duration;
   switch (a.kind) {
     case Kind::KeyHold:
       if (done) input.OnKey(a.key, false);
@@ -348,7 +385,7 @@ bool ScriptedInput::Continue(const Ongoing& o, double gameTime, InputState& inpu
       return true;
     case Kind::TouchDrag: {
       if (!input.FindFinger(a.id)) return true;  // ended by something else (focus lost)
-      float t = a.duration > 0 ? static_cast<float>((gameTime - a.time) / a.duration) : 1.f;
+      float t = a.duration > 0 ? static_cast<float>((gameTime - o.startTime) / a.duration) : 1.f;
       Vec2 pos = done ? a.b : a.a + (a.b - a.a) * math::Clamp01(t);
       if (done) input.OnFingerUp(a.id, pos);
       else input.OnFingerMove(a.id, pos);

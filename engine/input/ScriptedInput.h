@@ -44,7 +44,15 @@ class ScriptedInput {
   // of earlier frames, then applies every event due by gameTime (within a microsecond) that has
   // not been applied yet, in file order. Pass a time that keeps running while the game is paused
   // (unscaled time) if the script must drive menus.
-  void Apply(double gameTime, InputState& input);
+  //
+  // While `ready` is false (the game is still loading and would not see the input) nothing new
+  // is applied: lines that fall due wait, and the first ready frame applies them in file order as
+  // if that were their time (a hold or drag that waited lasts its full length from then). The log
+  // says which lines waited.
+  void Apply(double gameTime, InputState& input, bool ready = true);
+  // When the run ends: logs a warning naming the lines that fell due while the game was not
+  // ready and so were never applied (nothing when there are none). Once per load.
+  void ReportUnapplied();
 
   bool Finished() const { return next_ >= actions_.size() && ongoing_.empty(); }
   bool QuitRequested() const { return quit_; }
@@ -74,9 +82,12 @@ class ScriptedInput {
   struct Ongoing {
     Action action;
     int64_t startFrame = 0;
+    double startTime = 0;  // the line's time, or the frame it waited for
   };
   void Reset();
-  void Start(const Action& a, InputState& input);
+  void Start(const Action& a, double startTime, InputState& input);
+  // Lines from next_ on that are due by this time.
+  size_t DueBy(double gameTime) const;
   // True when finished.
   bool Continue(const Ongoing& o, double gameTime, InputState& input);
 
@@ -86,6 +97,8 @@ class ScriptedInput {
   std::vector<Ongoing> ongoing_;
   int64_t frame_ = 0;
   bool quit_ = false;
+  double notReadyUntil_ = -1;  // the time of the last frame the game was not ready (-1: none yet)
+  bool reported_ = false;
 };
 
 }  // namespace eng::input

@@ -220,7 +220,7 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
       if (want != mp->window->RelativeMouse()) mp->window->SetRelativeMouse(want);
       in.SetCursorLockActual(mp->window->RelativeMouse());
     }
-    if (mp->haveScript) mp->script.Apply(Time::unscaledTime, in);
+    if (mp->haveScript) mp->script.Apply(Time::unscaledTime, in, !mp->hooks.inputReady || mp->hooks.inputReady());
     in.FinishEvents();
     if (in.QuitRequested()) s.quit = true;
   }, -1000);
@@ -264,6 +264,7 @@ int AppSession::Finish() {
   if (!m.started || m.finished) return m.exitCode;
   m.finished = true;
   // The state as it was on the last frame; the saved values as they are after quitting.
+  if (m.haveScript) m.script.ReportUnapplied();
   Json dump;
   if (!m.opt.dumpState.empty()) dump = App::DumpState(m.hooks);
   if (m.hooks.onQuit) m.hooks.onQuit();

@@ -35,6 +35,9 @@ struct AppHooks {
   std::function<void()> onQuit;
   // Adds the game's sections to a state dump.
   std::function<void(Json&)> dump;
+  // Whether the game takes input yet (still loading: no). Scripted input lines that fall due
+  // before it does wait for it. Unset: always.
+  std::function<bool()> inputReady;
 
   CommandLineRules Rules() const { return {keyType, debugSwitches}; }
 };

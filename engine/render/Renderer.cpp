@@ -3,6 +3,8 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 
 namespace eng::render {
@@ -19,6 +21,13 @@ Mat4 ProjectionMatrix(const Camera& cam, float aspect) {
   const float nearZ = std::max(cam.nearZ, 1e-4f);
   const float farZ = std::max(cam.farZ, nearZ * 2);
   return glm::perspectiveLH_NO(fov, aspect > 0 ? aspect : 1.f, nearZ, farZ);
+}
+
+float FovYForAspect(float fovDeg, float aspect) {
+  const float fov = math::Clamp(fovDeg, 1.f, 179.f);
+  if (!(aspect > 0) || aspect >= 1) return fov;
+  const float half = 0.5f * fov * math::kDeg2Rad;
+  return math::Clamp(2 * std::atan(std::tan(half) / aspect) * math::kRad2Deg, 1.f, 179.f);
 }
 
 bool ProjectToScreen(const Mat4& viewProj, const Vec3& world, float width, float height, Vec2& outPixel) {

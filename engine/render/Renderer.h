@@ -130,6 +130,10 @@ bool LoadPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba
 // Camera maths shared by both renderers (left-handed, GL clip depth -1..1).
 Mat4 ViewMatrix(const Camera& cam);
 Mat4 ProjectionMatrix(const Camera& cam, float aspect);
+// The vertical field of view (degrees) for a camera's field of view `fovDeg` on a screen of this
+// aspect (width / height): the angle spans the screen's shorter side, so a window taller than wide
+// keeps `fovDeg` from left to right and sees more up and down. Clamped to 1..179.
+float FovYForAspect(float fovDeg, float aspect);
 // World point to pixels for a viewport of width x height; false when behind the camera.
 bool ProjectToScreen(const Mat4& viewProj, const Vec3& world, float width, float height, Vec2& outPixel);
 

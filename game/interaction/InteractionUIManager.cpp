@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/GameManager.h"
 #include "game/interaction/HoldableObject.h"
 #include "game/interaction/InteractableObject.h"
@@ -125,7 +126,24 @@ void InteractionUIManager::OnClickInteractButton() {
 // ---- hold panel -----------------------------------------------------------------------------
 
 void HoldUIManager::Fields(eng::FieldVisitor& v) {
-  v("holdPanel", holdPanel)("dropButton", dropButton)("holdingNameText", holdingNameText);
+  v("holdPanel", holdPanel)("dropButton", dropButton)("holdingNameText", holdingNameText)("touchAnchor", touchAnchor)(
+      "touchPosition", touchPosition);
+}
+
+void HoldUIManager::ApplyPlatform(bool mobile) {
+  eng::GameObject* panel = holdPanel.Get();
+  auto* rect = panel ? panel->GetComponent<eng::ui::RectTransform>() : nullptr;
+  if (!rect) return;
+  if (!haveAuthored_) {
+    authored_ = {rect->anchorMin, rect->anchorMax, rect->pivot, rect->anchoredPosition};
+    haveAuthored_ = true;
+  }
+  Place p = authored_;
+  if (mobile && touchAnchor.x >= 0 && touchAnchor.y >= 0) p = {touchAnchor, touchAnchor, touchAnchor, touchPosition};
+  rect->anchorMin = p.anchorMin;
+  rect->anchorMax = p.anchorMax;
+  rect->pivot = p.pivot;
+  rect->anchoredPosition = p.position;
 }
 
 void HoldUIManager::Awake() {
@@ -140,6 +158,7 @@ void HoldUIManager::Start() {
         if (self) self->OnClickDropButton();
       });
     }
+  if (GameManager::HasInstance()) ApplyPlatform(GameManager::Instance()->IsMobile());
   if (!_holdableObject) Show(holdPanel, false);
 }
 

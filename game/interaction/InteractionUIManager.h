@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 
 namespace eng::ui {
 class Text;
@@ -79,6 +80,11 @@ class HoldUIManager : public eng::Component {
   eng::Ref<eng::GameObject> holdPanel;
   eng::Ref<eng::GameObject> dropButton;
   eng::Ref<eng::ui::Text> holdingNameText;
+  // Where the hold panel sits with the touch controls (its anchors and pivot at touchAnchor, at
+  // touchPosition canvas units from there): clear of the look area, whose presses turn the view.
+  // A negative anchor keeps the authored place on both platforms.
+  eng::Vec2 touchAnchor{-1, -1};
+  eng::Vec2 touchPosition{0, 0};
 
   void Fields(eng::FieldVisitor& v) override;
   void Awake() override;
@@ -87,10 +93,17 @@ class HoldUIManager : public eng::Component {
 
   void Initialize(PlayerObjectHoldManager* manager, HoldableObject* holdable);
   void OnClickDropButton();
+  // Puts the hold panel where the platform's controls want it.
+  void ApplyPlatform(bool mobile);
 
   static HoldUIManager* Instance();
 
  private:
+  struct Place {
+    eng::Vec2 anchorMin, anchorMax, pivot, position;
+  };
+  bool haveAuthored_ = false;
+  Place authored_{};
   eng::Event<>::Subscription buttonSub_;
   static inline eng::Ref<HoldUIManager> instance_;
 };

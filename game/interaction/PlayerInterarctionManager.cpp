@@ -210,7 +210,8 @@ void PlayerInterarctionManager::DoInteract(InteractableObject* target) {
   if (auto* holdable = target->GetComponent<HoldableObject>()) {
     bool handled = InteractionKinds::beforePickUp && InteractionKinds::beforePickUp(*player, *target, *holdable);
     if (handled) return;
-    if (hold) hold->HoldTargetObject(holdable);
+    // A pick-up that fails changes nothing more: no pack handler, no furniture move.
+    if (!hold || !hold->HoldTargetObject(holdable)) return;
   }
   if (!targetRef) return;
 

@@ -59,20 +59,21 @@ ObjectHoldPoint* PlayerObjectHoldManager::FindHoldPoint(const std::string& id) c
   return nullptr;
 }
 
-void PlayerObjectHoldManager::HoldTargetObject(HoldableObject* holdable) {
-  if (!holdable) return;
+bool PlayerObjectHoldManager::HoldTargetObject(HoldableObject* holdable) {
+  if (!holdable) return false;
   Bind();
-  if (_currentHoldingObject) ReleaseCurrentHoldingObject();
-  _currentHoldingObject = eng::Ref<HoldableObject>(holdable);
+  // The hold point first: a pick-up that cannot happen keeps what is carried.
   ObjectHoldPoint* point = FindHoldPoint(holdable->HoldPointID());
   if (!point) {
-    _currentHoldingObject.Reset();
     eng::Log::Error("Missing hold point for " + holdable->HoldPointID() + "!");
-    return;
+    return false;
   }
+  if (_currentHoldingObject) ReleaseCurrentHoldingObject();
+  _currentHoldingObject = eng::Ref<HoldableObject>(holdable);
   holdable->Held(point);
   sounds::PlayUi(sounds::kPickUp);
   if (HoldUIManager* ui = HoldUIManager::Instance()) ui->Initialize(this, holdable);
+  return true;
 }
 
 eng::Vec3 PlayerObjectHoldManager::DropForward() const {

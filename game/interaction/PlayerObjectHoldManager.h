@@ -31,7 +31,9 @@ class PlayerObjectHoldManager : public eng::Component {
   void OnDestroy() override;
 
   HoldableObject* CurrentHoldingObject() const { return _currentHoldingObject.Get(); }
-  void HoldTargetObject(HoldableObject* holdable);
+  // Picks it up (dropping what was carried). False, with the error logged and nothing changed,
+  // when the player has no hold point of the object's holdPointID.
+  bool HoldTargetObject(HoldableObject* holdable);
   void ReleaseCurrentHoldingObject();
   void ReleaseSpesific();
   void DropPerformed() { _isDropPerformed = true; }

@@ -54,8 +54,8 @@ void PlayerCameraController::Awake() {
   if (!playerBody && player) playerBody = eng::Ref<eng::Transform>(player->transform());
 }
 
-float PlayerCameraController::NextPitch(float mouseY, float dt) const {
-  return eng::math::Clamp(_xRotation - mouseY * mouseSensitivity * dt, kMinPitch, kMaxPitch);
+float PlayerCameraController::NextPitch(float mouseY) const {
+  return eng::math::Clamp(_xRotation - mouseY * mouseSensitivity * kLookScale, kMinPitch, kMaxPitch);
 }
 
 bool PlayerCameraController::CanMove() const { return player && player->IsCanMove(); }
@@ -83,7 +83,6 @@ void DesktopPlayerCameraController::ApplyCapture() {
 }
 
 void DesktopPlayerCameraController::Update() {
-  const float dt = eng::Time::deltaTime;
   if (auto* in = PlayerInputState()) {
     if (in->GetKeyDown(Key::LeftAlt)) _isCursorLocked = !_isCursorLocked;
     else if (in->GetKeyDown(Key::Escape)) _isCursorLocked = false;
@@ -93,10 +92,10 @@ void DesktopPlayerCameraController::Update() {
   }
   ApplyCapture();
   if (!player) return;
-  _xRotation = NextPitch(player->MouseYInput(), dt);
+  _xRotation = NextPitch(player->MouseYInput());
   if (!CanMove()) return;
   transform()->SetLocalRotation(eng::math::Euler(_xRotation, 0, 0));
-  if (auto* body = playerBody.Get()) body->SetRotation(Yawed(body->rotation(), YawStep(player->MouseXInput(), dt)));
+  if (auto* body = playerBody.Get()) body->SetRotation(Yawed(body->rotation(), YawStep(player->MouseXInput())));
 }
 
 // ---- MobilePlayerCameraController -----------------------------------------------------------
@@ -154,10 +153,10 @@ void MobilePlayerCameraController::Update() {
     }
   }
 
-  _xRotation = NextPitch(my, dt);
+  _xRotation = NextPitch(my);
   if (CanMove()) {
     if (camRef) camRef->SetLocalRotation(eng::math::Euler(_xRotation, 0, 0));
-    if (bodyRef) bodyRef->SetRotation(Yawed(bodyRef->rotation(), YawStep(mx, dt)));
+    if (bodyRef) bodyRef->SetRotation(Yawed(bodyRef->rotation(), YawStep(mx)));
   }
   if (camRef)
     transform()->SetLocalRotation(Slerp(transform()->localRotation(), camRef->localRotation(),

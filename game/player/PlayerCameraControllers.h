@@ -1,6 +1,11 @@
 #pragma once
 // Looking around: the mouse or a look drag yaws the player's body and pitches the head (the
 // object these controllers sit on), pitch clamped to -90..90 degrees, yaw unbounded.
+//
+// The look inputs are how far the pointer or the look finger moved since the last frame, not a
+// rate: they are turned into degrees with a fixed 1/60 (input x mouseSensitivity / 60), never the
+// frame time, so the same hand movement turns the view by the same angle at 30, 60 or 144 frames a
+// second (the angle it turned at 60).
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -29,6 +34,8 @@ class PlayerCameraController : public eng::Component {
   TYPE_INFO(PlayerCameraController, eng::Component)
  public:
   static constexpr float kMinPitch = -90, kMaxPitch = 90;
+  // Degrees per unit of look input are mouseSensitivity x this, whatever the frame rate.
+  static constexpr float kLookScale = 1.f / 60.f;
 
   eng::Ref<Player> player;
   float mouseSensitivity = 10;
@@ -39,8 +46,8 @@ class PlayerCameraController : public eng::Component {
 
  protected:
   // Pitch after this frame's look input (clamped), as both controllers compute it.
-  float NextPitch(float mouseY, float dt) const;
-  float YawStep(float mouseX, float dt) const { return mouseX * mouseSensitivity * dt; }
+  float NextPitch(float mouseY) const;
+  float YawStep(float mouseX) const { return mouseX * mouseSensitivity * kLookScale; }
   bool CanMove() const;
 };
 

@@ -62,7 +62,10 @@ void PlayerMovementController::Step(float dt) {
   Player* p = player.Get();
   if (p && p->IsCanMove()) {
     const eng::Transform* t = transform();
-    eng::Vec3 move = (p->HorizontalInput() * t->right() + p->VerticalInput() * t->forward()) * movementSpeed * dt;
+    // A full input is movementSpeed in any direction: two keys at once do not walk faster.
+    eng::Vec2 input(p->HorizontalInput(), p->VerticalInput());
+    if (float len = glm::length(input); len > 1) input /= len;
+    eng::Vec3 move = (input.x * t->right() + input.y * t->forward()) * movementSpeed * dt;
     if (cc) cc->Move(move);
     eng::input::InputState* in = PlayerInputState();
     if (in && in->GetKeyDown(eng::input::Key::Space) && _isGrounded) _velocity.y = JumpSpeed();

@@ -1,6 +1,7 @@
 #pragma once
 // Walking: the player's input moves the capsule along the body's own right and forward
-// directions, with gravity and a jump. The desktop and the touch controller are the same; the
+// directions, with gravity and a jump. The input is capped at length 1, so a full input walks at
+// movementSpeed whichever way it points. The desktop and the touch controller are the same; the
 // platform switch enables one of them.
 #include <cstdint>
 

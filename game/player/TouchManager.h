@@ -32,7 +32,7 @@ class TouchManager : public eng::Component {
   bool IsTouching = false;
   float TouchDistance = 1;
   // Positions are pixels with a top-left origin; the move delta is the finger's movement this
-  // frame scaled to a 1080-pixel-high screen (y down).
+  // frame scaled to a screen whose shorter side is 1080 pixels (y down).
   eng::Event<eng::Vec2> OnTouchBeginOverUI;
   eng::Event<eng::Vec2> OnTouchMoveScreenOverUI;
   eng::Event<eng::Vec2> OnTouchEndOverUI;

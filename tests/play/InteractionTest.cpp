@@ -20,6 +20,8 @@
 #include "game/interaction/HoldableObject.h"
 #include "game/interaction/InteractionDump.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/player/TouchManager.h"
 #include "game/interaction/InteractionUIManager.h"
 #include "game/interaction/ObjectHoldPoint.h"
 #include "game/interaction/PlayerInterarctionManager.h"
@@ -274,6 +276,81 @@ TEST_F(InteractionPlay, OnATouchScreenATapUsesTheAimedObjectAndTheButtonThrows) 
   EXPECT_EQ(hold->CurrentHoldingObject(), nullptr);
   session->RunSeconds(2.5);
   EXPECT_GT(glm::length(Flat(crate->transform()->position() - kAtTheDoor)), 3.f);
+}
+
+TEST_F(InteractionPlay, APickUpThatCannotHappenKeepsWhatIsCarried) {
+  Start(Options());
+  player->transform()->SetPosition({6.0f, 0, 0});
+  auto* carried = Crate({4.6f, 0.2f, 0.6f});
+  auto* odd = Crate({4.6f, 0.2f, -0.6f});
+  ASSERT_TRUE(carried && odd);
+  odd->holdPointID = "BackPack";  // the player has no such hold point
+  odd->GetComponent<game::InteractableObject>()->isRequireHoldObjectToInteract = true;  // aimable while carrying
+  session->RunSeconds(0.5);
+  LookAt(carried->transform()->position());
+  Tap(Key::E);
+  ASSERT_EQ(hold->CurrentHoldingObject(), carried);
+  const Vec3 oddAt = odd->transform()->position();
+
+  eng::LogCapture log;
+  LookAt(oddAt);
+  ASSERT_EQ(Aimed(), odd->GetComponent<game::InteractableObject>());
+  Tap(Key::E);
+  session->RunSeconds(0.5);
+  EXPECT_TRUE(log.Contains("Missing hold point for BackPack!"));
+  EXPECT_EQ(hold->CurrentHoldingObject(), carried);
+  EXPECT_TRUE(carried->IsHeld());
+  EXPECT_EQ(carried->transform()->parent(), carried->CurrentHoldPoint()->transform());
+  EXPECT_FALSE(odd->IsHeld());
+  EXPECT_EQ(odd->transform()->parent(), nullptr);
+  EXPECT_LT(glm::distance(odd->transform()->position(), oddAt), 0.01f);
+  auto* ui = game::HoldUIManager::Instance();
+  EXPECT_TRUE(ui->holdPanel->activeInHierarchy());
+  EXPECT_EQ(ui->holdingNameText->text, "Crate");
+  EXPECT_EQ(Dumped()["holding"], carried->gameObject()->Path());
+}
+
+// The throw button on a touch screen, in a wide and an upright window: it is not in the look area,
+// so a thumb on it throws without turning the view.
+TEST_F(InteractionPlay, OnATouchScreenTheThrowButtonIsOutsideTheLookArea) {
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+    auto o = Options();
+    o.mobile = true;
+    o.width = w;
+    o.height = h;
+    o.dataDir = (dataDir / std::to_string(w)).string();
+    Start(o);
+    auto* crate = Crate({4.6f, 0.2f, 0});
+    session->RunSeconds(0.5);
+    LookAt(crate->transform()->position());
+    TouchCentre();
+    ASSERT_EQ(hold->CurrentHoldingObject(), crate);
+    Stand(kAtTheDoor, 270, -5);
+    Frames(2);
+    eng::GameObject* button = Find(kDropButton);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->activeInHierarchy());
+    const eng::render::Rect r = button->GetComponent<eng::ui::RectTransform>()->ScreenRect();
+    ASSERT_GT(r.w, 40) << "big enough for a thumb";
+    ASSERT_GT(r.h, 30);
+    EXPECT_GE(r.x, 0.f);  // on the screen
+    EXPECT_LE(r.x + r.w, float(w));
+    EXPECT_LE(r.y + r.h, float(h));
+    // The look area: the right 40 %, between 7.5 % and 85 % of the height from the bottom.
+    const bool inLookColumns = r.x + r.w > game::TouchManager::kLookAreaStart * w;
+    const bool inLookBand = r.y < 0.925f * h && r.y + r.h > 0.15f * h;
+    EXPECT_FALSE(inLookColumns && inLookBand) << w << "x" << h << ": " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    // A thumb on it, held a moment and lifted: thrown, and the view has not moved.
+    const float yaw = eng::math::Yaw(player->transform()->rotation());
+    const eng::Vec2 c(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    Frame([c](auto& in) { in.OnFingerDown(4, c); });
+    Frame([c](auto& in) { in.OnFingerMove(4, c + eng::Vec2(6, -3)); });
+    Frame([c](auto& in) { in.OnFingerUp(4, c + eng::Vec2(6, -3)); });
+    Frames(2);
+    EXPECT_EQ(hold->CurrentHoldingObject(), nullptr) << w << "x" << h;
+    EXPECT_EQ(eng::math::Yaw(player->transform()->rotation()), yaw) << w << "x" << h;
+    EXPECT_EQ(Finish(), 0);
+  }
 }
 
 TEST_F(InteractionPlay, UsingAndCarryingAreHeardUnlessSoundIsOff) {

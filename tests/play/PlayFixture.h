@@ -70,6 +70,11 @@ class PlayFixture : public ::testing::Test {
     pending_ = std::move(events);
     session->Frame();
   }
+  // One frame of dt seconds instead of the app's fixed 1/60 (a faster or slower screen).
+  void FrameOf(float dt, std::function<void(eng::input::InputState&)> events = {}) {
+    pending_ = std::move(events);
+    session->GetWorld().Step(dt);
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
   }

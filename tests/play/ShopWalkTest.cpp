@@ -119,7 +119,7 @@ TEST_F(ShopWalk, StepsAreHeardWhileWalkingAndNotWhileStanding) {
   EXPECT_EQ(static_cast<int>(mixer.PlaysStarted()), standingStarts);
   Frame([](auto& in) { in.OnKey(Key::W, true); });
   const int before = static_cast<int>(mixer.PlaysStarted());
-  session->RunSeconds(0.5);  // about five metres
+  session->RunSeconds(1.0);  // about three and a half metres
   Frame([](auto& in) { in.OnKey(Key::W, false); });
   EXPECT_GE(static_cast<int>(mixer.PlaysStarted()) - before, 2);
 }

@@ -78,6 +78,7 @@ void BeginAndSubmit() {
   Vec2i sz = s.size ? s.size() : Vec2i(1280, 720);
   render::Camera cam;
   if (Camera* c = Camera::main()) cam = c->ToRender();
+  cam.fovYDeg = render::FovYForAspect(cam.fovYDeg, sz.y > 0 ? float(sz.x) / float(sz.y) : 1.f);
   render::Lighting light;
   if (World* w = World::Current()) {
     if (auto* rs = w->FindObjectOfType<RenderSettings>()) {
@@ -191,7 +192,7 @@ render::Camera Camera::ToRender() const {
 void Camera::ScreenPointToRay(Vec2 px, Vec2 screen, Vec3& origin, Vec3& dir) const {
   render::Camera c = ToRender();
   float aspect = screen.y > 0 ? screen.x / screen.y : 1.f;
-  float ty = std::tan(0.5f * c.fovYDeg * math::kDeg2Rad);
+  float ty = std::tan(0.5f * render::FovYForAspect(c.fovYDeg, aspect) * math::kDeg2Rad);
   float nx = (screen.x > 0 ? px.x / screen.x : 0.5f) * 2 - 1;
   float ny = 1 - (screen.y > 0 ? px.y / screen.y : 0.5f) * 2;
   Vec3 local(nx * ty * aspect, ny * ty, 1);
@@ -202,7 +203,7 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world, Vec2 screen) const {
   render::Camera c = ToRender();
   Vec3 local = glm::inverse(c.rotation) * (world - c.position);
   float aspect = screen.y > 0 ? screen.x / screen.y : 1.f;
-  float ty = std::tan(0.5f * c.fovYDeg * math::kDeg2Rad);
+  float ty = std::tan(0.5f * render::FovYForAspect(c.fovYDeg, aspect) * math::kDeg2Rad);
   if (std::fabs(local.z) < 1e-6f) return {0.5f, 0.5f, 0};
   float nx = local.x / (local.z * ty * aspect);
   float ny = local.y / (local.z * ty);

@@ -47,6 +47,8 @@ class MeshRenderer : public Component {
 class Camera : public Component {
   TYPE_INFO(Camera, Component)
  public:
+  // Degrees across the screen's shorter side: vertical in a landscape window, horizontal in a
+  // portrait one (render::FovYForAspect).
   float fieldOfView = 60;
   float nearClipPlane = 0.05f;
   float farClipPlane = 250;

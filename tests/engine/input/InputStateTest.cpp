@@ -310,8 +310,10 @@ TEST_F(InputStateTest, ScreenSizeSetsTheScalingFactor) {
   EXPECT_FLOAT_EQ(in.ScalingFactor(), 1.f);
   in.SetScreenSize(1280, 720);
   EXPECT_FLOAT_EQ(in.ScalingFactor(), 1.5f);
+  in.SetScreenSize(720, 1280);  // the same phone held upright: the same gesture, the same value
+  EXPECT_FLOAT_EQ(in.ScalingFactor(), 1.5f);
   in.SetScreenSize(1280, 0);
-  EXPECT_EQ(in.ScreenHeight(), 720);
+  EXPECT_EQ(in.ScreenHeight(), 1280);
   EXPECT_FLOAT_EQ(in.ScalingFactor(), 1.5f);
   EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
 }

@@ -223,6 +223,57 @@ TEST_F(ScriptedInputTest, ALateFrameAppliesEverythingDueInOrder) {
   EXPECT_FALSE(script.Finished());
 }
 
+// Frames before the game takes input: nothing starts, the lines that fall due wait.
+TEST_F(ScriptedInputTest, LinesDueBeforeTheGameIsReadyStartOnItsFirstReadyFrame) {
+  Load("0.5 key hold E 0.5\n"
+       "0.6 key tap G\n"
+       "1.5 key down W\n");
+  LogCapture log;
+  auto step = [&](bool ready) {
+    ++frame;
+    t += 1.0 / 60.0;
+    Time::unscaledTime = t;
+    in.BeginFrame();
+    script.Apply(t, in, ready);
+    in.FinishEvents();
+  };
+  std::vector<int> eDown, eUp, gDown, wDown;
+  while (frame < 120) {
+    step(frame >= 59);  // ready from frame 60 (1 s)
+    if (in.GetKeyDown(Key::E)) eDown.push_back(frame);
+    if (in.GetKeyUp(Key::E)) eUp.push_back(frame);
+    if (in.GetKeyDown(Key::G)) gDown.push_back(frame);
+    if (in.GetKeyDown(Key::W)) wDown.push_back(frame);
+  }
+  EXPECT_EQ(eDown, Frames{60});
+  EXPECT_EQ(eUp, Frames{90}) << "the hold that waited lasts its full half second";
+  EXPECT_EQ(gDown, Frames{60});
+  EXPECT_EQ(wDown, Frames{90}) << "a line due after the wait keeps its own time";
+  EXPECT_EQ(log.Count("waited for the game to be ready"), 1) << log.Joined();
+  EXPECT_TRUE(log.Contains("input script: lines 1-2 (due from 0.5 s) waited for the game to be ready and start at 1 s"))
+      << log.Joined();
+  script.ReportUnapplied();
+  EXPECT_EQ(log.CountLevel(LogLevel::Warning), 0);
+}
+
+TEST_F(ScriptedInputTest, LinesThatNeverGotAReadyGameAreReportedOnce) {
+  Load("0.5 key down W\n"
+       "0.7 quit\n"
+       "9.0 key up W\n");
+  LogCapture log;
+  for (int i = 0; i < 60; ++i) {
+    t += 1.0 / 60.0;
+    in.BeginFrame();
+    script.Apply(t, in, false);
+  }
+  EXPECT_FALSE(in.GetKey(Key::W));
+  EXPECT_FALSE(in.QuitRequested());
+  script.ReportUnapplied();
+  script.ReportUnapplied();
+  EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
+  EXPECT_TRUE(log.Contains("input script: 2 lines from line 1 (0.5 s) never applied")) << log.Joined();
+}
+
 TEST_F(ScriptedInputTest, EveryBadLineIsReportedWithItsNumberAndTheRestLoads) {
   const char* text =
       "0.5 key down W\n"                   // 1

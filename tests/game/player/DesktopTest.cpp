@@ -113,7 +113,7 @@ TEST_F(DesktopTest, InteractDropAndTheirHooks) {
 }
 
 TEST_F(DesktopTest, PitchIsClampedAndYawIsNot) {
-  const float k = cam->mouseSensitivity * kDt;  // degrees per unit of axis and frame
+  const float k = cam->mouseSensitivity * game::PlayerCameraController::kLookScale;  // degrees per unit of axis
   // Looking down hard: 600 px a frame for a second.
   Frames(60, [](auto& in) { in.OnMouseMove({640, 360}, {0, 600}); });
   EXPECT_FLOAT_EQ(cam->_xRotation, 90);
@@ -121,7 +121,7 @@ TEST_F(DesktopTest, PitchIsClampedAndYawIsNot) {
   Frames(120, [](auto& in) { in.OnMouseMove({640, 360}, {0, -600}); });
   EXPECT_FLOAT_EQ(cam->_xRotation, -90);
   EXPECT_NEAR(Pitch(), -90, 0.01f);
-  // One small step: exactly mouse x sensitivity x frame time.
+  // One small step: exactly the axis x sensitivity / 60.
   Frame([](auto& in) { in.OnMouseMove({640, 360}, {0, 10}); });
   EXPECT_NEAR(cam->_xRotation, -90 + 1 * k, 1e-4f);
   // Turning right a full circle and more.
@@ -148,7 +148,7 @@ TEST_F(DesktopTest, FrozenThePlayerNeitherTurnsNorLooksButThePitchStillTracks) {
   Frames(10);
   EXPECT_EQ(player->transform()->rotation(), body);
   EXPECT_EQ(Head()->localRotation(), head);
-  EXPECT_NEAR(cam->_xRotation, 10 * 5 * cam->mouseSensitivity * kDt, 1e-3f);
+  EXPECT_NEAR(cam->_xRotation, 10 * 5 * cam->mouseSensitivity * game::PlayerCameraController::kLookScale, 1e-3f);
   // Free again, the head takes the pitch that was tracked.
   player->SetIsCanMove(true);
   desktop->MouseXInput = desktop->MouseYInput = 0;

@@ -26,15 +26,31 @@ TEST_F(MovementTest, AFullKeyWalksAtTheMovementSpeedAlongTheBodysForward) {
   Frames(10);                         // settle on the floor
   const Vec3 start = Pos();
   Hold(Key::W, 60);
+  const float speed = Mover()->movementSpeed;
   const Vec3 d = Pos() - start;
-  EXPECT_NEAR(d.x, Mover()->movementSpeed * 1.0f, 0.25f);  // 10 m/s for one second
+  EXPECT_NEAR(d.x, speed * 1.0f, 0.1f);  // one second
   EXPECT_NEAR(d.z, 0, 0.01f);
   EXPECT_NEAR(Pos().y, 0, 0.05f);
   // Strafing right goes along the body's right (-z when facing +x).
   const Vec3 s = Pos();
   Hold(Key::D, 30);
-  EXPECT_NEAR((Pos() - s).z, -5, 0.2f);
+  EXPECT_NEAR((Pos() - s).z, -speed * 0.5f, 0.1f);
+  // Forward and right at once: half-way between them, and no faster.
+  const Vec3 w = Pos();
+  Frame([](auto& in) {
+    in.OnKey(Key::W, true);
+    in.OnKey(Key::D, true);
+  });
+  Frames(59);
+  Frame([](auto& in) {
+    in.OnKey(Key::W, false);
+    in.OnKey(Key::D, false);
+  });
+  const Vec3 diag = Pos() - w;
+  EXPECT_NEAR(glm::length(Vec3(diag.x, 0, diag.z)), speed * 1.0f, 0.1f);
+  EXPECT_NEAR(diag.x, -diag.z, 0.02f);
 }
+
 
 TEST_F(MovementTest, GravityBringsThePlayerDownOntoTheFloor) {
   SpawnPlayer(false, {0, 2, 0});
@@ -96,20 +112,20 @@ TEST_F(MovementTest, FrozenThePlayerNeitherWalksNorFalls) {
   EXPECT_TRUE(cc->enabled());
   Frames(60);
   EXPECT_NEAR(Pos().y, 0, 0.05f);
-  EXPECT_GT(Pos().z, 5);  // W is still held
+  EXPECT_GT(Pos().z, 0.8f * Mover()->movementSpeed);  // W is still held
 }
 
-TEST_F(MovementTest, BothPlatformsMoveTheSameWayForTheSameInput) {
+TEST_F(MovementTest, AFullJoystickWalksAsFastAsAFullKey) {
   // The touch controller is the same step: with the touch source's values it walks alike.
   SpawnPlayer(true, {0, 0, 0});
   Frame();  // the switch's first frame
   auto* mobile = On<game::MobilePlayerInputManager>();
   mobile->SetEnabled(false);  // values by hand instead of the joystick
-  mobile->VerticalInput = 0.1f;  // a full joystick times the multiplier
+  mobile->VerticalInput = 1.f * mobile->movementInputMultiplier;  // a full joystick
   Frames(5);
   const Vec3 a = Pos();
   Frames(60);
-  EXPECT_NEAR((Pos() - a).z, 1.0f, 0.05f);  // 1 m/s on touch
+  EXPECT_NEAR((Pos() - a).z, Mover()->movementSpeed, 0.05f);  // the desktop's speed, for one second
 }
 
 }  // namespace

@@ -187,9 +187,10 @@ TEST_F(TouchInputTest, TheJoystickDrivesMovementScaledByTheMultiplier) {
   e.position += Vec2(0, -joy->Stick().Radius());  // full up
   joy->OnDrag(e);
   Frame();
-  EXPECT_NEAR(mobile->VerticalInput, 0.1f, 1e-5f);
+  const float full = mobile->movementInputMultiplier;
+  EXPECT_NEAR(mobile->VerticalInput, full, 1e-5f);
   EXPECT_NEAR(mobile->HorizontalInput, 0, 1e-5f);
-  EXPECT_NEAR(player->VerticalInput(), 0.1f, 1e-5f);
+  EXPECT_NEAR(player->VerticalInput(), full, 1e-5f);
   EXPECT_TRUE(player->IsMovingOrTurning());
   // IsCanMove false resets and hides the joystick.
   player->SetIsCanMove(false);
