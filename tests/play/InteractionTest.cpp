@@ -298,8 +298,8 @@ TEST_F(InteractionPlay, APickUpThatCannotHappenKeepsWhatIsCarried) {
   Tap(Key::E);
   session->RunSeconds(0.5);
   EXPECT_TRUE(log.Contains("Missing hold point for BackPack!"));
-  EXPECT_EQ(hold->CurrentHoldingObject(), carried);
-  EXPECT_TRUE(carried->IsHeld());
+  ASSERT_EQ(hold->CurrentHoldingObject(), carried);
+  ASSERT_TRUE(carried->IsHeld());
   EXPECT_EQ(carried->transform()->parent(), carried->CurrentHoldPoint()->transform());
   EXPECT_FALSE(odd->IsHeld());
   EXPECT_EQ(odd->transform()->parent(), nullptr);

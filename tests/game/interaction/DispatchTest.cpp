@@ -173,6 +173,7 @@ struct DispatchCase {
   bool holdable, furniture;
   const char* stopAt;  // the kind that claims the object ("" = none)
   std::vector<std::string> expected;
+  const char* holdPointID = nullptr;  // the holdable's, when not the player's default
 };
 
 void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
@@ -205,7 +206,10 @@ TEST_P(Dispatch, KindsAreAskedInOrderAndTheFirstToClaimEndsIt) {
     box->sawRing = Ringed(box);
     box->sawPanel = PanelShown();
   };
-  if (c.holdable) box->gameObject()->AddComponent<game::HoldableObject>();
+  if (c.holdable) {
+    auto* h = box->gameObject()->AddComponent<game::HoldableObject>();
+    if (c.holdPointID) h->holdPointID = c.holdPointID;
+  }
   if (c.furniture) box->gameObject()->AddComponent<game::Furniture>();
   Frames(2);
   ASSERT_TRUE(PanelShown());
@@ -228,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Interacted", "dirt", "beforePickUp", "selfProductPack carried", "packPickedUp"}},
         DispatchCase{"Trash", true, false, "beforePickUp", {"Interacted", "dirt", "beforePickUp"}},
         DispatchCase{"SeatPack", true, false, "selfProductPack",
-                     {"Interacted", "dirt", "beforePickUp", "selfProductPack carried"}}),
+                     {"Interacted", "dirt", "beforePickUp", "selfProductPack carried"}},
+        // A pick-up that fails (no such hold point) ends the dispatch: no pack handler, no move.
+        DispatchCase{"PackWithoutItsHoldPoint", true, true, "", {"Interacted", "dirt", "beforePickUp"}, "BackPack"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InteractionFixture, AHoldableIsPickedUpByTheInteraction) {
