@@ -660,13 +660,18 @@ def player():
     with its hold point, and the child objects its sub-managers live on."""
     ground = ["Ground", "Furniture", "Default"]
 
+    # Both platforms walk at the same pace at full input: 3.5 m/s is a brisk shopkeeper's hurry,
+    # across the 10 m shop in about three seconds, yet easy to stop within reach (3 m) of the
+    # shelf slot one is aiming at; the steps fall about twice a second at that pace.
     def movement(kind):
-        return {"type": kind + "PlayerMovementController", "movementSpeed": 10, "gravityValue": -9.81,
-                "groundLayer": ground, "groundCheckRadius": 0.4, "jumpHeight": 1.2}
+        return {"type": kind + "PlayerMovementController", "movementSpeed": 3.5, "gravityValue": -9.81,
+                "groundLayer": ground, "groundCheckRadius": 0.4, "jumpHeight": 1.2, "footstepStride": 1.5}
 
+    # Look: 40 turns the mouse 4 degrees per 60 pixels; 140 on touch turns a drag across the look
+    # area of a 1280 x 720 screen (768 units once scaled, x the 0.1 turn sensitivity) half a circle.
     camera = node("PlayerCamera", pos=[0, 1.65, 0], comps=[
         {"type": "DesktopPlayerCameraController", "mouseSensitivity": 40},
-        {"type": "MobilePlayerCameraController", "mouseSensitivity": 10},
+        {"type": "MobilePlayerCameraController", "mouseSensitivity": 140},
         {"type": "VirtualCamera", "priority": 10, "fieldOfView": 60}], children=[
         node("CameraForwardPoint", pos=[0, 0, 0.5]),
         node("DefaultHoldPoint", pos=[0.28, -0.38, 0.75], comps=[{"type": "ObjectHoldPoint", "id": "DefaultHoldPoint"}]),
@@ -681,7 +686,7 @@ def player():
         {"type": "CharacterController", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0], "stepOffset": 0.3,
          "slopeLimit": 45},
         {"type": "DesktopPlayerInputManager"},
-        {"type": "MobilePlayerInputManager", "movementInputMultiplier": 0.1},
+        {"type": "MobilePlayerInputManager", "movementInputMultiplier": 1.0},
         movement("Desktop"),
         movement("Mobile"),
         {"type": "PlayerController"},

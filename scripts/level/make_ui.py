@@ -159,8 +159,10 @@ def interaction_hud():
          "tapToInteractText": "InteractionPanel/TapHint/Label", "holdToInteractText": "InteractionPanel/HoldHint/Label",
          "keyHintObjects": ["InteractionPanel/TapHint/KeyCap", "InteractionPanel/HoldHint/KeyCap",
                             "HoldPanel/DropButton/KeyCap"]},
+        # With the touch controls the hold panel goes above the movement joystick: the bottom
+        # right is the look area, where a thumb on the throw button would also turn the view.
         {"type": "HoldUIManager", "holdPanel": "HoldPanel", "dropButton": "HoldPanel/DropButton",
-         "holdingNameText": "HoldPanel/Name"},
+         "holdingNameText": "HoldPanel/Name", "touchAnchor": [0, 0], "touchPosition": [40, 440]},
     ], "children": [crosshair, interaction, hold]}
 
 
