@@ -2,6 +2,8 @@
 
 #include "engine/data/Prefab.h"
 #include "game/characters/CharacterDump.h"
+#include "engine/core/World.h"
+#include "game/core/BootManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/PhysicsLayers.h"
 #include "game/core/SaveKeys.h"
@@ -31,6 +33,11 @@ eng::AppHooks MakeAppHooks() {
   h.dump = [](eng::Json& j) {
     if (GameManager::HasInstance()) j["gameState"] = GameStateName(GameManager::Instance()->GetGameState());
     else j["gameState"] = "Boot";
+    // The boot stage: how far the bar is, and what went wrong if the shop cannot be loaded.
+    if (eng::World* w = eng::World::Current())
+      if (auto* loading = w->FindObjectOfType<UILoading>())
+        j["loading"] = {{"progress", loading->Progress()},
+                        {"problem", loading->Problem().empty() ? eng::Json() : eng::Json(loading->Problem())}};
     DumpPlayer(j);
     if (j["player"].is_object()) DumpInteraction(j["player"]);
     DumpCharacters(j);

@@ -17,7 +17,11 @@ struct Store {
 #else
       "content";
 #endif
-  std::map<std::string, std::optional<Json>, std::less<>> cache;
+  struct Entry {
+    std::optional<Json> doc;
+    std::string error;  // why doc is missing
+  };
+  std::map<std::string, Entry, std::less<>> cache;
 };
 Store& S() {
   static Store s;
@@ -53,27 +57,33 @@ bool Content::Exists(std::string_view rel) {
 const Json* Content::Document(std::string_view rel) {
   auto& s = S();
   auto it = s.cache.find(rel);
-  if (it != s.cache.end()) return it->second ? &*it->second : nullptr;
-  std::optional<Json> doc;
+  if (it != s.cache.end()) return it->second.doc ? &*it->second.doc : nullptr;
+  Store::Entry entry;
   if (!SafeName(rel)) {
-    Log::Error("Content name refused: " + std::string(rel));
+    entry.error = "Content name refused: " + std::string(rel);
   } else {
     fs::path p = fs::path(s.root) / (std::string(rel) + ".json");
     std::ifstream in(p);
     if (!in) {
-      Log::Error("Content not found: " + std::string(rel));
+      entry.error = "Content not found: " + std::string(rel) + " (no " + p.string() + ")";
     } else {
       std::stringstream ss;
       ss << in.rdbuf();
       try {
-        doc = Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
+        entry.doc = Json::parse(ss.str(), nullptr, true, /*ignore_comments=*/true);
       } catch (const std::exception& e) {
-        Log::Error("Content " + std::string(rel) + " does not parse: " + e.what());
+        entry.error = "Content " + std::string(rel) + " does not parse: " + e.what();
       }
     }
   }
-  auto [ins, ok] = s.cache.emplace(std::string(rel), std::move(doc));
-  return ins->second ? &*ins->second : nullptr;
+  if (!entry.error.empty()) Log::Error(entry.error);
+  auto [ins, ok] = s.cache.emplace(std::string(rel), std::move(entry));
+  return ins->second.doc ? &*ins->second.doc : nullptr;
+}
+
+std::string Content::Error(std::string_view rel) {
+  auto it = S().cache.find(rel);
+  return it == S().cache.end() ? std::string() : it->second.error;
 }
 
 std::vector<std::string> Content::ListFolder(std::string_view folder) {

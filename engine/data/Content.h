@@ -22,6 +22,8 @@ class Content {
   static const Json* Document(std::string_view relativePathWithoutExtension);
   static const Json* Template(std::string_view name) { return Document("templates/" + std::string(name)); }
   static const Json* Level(std::string_view name) { return Document("levels/" + std::string(name)); }
+  // Why Document() gave nullptr for this name (the line it logged); empty when it did not.
+  static std::string Error(std::string_view relativePathWithoutExtension);
   // Files of a catalog folder without extension, sorted by name: the order look-ups return.
   static std::vector<std::string> ListFolder(std::string_view folder);
   static bool Exists(std::string_view relativePathWithoutExtension);

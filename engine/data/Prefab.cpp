@@ -27,8 +27,14 @@ struct Builder {
   std::vector<Component*> created;
   std::deque<Task> queue;
   int built = 0;
+  std::vector<std::string> problems;  // errors met while building, as logged
 
   explicit Builder(World& w) : world(w) {}
+
+  void Problem(std::string text) {
+    Log::Error(text);
+    problems.push_back(std::move(text));
+  }
 
   void ApplyObjectFields(GameObject* go, const Json& n) {
     if (auto it = n.find("name"); it != n.end() && it->is_string()) go->SetName(it->get<std::string>());
@@ -69,13 +75,13 @@ struct Builder {
     if (it == n.end() || !it->is_array()) return;
     for (auto& cj : *it) {
       if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-        Log::Error("Component without a type on " + go->Path());
+        Problem("Component without a type on " + go->Path());
         continue;
       }
       std::string type = cj["type"].get<std::string>();
       const TypeInfo* info = TypeRegistry::Find(type);
       if (!info || !info->createComponent) {
-        Log::Error("Unknown component type " + type + " on " + go->Path());
+        Problem("Unknown component type " + type + " on " + go->Path());
         continue;
       }
       Component* c = go->AddComponent(*info);
@@ -114,13 +120,16 @@ struct Builder {
   GameObject* BuildOne(const Task& t, bool recursive) {
     const Json& n = *t.node;
     if (!n.is_object()) {
-      Log::Error("Object node is not an object");
+      Problem("Object node is not an object");
       return nullptr;
     }
     GameObject* go = nullptr;
     if (auto tp = n.find("template"); tp != n.end() && tp->is_string()) {
       const Json* tpl = Content::Template(tp->get<std::string>());
-      if (!tpl) return nullptr;
+      if (!tpl) {
+        problems.push_back(Content::Error("templates/" + tp->get<std::string>()));  // logged by the content store
+        return nullptr;
+      }
       auto inner = std::make_shared<RefScope>();
       Task tt{tpl, t.parent, inner};
       go = BuildOne(tt, true);
@@ -202,8 +211,12 @@ struct LevelBuilder::Impl {
 
 LevelBuilder::LevelBuilder(World& world, std::string levelName) : impl_(std::make_unique<Impl>(world)) {
   const Json* doc = Content::Level(levelName);
-  if (!doc || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
-    Log::Error("Level " + levelName + " has no objects");
+  if (!doc) {
+    impl_->builder.problems.push_back(Content::Error("levels/" + levelName));  // logged by the content store
+    return;
+  }
+  if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
+    impl_->builder.Problem("Level " + levelName + " has no objects");
     return;
   }
   valid_ = true;
@@ -240,6 +253,7 @@ float LevelBuilder::Progress() const {
   return std::min(1.f, float(impl_->builder.built) / float(std::max<size_t>(1, impl_->total)));
 }
 bool LevelBuilder::Done() const { return !valid_ || impl_->builder.queue.empty(); }
+const std::vector<std::string>& LevelBuilder::Problems() const { return impl_->builder.problems; }
 
 std::vector<GameObject*> LevelBuilder::Activate() {
   std::vector<GameObject*> out;

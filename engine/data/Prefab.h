@@ -56,6 +56,9 @@ class LevelBuilder {
   bool Step(int budget);
   float Progress() const;
   bool Done() const;
+  // The errors met so far (each also logged once): a level file that is missing or does not
+  // parse (then Valid() is false), templates that cannot be read, unknown component types.
+  const std::vector<std::string>& Problems() const;
   // Attach the built objects to the world (Awake/OnEnable in hierarchy order).
   std::vector<GameObject*> Activate();
 

@@ -20,6 +20,7 @@
 #include "engine/input/SdlInput.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/LoadFailureScreen.h"
 #include "engine/platform/SceneManager.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
@@ -110,6 +111,7 @@ struct AppSession::Impl {
   std::chrono::steady_clock::time_point last;
   std::unique_ptr<World> world;
   bool started = false, finished = false;
+  bool contentFailed = false;
 };
 
 AppSession::AppSession() : impl_(std::make_unique<Impl>()) {}
@@ -242,6 +244,16 @@ void AppSession::Frame() {
     m.last = now;
   }
   m.world->Step(dt);
+  // A level that cannot be loaded ends a headless run one frame after it is known, so the game
+  // has shown the problem (the state dump has it too).
+  if (m.contentFailed && m.opt.headless) s.quit = true;
+  if (!m.contentFailed)
+    if (const SceneLoadFailure* f = SceneManager::LastFailure()) {
+      m.contentFailed = true;
+      if (m.exitCode == 0) m.exitCode = kContentExit;
+      if (!m.opt.headless && SceneManager::ActiveSceneName().empty())
+        ShowLoadFailureScreen(*m.world, m.hooks.title, f->Text());
+    }
   // The picture is read before the swap: afterwards the back buffer is undefined.
   if (!m.opt.screenshot.empty() && !m.shotTaken && Time::time + 1e-6 >= m.opt.ScreenshotTime()) {
     m.shotTaken = true;

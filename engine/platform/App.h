@@ -20,6 +20,9 @@ namespace render {
 class IRenderer;
 }
 
+// The exit status of a run whose content cannot be loaded (BSD's EX_DATAERR).
+inline constexpr int kContentExit = 65;
+
 struct AppHooks {
   std::string title = "Game";
   std::string firstScene = "Boot";
@@ -55,7 +58,10 @@ class AppSession {
   // cannot be read or written, a --set value of the wrong type), 2 when no window opens.
   bool Start(const AppOptions& options, const AppHooks& hooks);
   int ExitCode() const;
-  // One frame (fixed 1/60 s when headless, scripted, timed or taking a screenshot).
+  // One frame (fixed 1/60 s when headless, scripted, timed or taking a screenshot). When a
+  // level cannot be loaded the run will end with kContentExit: headless at once; in a window
+  // the problem stays on screen (the loading screen shows it, or a screen of its own when the
+  // first level failed) until the window closes or --seconds have passed.
   void Frame();
   bool QuitRequested() const;
   // Quits the game: quit callbacks, state dump, closes everything. Returns the exit code.

@@ -1,5 +1,7 @@
 #include "engine/platform/SceneManager.h"
 
+#include <optional>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Prefab.h"
@@ -15,6 +17,7 @@ struct State {
   std::shared_ptr<AsyncOperation> op;
   bool reload = false;
   std::vector<int> systems;
+  std::optional<SceneLoadFailure> failure;
 };
 State& S() {
   static State s;
@@ -29,6 +32,16 @@ void Swap(const std::string& name, std::unique_ptr<data::LevelBuilder> b) {
   Log::Info("Scene loaded: " + name);
 }
 
+// Records the failure; the caller drops the builder (and with it what it built).
+std::string Fail(const std::string& name, const data::LevelBuilder& b) {
+  SceneLoadFailure f{name, b.Problems()};
+  if (f.problems.empty()) f.problems.push_back("Level " + name + " cannot be built");
+  Log::Error("Scene " + name + " cannot be loaded");
+  std::string text = f.Text();
+  S().failure = std::move(f);
+  return text;
+}
+
 void StepBuild() {
   auto& s = S();
   if (!s.builder) return;
@@ -38,6 +51,12 @@ void StepBuild() {
 
 void EndOfFrame() {
   auto& s = S();
+  if (s.builder && s.builder->Done() && !s.builder->Problems().empty()) {
+    auto b = std::move(s.builder);
+    s.op->error = Fail(s.pendingName, *b);
+    s.op->isDone = true;
+    s.op.reset();
+  }
   if (s.builder && s.builder->Done() && s.op->allowSceneActivation) {
     auto b = std::move(s.builder);
     auto op = s.op;
@@ -70,14 +89,17 @@ void SceneManager::Uninstall() {
   s.op.reset();
   s.world = nullptr;
   s.active.clear();
+  s.failure.reset();
 }
 
 void SceneManager::LoadScene(const std::string& name) {
   auto& s = S();
   if (!s.world) return;
   auto b = std::make_unique<data::LevelBuilder>(*s.world, name);
-  if (!b->Valid()) {
-    Log::Error("Scene " + name + " cannot be loaded");
+  while (b->Valid() && !b->Step(1 << 20)) {
+  }
+  if (!b->Valid() || !b->Problems().empty()) {
+    Fail(name, *b);
     return;
   }
   Swap(name, std::move(b));
@@ -89,7 +111,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
   if (!s.world) return op;
   auto b = std::make_unique<data::LevelBuilder>(*s.world, name);
   if (!b->Valid()) {
-    Log::Error("Scene " + name + " cannot be loaded");
+    op->error = Fail(name, *b);
     op->isDone = true;
     return op;
   }
@@ -102,5 +124,12 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 void SceneManager::ReloadCurrent() { S().reload = true; }
 const std::string& SceneManager::ActiveSceneName() { return S().active; }
 bool SceneManager::IsLoading() { return bool(S().builder); }
+const SceneLoadFailure* SceneManager::LastFailure() { return S().failure ? &*S().failure : nullptr; }
+
+std::string SceneLoadFailure::Text() const {
+  std::string out;
+  for (auto& p : problems) out += (out.empty() ? "" : "\n") + p;
+  return out;
+}
 
 }  // namespace eng

@@ -2,13 +2,26 @@
 
 #include <algorithm>
 
+#include "engine/core/PersistentEvent.h"
 #include "engine/core/Time.h"
+#include "engine/platform/App.h"
 #include "engine/platform/SceneManager.h"
 #include "engine/ui/Graphic.h"
 
 namespace game {
 REGISTER_COMPONENT(UILoading)
 REGISTER_COMPONENT(BootManager)
+REGISTER_METHOD_VOID(UILoading, Quit)
+
+void UILoading::ShowProblem(const std::string& text) {
+  problem_ = text;
+  if (barBack) barBack->SetActive(false);
+  if (hint) hint->SetActive(false);
+  if (problemText) problemText->text = text;
+  if (problemPanel) problemPanel->SetActive(true);
+}
+
+void UILoading::Quit() { eng::App::RequestQuit(); }
 
 void UILoading::SetProgress(float p) {
   progress_ = p;
@@ -29,6 +42,10 @@ eng::Routine BootManager::LoadRoutine() {
   op->allowSceneActivation = false;
   displayed_ = 0;
   for (;;) {
+    if (!op->error.empty()) {
+      if (uiLoading) uiLoading->ShowProblem(op->error);
+      co_return;
+    }
     if (displayed_ >= 0.99f && appReady) {
       co_await eng::WaitSeconds(0.2f);
       op->allowSceneActivation = true;

@@ -33,6 +33,25 @@ def label(s, size, color, align="MiddleCenter", **kw):
 
 # ---- the boot stage --------------------------------------------------------------------------
 
+def problem_panel():
+    """Shown in place of the bar when the shop cannot be loaded: what went wrong and a way out."""
+    return node("Problem", active=False, comps=[
+        rect(anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0.5, 0], anchoredPosition=[0, 40], sizeDelta=[-160, 300]),
+        image([0.07, 0.11, 0.15, 0.8], raycastTarget=False, cornerRadius=26)], children=[
+        node("Title", comps=[
+            rect(anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1], anchoredPosition=[0, -18], sizeDelta=[-60, 56]),
+            label("The shop could not be loaded", 44, "#ffd84a", bold=True, raycastTarget=False)]),
+        node("Text", comps=[
+            rect(anchorMin=[0, 0], anchorMax=[1, 1], offsetMin=[40, 110], offsetMax=[-40, -86]),
+            label("", 30, "#ffffff", wrap=True, autoSize=True, minFontSize=16, maxFontSize=30, raycastTarget=False)]),
+        node("QuitButton", comps=[
+            rect(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], anchoredPosition=[0, 22], sizeDelta=[260, 72]),
+            image(YELLOW, cornerRadius=20),
+            {"type": "Button", "onClick": [{"target": "LoadingCanvas", "type": "UILoading", "method": "Quit"}]}],
+            children=[node("Text", comps=[fill(), label("Quit", 36, INK_DARK, bold=True, raycastTarget=False)])]),
+    ])
+
+
 def boot_level():
     panel = node("Panel", comps=[fill(), image("#2f8fcf")], children=[
         node("Tiles", comps=[rect(anchorMin=[0, 0], anchorMax=[1, 0.42], sizeDelta=[0, 0]), image("#287dba")]),
@@ -58,11 +77,14 @@ def boot_level():
         node("Hint", comps=[
             rect(anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[0, 110], sizeDelta=[900, 40]),
             label("Loading the shop...", 32, "#cfe8fb")]),
+        problem_panel(),
     ])
     canvas = node("LoadingCanvas", comps=[
         {"type": "Canvas", "sortingOrder": 100, "referenceResolution": [1920, 1080]},
         fill(),
-        {"type": "UILoading", "bar": "LoadingCanvas/Panel/BarBack/BarFill"},
+        {"type": "UILoading", "bar": "LoadingCanvas/Panel/BarBack/BarFill", "hint": "LoadingCanvas/Panel/Hint",
+         "barBack": "LoadingCanvas/Panel/BarBack", "problemPanel": "LoadingCanvas/Panel/Problem",
+         "problemText": "LoadingCanvas/Panel/Problem/Text"},
     ], children=[panel])
     return {"objects": [
         node("AppManager", comps=[{"type": "AppManager"}]),
