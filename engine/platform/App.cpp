@@ -222,7 +222,9 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
       if (want != mp->window->RelativeMouse()) mp->window->SetRelativeMouse(want);
       in.SetCursorLockActual(mp->window->RelativeMouse());
     }
-    if (mp->haveScript) mp->script.Apply(Time::unscaledTime, in, !mp->hooks.inputReady || mp->hooks.inputReady());
+    // A level that cannot be loaded leaves its problem on screen, and that screen takes input.
+    bool ready = mp->contentFailed || !mp->hooks.inputReady || mp->hooks.inputReady();
+    if (mp->haveScript) mp->script.Apply(Time::unscaledTime, in, ready);
     in.FinishEvents();
     if (in.QuitRequested()) s.quit = true;
   }, -1000);

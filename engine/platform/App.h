@@ -39,7 +39,8 @@ struct AppHooks {
   // Adds the game's sections to a state dump.
   std::function<void(Json&)> dump;
   // Whether the game takes input yet (still loading: no). Scripted input lines that fall due
-  // before it does wait for it. Unset: always.
+  // before it does wait for it. Unset: always. Once a level cannot be loaded, always (the
+  // screen with the problem takes input).
   std::function<bool()> inputReady;
 
   CommandLineRules Rules() const { return {keyType, debugSwitches}; }

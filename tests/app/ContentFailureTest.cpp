@@ -70,6 +70,7 @@ TEST(ContentFailureTest, HeadlessRunsEndWith65AndSayWhatIsWrongOnce) {
     EXPECT_EQ(Count(r.err, c.problem), 1) << r.err;
     EXPECT_EQ(Count(r.err, "cannot be loaded"), 1) << r.err;
     eng::Json dump = ReadJsonFile(dir / "dump.json");
+    ASSERT_TRUE(dump.is_object()) << r.err;
     EXPECT_EQ(dump["gameState"], "Boot");
     if (c.onLoadingScreen) {
       ASSERT_TRUE(dump["loading"]["problem"].is_string()) << dump.dump();
@@ -104,6 +105,7 @@ TEST(ContentFailureTest, AWindowShowsTheProblemUntilQuitOrTheRunsEnd) {
     EXPECT_EQ(pressed.signal, 0) << "the Quit button did not end the run";
     EXPECT_EQ(pressed.status, 65) << pressed.err;
     eng::Json dump = ReadJsonFile(dir / "dump.json");
+    ASSERT_TRUE(dump.is_object()) << pressed.err;
     EXPECT_GE(dump["gameTime"].get<double>(), 2.0) << "the window closed before the press";
     if (w.c->onLoadingScreen) {
       EXPECT_TRUE(dump["loading"]["problem"].is_string()) << dump.dump();
@@ -113,7 +115,9 @@ TEST(ContentFailureTest, AWindowShowsTheProblemUntilQuitOrTheRunsEnd) {
     timed.insert(timed.end(), {"--seconds", "1.5"});
     GameRun r = RunGame(timed, dir, 60);
     EXPECT_EQ(r.status, 65) << r.err;
-    EXPECT_NEAR(ReadJsonFile(dir / "dump.json")["gameTime"].get<double>(), 1.5, 0.05);
+    dump = ReadJsonFile(dir / "dump.json");
+    ASSERT_TRUE(dump.is_object()) << r.err;
+    EXPECT_NEAR(dump["gameTime"].get<double>(), 1.5, 0.05);
   }
 }
 
