@@ -60,6 +60,7 @@ void GameObject::SetParent(GameObject* np, bool stays) {
   parent_ = np;
   if (np) np->children_.push_back(this);
   else if (inWorld_) world_->AddRoot(this);
+  transform_.Invalidate();
   if (stays) {
     transform_.SetPosition(wp);
     transform_.SetRotation(wr);

@@ -18,37 +18,35 @@ Mat4 Transform::LocalMatrix() const {
   return m;
 }
 
-Mat4 Transform::LocalToWorld() const {
-  Mat4 m = LocalMatrix();
-  for (Transform* p = parent(); p; p = p->parent()) m = p->LocalMatrix() * m;
-  return m;
-}
-
-Vec3 Transform::position() const {
+void Transform::Recompute() const {
   Transform* p = parent();
-  return p ? Vec3(p->LocalToWorld() * Vec4(localPosition_, 1)) : localPosition_;
+  if (!p) {
+    world_.matrix = LocalMatrix();
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  } else {
+    const WorldPose& pw = p->World();
+    world_.matrix = pw.matrix * LocalMatrix();
+    world_.rotation = glm::normalize(pw.rotation * localRotation_);
+    world_.scale = pw.scale * localScale_;
+  }
+  dirty_ = false;
 }
 
-Quat Transform::rotation() const {
-  Quat r = localRotation_;
-  for (Transform* p = parent(); p; p = p->parent()) r = p->localRotation_ * r;
-  return glm::normalize(r);
-}
-
-Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale_;
-  for (Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
-  return s;
+void Transform::Invalidate() {
+  if (dirty_) return;  // its subtree is stale already
+  dirty_ = true;
+  for (GameObject* c : owner_->children_) c->transform_.Invalidate();
 }
 
 void Transform::SetPosition(const Vec3& p) {
   Transform* par = parent();
-  localPosition_ = par ? par->InverseTransformPoint(p) : p;
+  SetLocalPosition(par ? par->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(const Quat& r) {
   Transform* par = parent();
-  localRotation_ = glm::normalize(par ? glm::inverse(par->rotation()) * r : r);
+  SetLocalRotation(par ? glm::inverse(par->rotation()) * r : r);
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& up) {
@@ -57,7 +55,7 @@ void Transform::LookAt(const Vec3& target, const Vec3& up) {
   SetRotation(math::LookRotation(d, up));
 }
 
-void Transform::Rotate(const Vec3& e) { localRotation_ = glm::normalize(localRotation_ * math::Euler(e)); }
+void Transform::Rotate(const Vec3& e) { SetLocalRotation(localRotation_ * math::Euler(e)); }
 
 void Transform::SetParent(Transform* p, bool stays) { owner_->SetParent(p ? p->gameObject() : nullptr, stays); }
 int Transform::childCount() const { return int(owner_->children().size()); }
