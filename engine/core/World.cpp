@@ -300,7 +300,7 @@ void World::UnloadScene() {
 int World::AddSystem(Phase phase, SystemFn fn, int order) {
   auto& v = systems_[static_cast<int>(phase)];
   int id = nextSystemId_++;
-  v.push_back({id, order, std::move(fn)});
+  v.push_back({id, order, std::make_shared<SystemFn>(std::move(fn))});
   std::stable_sort(v.begin(), v.end(), [](const System& a, const System& b) { return a.order < b.order; });
   return id;
 }
@@ -333,8 +333,8 @@ void World::Step(float dt) {
   auto runPhase = [&](Phase p) {
     auto& v = systems_[static_cast<int>(p)];
     for (size_t i = 0; i < v.size(); ++i) {
-      auto fn = v[i].fn;  // a system may remove itself
-      fn();
+      std::shared_ptr<SystemFn> fn = v[i].fn;  // a system may remove itself
+      (*fn)();
     }
   };
   runPhase(Phase::Input);

@@ -119,7 +119,9 @@ class World {
   struct System {
     int id;
     int order;
-    SystemFn fn;
+    // Shared so a running system survives removing itself, and growing the list moves no
+    // function that is running.
+    std::shared_ptr<SystemFn> fn;
   };
   std::vector<System> systems_[static_cast<int>(Phase::Count)];
   int nextSystemId_ = 1;

@@ -14,20 +14,31 @@ std::vector<Ref<Canvas>>& Registry() {
   return r;
 }
 
-// Sibling indices from the top of the world: hierarchy order as a comparable key.
-std::vector<int> HierarchyKey(const World& world, const GameObject* go) {
-  std::vector<int> key;
-  for (const GameObject* g = go; g; g = g->parent()) {
-    if (g->parent()) {
-      key.push_back(g->SiblingIndex());
-    } else {
-      auto& roots = world.Roots();
-      auto it = std::find(roots.begin(), roots.end(), g);
-      key.push_back(static_cast<int>(it - roots.begin()));
-    }
+// Position of an object among its siblings (the world's roots for a root).
+int IndexAmongSiblings(const World& world, const GameObject* go) {
+  const auto& list = go->parent() ? go->parent()->children() : world.Roots();
+  return static_cast<int>(std::find(list.begin(), list.end(), go) - list.begin());
+}
+
+int Depth(const GameObject* go) {
+  int d = 0;
+  for (const GameObject* g = go->parent(); g; g = g->parent()) ++d;
+  return d;
+}
+
+// a comes before b in hierarchy order (depth first, parents before their children).
+bool HierarchyBefore(const World& world, const GameObject* a, const GameObject* b) {
+  int da = Depth(a), db = Depth(b);
+  const GameObject* x = a;
+  const GameObject* y = b;
+  for (; da > db; --da) x = x->parent();
+  for (; db > da; --db) y = y->parent();
+  if (x == y) return a != b && y == a;  // one holds the other: the holder first
+  while (x->parent() != y->parent()) {
+    x = x->parent();
+    y = y->parent();
   }
-  std::reverse(key.begin(), key.end());
-  return key;
+  return IndexAmongSiblings(world, x) < IndexAmongSiblings(world, y);
 }
 }  // namespace
 
@@ -89,27 +100,23 @@ bool Canvas::IsRootCanvas() const {
   return true;
 }
 
-std::vector<Canvas*> Canvas::RootCanvases(const World& world) {
+void Canvas::RootCanvases(const World& world, std::vector<Canvas*>& out) {
   auto& r = Registry();
   r.erase(std::remove_if(r.begin(), r.end(), [](const Ref<Canvas>& c) { return !c; }), r.end());
-  struct Entry {
-    Canvas* c;
-    std::vector<int> key;
-  };
-  std::vector<Entry> list;
+  out.clear();
   for (auto& ref : r) {
     Canvas* c = ref.Get();
-    if (&c->world() != &world || !c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
-    list.push_back({c, HierarchyKey(world, c->gameObject())});
+    if (&c->world() == &world && c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
   }
-  std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
-    if (a.c->sortingOrder != b.c->sortingOrder) return a.c->sortingOrder < b.c->sortingOrder;
-    return a.key < b.key;
+  // Canvases on one object keep the order they were enabled in.
+  auto enabledOrder = [&r](const Canvas* c) {
+    return std::find_if(r.begin(), r.end(), [c](const Ref<Canvas>& e) { return e.Get() == c; }) - r.begin();
+  };
+  std::sort(out.begin(), out.end(), [&](const Canvas* a, const Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    if (a->gameObject() != b->gameObject()) return HierarchyBefore(world, a->gameObject(), b->gameObject());
+    return enabledOrder(a) < enabledOrder(b);
   });
-  std::vector<Canvas*> out;
-  out.reserve(list.size());
-  for (auto& e : list) out.push_back(e.c);
-  return out;
 }
 
 float CanvasGroup::AlphaOf(const GameObject* go) {

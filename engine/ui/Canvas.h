@@ -48,8 +48,9 @@ class Canvas : public Component {
   // No canvas above this one.
   bool IsRootCanvas() const;
 
-  // Active and enabled root canvases of a world, in drawing order (bottom first).
-  static std::vector<Canvas*> RootCanvases(const World& world);
+  // Active and enabled root canvases of a world, in drawing order (bottom first), into out
+  // (cleared first; its storage is reused, so a caller that keeps the vector allocates nothing).
+  static void RootCanvases(const World& world, std::vector<Canvas*>& out);
   // Pixels per unit for a screen size and these scaler settings.
   static float ComputeScale(Vec2 screen, ScaleMode mode, Vec2 reference, float match, float constant);
 };

@@ -42,7 +42,11 @@ render::TextureId UiTextures::Find(std::string_view name) {
   auto& t = Textures();
   auto it = t.find(name);
   if (it != t.end()) return it->second.id;
-  if (WarnedTextures().insert(std::string(name)).second) Log::Warning("UI: unknown texture " + std::string(name));
+  auto& warned = WarnedTextures();
+  if (warned.find(name) == warned.end()) {
+    warned.emplace(name);
+    Log::Warning("UI: unknown texture " + std::string(name));
+  }
   return 0;
 }
 
@@ -186,7 +190,7 @@ float Text::ResolvedFontSize(Vec2 box) const {
   if (!autoSize) return fontSize;
   float lo = std::max(0.5f, std::min(minFontSize, maxFontSize));
   float hi = std::max(lo, maxFontSize);
-  std::string s = DisplayText();
+  const std::string& s = DisplayText();
   FitEntry& c = fitted_;
   if (c.box == box && c.min == minFontSize && c.max == maxFontSize && c.wrap == wrap && c.text == s) return c.result;
   c = {s, box, minFontSize, maxFontSize, wrap, Fit(s, box, lo, hi)};
@@ -207,9 +211,13 @@ float Text::Fit(const std::string& s, Vec2 box, float lo, float hi) const {
   return lo;
 }
 
-std::string Text::DisplayText() const {
+const std::string& Text::DisplayText() const {
   if (!upperCase) return text;
-  std::string s = text;
+  if (upperMade_ && upperOf_ == text) return upper_;
+  upperMade_ = true;
+  upperOf_ = text;
+  std::string& s = upper_;
+  s = text;
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char ch = static_cast<unsigned char>(s[i]);
     if (ch >= 'a' && ch <= 'z') {
@@ -220,7 +228,7 @@ std::string Text::DisplayText() const {
       ++i;
     }
   }
-  return s;
+  return upper_;
 }
 
 Vec2 Text::Measure(std::string_view utf8, float size, float boxWidth) {
@@ -248,7 +256,7 @@ Vec2 Text::MeasureCached(const std::string& s, float size, float boxWidth) const
 }
 
 Vec2 Text::PreferredSize() const {
-  std::string s = DisplayText();
+  const std::string& s = DisplayText();
   Vec2 wide = MeasureCached(s, fontSize, 0);
   if (!wrap) return wide;
   float width = 0;
@@ -264,7 +272,7 @@ void Text::Draw(const DrawContext& ctx) {
   if (!ctx.renderer || text.empty()) return;
   Color col = DrawColor(ctx.alpha);
   if (col.a <= 0) return;
-  std::string s = DisplayText();
+  const std::string& s = DisplayText();
   Vec2 a = ctx.frame.CanvasMin(), b = ctx.frame.CanvasMax();
   float sx = std::fabs(ctx.frame.toCanvas.scale.x), sy = std::fabs(ctx.frame.toCanvas.scale.y);
   render::TextAlign align = ToTextAlign(alignment);

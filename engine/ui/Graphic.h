@@ -93,8 +93,8 @@ class Text : public Graphic {
 
   void Fields(FieldVisitor& v) override;
   void Draw(const DrawContext& ctx) override;
-  // The text as shown (upperCase applied).
-  std::string DisplayText() const;
+  // The text as shown (upperCase applied; valid until the text or upperCase changes).
+  const std::string& DisplayText() const;
   // The size it is drawn at, canvas units: fontSize, or with autoSize the fitted size for a
   // rectangle of `box` canvas units.
   float ResolvedFontSize(Vec2 box) const;
@@ -122,6 +122,9 @@ class Text : public Graphic {
     float result = 0;
   };
   mutable FitEntry fitted_;
+  // The capitals shown for upperCase, and the text they were made from.
+  mutable std::string upper_, upperOf_;
+  mutable bool upperMade_ = false;
 };
 
 // Draws the Text on its object four more times behind it, shifted by effectDistance (canvas

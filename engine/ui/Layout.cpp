@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "engine/ui/Graphic.h"
 
@@ -11,22 +10,35 @@ namespace {
 
 // While a tree is rebuilt, what each element asks for along the axis being laid out. Those
 // answers do not change during the pass (they depend on children and on the other axis), and
-// nested groups would otherwise ask for them again at every level.
-using SizeCache = std::unordered_map<const GameObject*, LayoutSizes>;
-SizeCache* g_sizes[2] = {nullptr, nullptr};
+// nested groups would otherwise ask for them again at every level: each element remembers its
+// answer with the number of the pass (0: no pass running, nothing is remembered).
+uint64_t g_pass[2] = {0, 0};
+uint64_t g_lastPass = 0;
 
 bool Ignored(const GameObject* go) {
   auto* le = detail::Get<LayoutElement>(go);
   return le && le->enabled() && le->ignoreLayout;
 }
 
-// Children a group places, in sibling order.
-std::vector<GameObject*> LayoutChildren(const GameObject* go) {
-  std::vector<GameObject*> out;
-  for (GameObject* ch : go->children())
-    if (ch->activeSelf() && !ch->IsDestroying() && detail::Get<RectTransform>(ch) && !Ignored(ch))
-      out.push_back(ch);
-  return out;
+bool Placed(const GameObject* ch) {
+  return ch->activeSelf() && !ch->IsDestroying() && detail::Get<RectTransform>(ch) && !Ignored(ch);
+}
+
+// Calls fn for each child a group places, in sibling order (or the reverse).
+template <class F>
+void ForEachPlaced(const GameObject* go, bool reverse, F&& fn) {
+  const auto& kids = go->children();
+  const size_t n = kids.size();
+  for (size_t k = 0; k < n; ++k) {
+    GameObject* ch = kids[reverse ? n - 1 - k : k];
+    if (Placed(ch)) fn(ch);
+  }
+}
+
+int CountPlaced(const GameObject* go) {
+  int n = 0;
+  ForEachPlaced(go, false, [&](GameObject*) { ++n; });
+  return n;
 }
 
 template <class T>
@@ -69,13 +81,13 @@ int GridColumnsFor(const GridLayoutGroup& g, int n, float width) { return g.Colu
 
 LayoutSizes GroupSizes(GameObject* go, LayoutGroup* group, int axis) {
   LayoutSizes out;
-  std::vector<GameObject*> kids = LayoutChildren(go);
+  const int n = CountPlaced(go);
   float pad = PadTotal(group->padding, axis);
   if (auto* hv = detail::As<HorizontalOrVerticalLayoutGroup>(group)) {
     bool main = (axis == 1) == hv->IsVertical();
     bool control = axis == 0 ? hv->childControlWidth : hv->childControlHeight;
     bool expand = axis == 0 ? hv->childForceExpandWidth : hv->childForceExpandHeight;
-    for (GameObject* ch : kids) {
+    ForEachPlaced(go, false, [&](GameObject* ch) {
       LayoutSizes s = ChildSizes(ch, axis, control, expand);
       if (main) {
         out.min += s.min;
@@ -86,9 +98,9 @@ LayoutSizes GroupSizes(GameObject* go, LayoutGroup* group, int axis) {
         out.preferred = std::max(out.preferred, s.preferred);
         out.flexible = std::max(out.flexible, s.flexible);
       }
-    }
-    if (main && kids.size() > 1) {
-      float gaps = hv->spacing * float(kids.size() - 1);
+    });
+    if (main && n > 1) {
+      float gaps = hv->spacing * float(n - 1);
       out.min += gaps;
       out.preferred += gaps;
     }
@@ -97,7 +109,6 @@ LayoutSizes GroupSizes(GameObject* go, LayoutGroup* group, int axis) {
     return out;
   }
   if (auto* grid = detail::As<GridLayoutGroup>(group)) {
-    int n = int(kids.size());
     auto extent = [&](int cells) {
       cells = std::max(cells, 0);
       return pad + grid->cellSize[axis] * float(cells) + grid->spacing[axis] * float(std::max(cells - 1, 0));
@@ -126,8 +137,7 @@ LayoutSizes GroupSizes(GameObject* go, LayoutGroup* group, int axis) {
 }
 
 void LayoutHV(GameObject* go, HorizontalOrVerticalLayoutGroup* g, int axis) {
-  std::vector<GameObject*> kids = LayoutChildren(go);
-  if (g->reverseArrangement) std::reverse(kids.begin(), kids.end());
+  const bool reverse = g->reverseArrangement;
   float size = CurrentSize(go)[axis];
   float inner = size - PadTotal(g->padding, axis);
   bool control = axis == 0 ? g->childControlWidth : g->childControlHeight;
@@ -136,13 +146,13 @@ void LayoutHV(GameObject* go, HorizontalOrVerticalLayoutGroup* g, int axis) {
   bool main = (axis == 1) == g->IsVertical();
 
   if (!main) {
-    for (GameObject* ch : kids) {
+    ForEachPlaced(go, reverse, [&](GameObject* ch) {
       LayoutSizes s = ChildSizes(ch, axis, control, expand);
       float cell = std::clamp(inner, s.min, s.flexible > 0 ? std::max(inner, s.min) : std::max(s.preferred, s.min));
       float childSize = control ? cell : ChildExtent(ch, axis);
       float start = PadStart(g->padding, axis) + (inner - childSize) * align;
       SetChildAlongAxis(ch, axis, start, childSize);
-    }
+    });
     return;
   }
 
@@ -154,7 +164,7 @@ void LayoutHV(GameObject* go, HorizontalOrVerticalLayoutGroup* g, int axis) {
   if (total.min != total.preferred) lerp = math::Clamp01((size - total.min) / (total.preferred - total.min));
   float perFlex = 0;
   if (size > total.preferred && total.flexible > 0) perFlex = (size - total.preferred) / total.flexible;
-  for (GameObject* ch : kids) {
+  ForEachPlaced(go, reverse, [&](GameObject* ch) {
     LayoutSizes s = ChildSizes(ch, axis, control, expand);
     float cell = s.min + (s.preferred - s.min) * lerp + s.flexible * perFlex;
     if (control) {
@@ -164,12 +174,11 @@ void LayoutHV(GameObject* go, HorizontalOrVerticalLayoutGroup* g, int axis) {
       SetChildAlongAxis(ch, axis, pos + (cell - own) * align, own);
     }
     pos += cell + g->spacing;
-  }
+  });
 }
 
 void LayoutGrid(GameObject* go, GridLayoutGroup* g, int axis) {
-  std::vector<GameObject*> kids = LayoutChildren(go);
-  int n = int(kids.size());
+  const int n = CountPlaced(go);
   if (n == 0) return;
   Vec2 size = CurrentSize(go);
   int cols = g->Columns(n, size.x);
@@ -178,10 +187,12 @@ void LayoutGrid(GameObject* go, GridLayoutGroup* g, int axis) {
   float required = g->cellSize[axis] * float(cells) + g->spacing[axis] * float(cells - 1);
   float inner = size[axis] - PadTotal(g->padding, axis);
   float start = PadStart(g->padding, axis) + (inner - required) * AlignOn(g->childAlignment, axis);
-  for (int i = 0; i < n; ++i) {
+  int i = 0;
+  ForEachPlaced(go, false, [&](GameObject* ch) {
     int idx = axis == 0 ? i % cols : i / cols;
-    SetChildAlongAxis(kids[i], axis, start + float(idx) * (g->cellSize[axis] + g->spacing[axis]), g->cellSize[axis]);
-  }
+    SetChildAlongAxis(ch, axis, start + float(idx) * (g->cellSize[axis] + g->spacing[axis]), g->cellSize[axis]);
+    ++i;
+  });
 }
 
 void Fit(GameObject* go, int axis) {
@@ -246,9 +257,9 @@ int GridLayoutGroup::Columns(int n, float width) const {
 
 // ---- rebuilding -------------------------------------------------------------------------------
 LayoutSizes LayoutRebuilder::GetSizes(GameObject* go, int axis) {
-  SizeCache* cache = (axis == 0 || axis == 1) ? g_sizes[axis] : nullptr;
-  if (cache)
-    if (auto it = cache->find(go); it != cache->end()) return it->second;
+  const uint64_t pass = (axis == 0 || axis == 1) ? g_pass[axis] : 0;
+  RectTransform* memoOn = pass ? detail::Get<RectTransform>(go) : nullptr;
+  if (memoOn && memoOn->layoutMemo[axis].pass == pass) return memoOn->layoutMemo[axis].sizes;
   LayoutSizes s;
   if (auto* g = Enabled<LayoutGroup>(go)) {
     s = GroupSizes(go, g, axis);
@@ -266,18 +277,17 @@ LayoutSizes LayoutRebuilder::GetSizes(GameObject* go, int axis) {
     if (fl >= 0) s.flexible = fl;
   }
   s.preferred = std::max(s.preferred, s.min);
-  if (cache) (*cache)[go] = s;
+  if (memoOn) memoOn->layoutMemo[axis] = {pass, s};
   return s;
 }
 
 void LayoutRebuilder::RebuildTree(GameObject* root, Vec2) {
   if (!root) return;
   for (int axis = 0; axis < 2; ++axis) {
-    SizeCache cache;
-    SizeCache* outer = g_sizes[axis];
-    g_sizes[axis] = &cache;
+    const uint64_t outer = g_pass[axis];  // a rebuild from inside a rebuild starts its own pass
+    g_pass[axis] = ++g_lastPass;
     Apply(root, axis);
-    g_sizes[axis] = outer;
+    g_pass[axis] = outer;
   }
 }
 

@@ -90,10 +90,6 @@ class ContentSizeFitter : public Component {
   void Fields(FieldVisitor& v) override { v("horizontalFit", horizontalFit)("verticalFit", verticalFit); }
 };
 
-struct LayoutSizes {
-  float min = 0, preferred = 0, flexible = 0;
-};
-
 class LayoutRebuilder {
  public:
   // Lays out the subtree under rt now (its own size is kept unless it has a ContentSizeFitter).

@@ -48,6 +48,11 @@ struct UiFrame {
   bool ContainsCanvasPoint(Vec2 p) const;
 };
 
+// What an element asks of a layout along one axis (see Layout.h).
+struct LayoutSizes {
+  float min = 0, preferred = 0, flexible = 0;
+};
+
 class RectTransform : public Component {
   TYPE_INFO(RectTransform, Component)
  public:
@@ -82,6 +87,14 @@ class RectTransform : public Component {
   void SetSizeWithCurrentAnchors(int axis, float size);
   // Fill the parent: anchors (0,0)-(1,1), no offsets.
   void Stretch();
+
+  // The layout's answer for this element during the pass that stamped it, per axis (kept here
+  // so a layout pass needs no table of its own; see Layout.cpp).
+  struct LayoutMemo {
+    uint64_t pass = 0;
+    LayoutSizes sizes;
+  };
+  mutable LayoutMemo layoutMemo[2];
 };
 
 namespace detail {

@@ -45,6 +45,11 @@ struct State {
   // Shared so a routine keeps its pointer's state alive while handlers run (they may end it).
   std::map<int64_t, std::shared_ptr<PointerState>> pointers;
   int64_t nextSynthetic = kSyntheticPointerBase - 1;
+  // Storage kept between frames so the frame allocates nothing: the canvases drawn this frame,
+  // those a hit test walks, the fingers seen and lost.
+  std::vector<Canvas*> drawn, hitList;
+  std::vector<int64_t> seenFingers, goneFingers;
+  std::vector<input::Finger> fingers;
 };
 
 State& S() {
@@ -323,9 +328,11 @@ void RouteMouse(input::InputState& in) {
 }
 
 void RouteFingers(input::InputState& in) {
-  std::vector<int64_t> seen;
+  std::vector<int64_t>& seen = S().seenFingers;
+  seen.clear();
   // Copy: handlers may run game code that touches the input state.
-  std::vector<input::Finger> fingers = in.Fingers();
+  std::vector<input::Finger>& fingers = S().fingers;
+  fingers.assign(in.Fingers().begin(), in.Fingers().end());
   for (const input::Finger& f : fingers) {
     if (f.id == input::kMouseFingerId) continue;  // the mouse routes itself
     seen.push_back(f.id);
@@ -337,7 +344,8 @@ void RouteFingers(input::InputState& in) {
     if (f.up) PointerUp(f.id, f.position, true);
     else PointerMove(f.id, f.position);
   }
-  std::vector<int64_t> gone;
+  std::vector<int64_t>& gone = S().goneFingers;
+  gone.clear();
   for (auto& [id, ps] : S().pointers)
     if (id != input::kMouseFingerId && !ps->isSynthetic && id > kSyntheticPointerBase &&
         std::find(seen.begin(), seen.end(), id) == seen.end())
@@ -454,7 +462,8 @@ float UISystem::DragThreshold() { return kDragThreshold; }
 GameObject* UISystem::Raycast(Vec2 screenPos) {
   World* w = S().world ? S().world : World::Current();
   if (!w) return nullptr;
-  auto canvases = Canvas::RootCanvases(*w);
+  std::vector<Canvas*>& canvases = S().hitList;
+  Canvas::RootCanvases(*w, canvases);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
     if (GameObject* hit = HitCanvas(*it, screenPos)) return hit;
   return nullptr;
@@ -551,19 +560,28 @@ void UISystem::RouteInput() {
   for (const std::string& path : in.TakeWidgetPresses()) PressByPath(path);
 }
 
+namespace {
+void LayOut(const std::vector<Canvas*>& canvases) {
+  for (Canvas* c : canvases)
+    LayoutRebuilder::RebuildTree(c->gameObject(), detail::RootFrame(detail::RootOfCanvas(c)).Size());
+}
+}  // namespace
+
 void UISystem::RebuildLayouts() {
   World* w = S().world ? S().world : World::Current();
   if (!w) return;
-  for (Canvas* c : Canvas::RootCanvases(*w))
-    LayoutRebuilder::RebuildTree(c->gameObject(), detail::RootFrame(detail::RootOfCanvas(c)).Size());
+  Canvas::RootCanvases(*w, S().drawn);
+  LayOut(S().drawn);
 }
 
 void UISystem::LayoutAndDraw() {
   State& s = S();
   if (!s.world) return;
-  RebuildLayouts();
+  // One list of canvases for the frame's layout and drawing.
+  Canvas::RootCanvases(*s.world, s.drawn);
+  LayOut(s.drawn);
   if (!s.renderer) return;
-  for (Canvas* c : Canvas::RootCanvases(*s.world)) {
+  for (Canvas* c : s.drawn) {
     DrawContext ctx;
     ctx.renderer = s.renderer;
     ctx.root = detail::RootOfCanvas(c);

@@ -30,6 +30,22 @@ TEST_F(RaycastTest, EqualOrdersFollowTheHierarchy) {
   EXPECT_EQ(UISystem::Raycast(centre)->name(), "B");
 }
 
+// Canvases under plain objects at different depths: the one last in hierarchy order is on top,
+// and moving an object among its siblings moves its canvases with it.
+TEST_F(RaycastTest, EqualOrdersFollowTheHierarchyAtAnyDepth) {
+  GameObject* p = world.CreateObject("P");
+  Canvas* shallow = MakeCanvas("Shallow", 0, p);
+  GameObject* deepHolder = world.CreateObject("Holder", p);
+  Canvas* deep = MakeCanvas("Deep", 0, deepHolder);
+  Canvas* root = MakeCanvas("Root");
+  for (Canvas* c : {shallow, deep, root}) Panel(c->gameObject(), c->gameObject()->name() + "Panel", {0, 0}, {100, 100});
+  EXPECT_EQ(UISystem::Raycast(centre)->name(), "RootPanel");
+  root->gameObject()->SetSiblingIndex(0);  // now before P among the roots
+  EXPECT_EQ(UISystem::Raycast(centre)->name(), "DeepPanel");
+  deepHolder->SetSiblingIndex(0);  // now before Shallow under P
+  EXPECT_EQ(UISystem::Raycast(centre)->name(), "ShallowPanel");
+}
+
 TEST_F(RaycastTest, InsideACanvasTheLastDrawnWins) {
   Canvas* c = MakeCanvas("HUD");
   Image* back = Panel(c->gameObject(), "Back", {0, 0}, {400, 400});
