@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "game/core/BootManager.h"
 #include "game/core/GameManager.h"
+#include "game/ui/SaveNotice.h"
 #include "game/core/PhysicsLayers.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SingletonComponent.h"
@@ -33,6 +34,11 @@ eng::AppHooks MakeAppHooks() {
   h.dump = [](eng::Json& j) {
     if (GameManager::HasInstance()) j["gameState"] = GameStateName(GameManager::Instance()->GetGameState());
     else j["gameState"] = "Boot";
+    // The notice about the saved game on screen, if any.
+    j["saveNotice"] = eng::Json();
+    if (eng::World* w = eng::World::Current())
+      if (auto* notice = w->FindObjectOfType<SaveNotice>(); notice && !notice->Shown().empty())
+        j["saveNotice"] = notice->Shown();
     // The boot stage: how far the bar is, and what went wrong if the shop cannot be loaded.
     if (eng::World* w = eng::World::Current())
       if (auto* loading = w->FindObjectOfType<UILoading>())

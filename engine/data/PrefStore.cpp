@@ -18,6 +18,16 @@ const char* TypeName(const Value& v) {
   }
 }
 
+const char* SaveStatusName(SaveStatus::Kind kind) {
+  switch (kind) {
+    case SaveStatus::Kind::Fine: return "fine";
+    case SaveStatus::Kind::Recovered: return "recovered";
+    case SaveStatus::Kind::ReadOnly: return "read-only";
+    case SaveStatus::Kind::NotKept: return "not-kept";
+  }
+  return "fine";
+}
+
 std::string QuoteKey(std::string_view key) {
   constexpr size_t kMax = 80;
   std::string out = "'";

@@ -25,6 +25,24 @@ namespace eng::data {
 
 using Value = std::variant<int, float, std::string>;
 
+// How the saved game was found when its store was opened: what the player must be told once.
+struct SaveStatus {
+  enum class Kind {
+    Fine,       // opened, or a new save started where there was none
+    Recovered,  // the file was damaged: it was kept aside under a new name and a new save started
+    ReadOnly,   // the file cannot be written: its values are loaded, progress is not kept
+    NotKept,    // no file can be opened or made there: a new game in memory, progress is not kept
+  };
+  Kind kind = Kind::Fine;
+  std::string file;    // the save file
+  std::string keptAs;  // Recovered: where the damaged file is now
+  std::string reason;  // what was wrong, in a few words
+  bool told = false;   // the player has been told (the game shows one notice per session)
+};
+
+// "fine", "recovered", "read-only" or "not-kept".
+const char* SaveStatusName(SaveStatus::Kind kind);
+
 // "int", "float" or "string".
 const char* TypeName(const Value& v);
 
@@ -51,6 +69,10 @@ class PrefStore {
   // Every key with its typed value, sorted by key (byte order); undecodable entries are left out.
   virtual std::vector<std::pair<std::string, Value>> All() = 0;
 
+  // How the save was found at opening (a memory store is always fine).
+  const SaveStatus& Status() const { return status_; }
+  void MarkStatusTold() { status_.told = true; }
+
  protected:
   enum class Found { Missing, Present, Undecodable };
   struct Lookup {
@@ -66,6 +88,8 @@ class PrefStore {
   Lookup LoadChecked(std::string_view key);
   // The one warning for an entry that cannot be decoded.
   static void WarnUndecodable(std::string_view key, std::string_view problem);
+
+  SaveStatus status_;
 };
 
 // Logs `message` as a warning the first time it is called for this (topic, key) in the process;

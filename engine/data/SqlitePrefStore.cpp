@@ -2,11 +2,18 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "engine/core/Log.h"
 
@@ -23,6 +30,66 @@ std::string_view ColumnText(sqlite3_stmt* st, int col) {
   auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
   int n = sqlite3_column_bytes(st, col);
   return p ? std::string_view(p, size_t(n)) : std::string_view();
+}
+
+// A path for a "file:" URI: everything but unreserved characters and '/' percent-encoded.
+std::string UriPath(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += char(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+// The file may not be written: its mode forbids it (honoured even for a user who could), or
+// this process may not write it or create files next to it.
+bool WriteProtected(const std::filesystem::path& file) {
+  std::error_code ec;
+  auto st = std::filesystem::status(file, ec);
+  if (ec || !std::filesystem::is_regular_file(st)) return false;
+  using std::filesystem::perms;
+  if ((st.permissions() & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none) return true;
+  if (::access(file.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) return true;
+  std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  return ::access(dir.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
+// A name next to `file` that is not taken: "<file>.damaged-<UTC date and time>[-n]".
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::string base = file.string() + ".damaged-" + stamp;
+  std::filesystem::path name = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(name, ec) || std::filesystem::exists(name.string() + "-wal", ec); ++n)
+    name = base + "-" + std::to_string(n);
+  return name;
+}
+
+// Moves a damaged save and its journal files aside, never deleting anything. Returns the new
+// name of the save, or nothing (with the reason) when it cannot be moved.
+std::optional<std::filesystem::path> SetAside(const std::filesystem::path& file, std::string& why) {
+  std::filesystem::path aside = AsideName(file);
+  std::error_code ec;
+  std::filesystem::rename(file, aside, ec);
+  if (ec) {
+    why = "cannot move it aside: " + ec.message();
+    return std::nullopt;
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::filesystem::path part = file.string() + suffix;
+    if (std::filesystem::exists(part, ec)) std::filesystem::rename(part, aside.string() + suffix, ec);
+  }
+  return aside;
 }
 
 const char* StorageClass(int t) {
@@ -83,40 +150,91 @@ struct SqlitePrefStore::Impl {
     return rc == SQLITE_DONE;
   }
 
-  bool Open(const std::string& file, std::string& why) {
+  // What opening found: the file's state decides what happens next.
+  enum class Opened { Ok, ReadOnly, Damaged, Failed };
+
+  // The kind of the last error on the connection.
+  Opened Classify() const {
+    switch (sqlite3_extended_errcode(db) & 0xff) {
+      case SQLITE_READONLY: return Opened::ReadOnly;
+      case SQLITE_NOTADB:
+      case SQLITE_CORRUPT: return Opened::Damaged;
+      default: return Opened::Failed;
+    }
+  }
+
+  Opened Open(const std::string& file, std::string& why) {
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
       why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       Close();
-      return false;
+      return Opened::Failed;
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
     if (sqlite3_db_readonly(db, "main") == 1) {
       why = "the file is read-only";
       Close();
-      return false;
+      return Opened::ReadOnly;
     }
-    std::string mode, check;
+    auto fail = [&](Opened result) {
+      Close();
+      rows.clear();
+      return result;
+    };
+    // Nothing is written before the file is known to be a sound save of ours (or a new one):
+    // these checks only read, so a file found wanting is left exactly as it was.
+    std::string check, table;
+    if (!Run("PRAGMA quick_check", why, &check)) return fail(Classify());
+    if (check != "ok") {
+      why = "integrity check failed: " + check;
+      return fail(Opened::Damaged);
+    }
+    if (!Run("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", why, &table))
+      return fail(Classify());
+    if (!table.empty()) {
+      sqlite3_stmt* probe = nullptr;
+      bool ours = Prepare("SELECT key, type, value FROM prefs LIMIT 0", &probe, why);
+      sqlite3_finalize(probe);
+      if (!ours) return fail(Opened::Damaged);  // another program's table of that name
+    }
+    std::string mode;
     bool ok = Run("PRAGMA journal_mode=WAL", why, &mode) && Run("PRAGMA synchronous=NORMAL", why) &&
-              Run("PRAGMA quick_check", why, &check) && Run(kSchema, why) &&
+              Run(kSchema, why) &&
               Prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", &put, why) &&
               Prepare("DELETE FROM prefs WHERE key = ?1", &del, why) &&
               Prepare("DELETE FROM prefs", &delAll, why) &&
               Prepare("SELECT key, type, value FROM prefs ORDER BY key", &all, why) &&
               Prepare("BEGIN IMMEDIATE", &begin, why) && Prepare("COMMIT", &commit, why) && ReadRows(why);
-    if (ok && check != "ok") {
-      why = "integrity check failed: " + check;
-      ok = false;
-    }
-    if (!ok) {
-      Close();
-      rows.clear();
-      return false;
-    }
+    if (!ok) return fail(Classify());
     if (mode != "wal")
       Log::Warning("Preferences: " + file + " cannot use a write-ahead log (journal mode '" + mode + "')");
-    return true;
+    return Opened::Ok;
+  }
+
+  // Reads every row of a file that may not be written, then lets it go: the rows stay in memory.
+  // The file is read as it lies, creating nothing next to it; only when a write-ahead log with
+  // content lies beside it is it read the normal read-only way first, to see the log's frames.
+  bool LoadReadOnly(const std::filesystem::path& file, std::string& why) {
+    std::error_code ec;
+    const std::filesystem::path wal = file.string() + "-wal";
+    const bool logged = std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0 && !ec;
+    std::vector<const char*> ways;
+    if (logged) ways.push_back("");
+    ways.push_back("&immutable=1");
+    for (const char* extra : ways) {
+      std::string uri = "file:" + UriPath(file.string()) + "?mode=ro" + extra;
+      int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+      std::string check;
+      bool ok = rc == SQLITE_OK && Run("PRAGMA quick_check", why, &check) && check == "ok" &&
+                Prepare("SELECT key, type, value FROM prefs ORDER BY key", &all, why) && ReadRows(why);
+      if (rc != SQLITE_OK) why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      else if (check != "ok" && why.empty()) why = "integrity check failed: " + check;
+      Close();
+      if (ok) return true;
+      rows.clear();
+    }
+    return false;
   }
 
   bool ReadRows(std::string& why) {
@@ -207,21 +325,43 @@ SqlitePrefStore::SqlitePrefStore(const std::filesystem::path& path) : impl_(std:
   std::filesystem::path file = std::filesystem::absolute(path, ec);
   if (ec) file = path;
   impl_->path = file;
+  status_.file = file.string();
+  auto& m = *impl_;
   std::string why;
-  bool ok = true;
+  Impl::Opened opened = Impl::Opened::Failed;
   if (file.has_parent_path()) {
     std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) {
-      why = "cannot create its folder: " + ec.message();
-      ok = false;
+    if (ec) why = "cannot create its folder: " + ec.message();
+  }
+  if (why.empty()) opened = WriteProtected(file) ? Impl::Opened::ReadOnly : m.Open(file.string(), why);
+  if (opened == Impl::Opened::Damaged) {
+    std::string damage = why;
+    if (auto aside = SetAside(file, why)) {
+      status_.kind = SaveStatus::Kind::Recovered;
+      status_.keptAs = aside->string();
+      status_.reason = damage;
+      opened = m.Open(file.string(), why);
+      if (opened == Impl::Opened::Ok)
+        Log::Warning("Preferences: " + file.string() + " is damaged (" + damage + "); it is kept as " +
+                     aside->string() + " and a new save starts");
+    } else {
+      why = damage + "; " + why;
+      opened = Impl::Opened::Failed;
     }
   }
-  if (ok) ok = impl_->Open(file.string(), why);
-  if (ok) {
-    impl_->persistent = true;
+  if (opened == Impl::Opened::Ok) {
+    m.persistent = true;
     Log::Info("Preferences: " + file.string());
     return;
   }
+  if (opened == Impl::Opened::ReadOnly && m.LoadReadOnly(file, why)) {
+    status_.kind = SaveStatus::Kind::ReadOnly;
+    status_.reason = "the file is read-only";
+    Log::Warning("Preferences: " + file.string() + " is read-only; its values are loaded, but progress will not be kept");
+    return;
+  }
+  status_.kind = SaveStatus::Kind::NotKept;  // keptAs stays when the damaged file was moved aside
+  status_.reason = why;
   Log::Error("Preferences: cannot open " + file.string() + " (" + why +
              "); keeping preferences in memory for this session, nothing will be saved");
 }

@@ -12,9 +12,17 @@ namespace eng::data {
 // too), so a process killed at any moment leaves the file as it was at the end of some frame.
 // Every row is read once at opening and kept decoded in memory, so reads never touch SQLite.
 //
-// Opening creates the folder if needed. When the file cannot be opened or is not a usable
-// database, one error is logged and the store runs in memory for the rest of the session
-// (IsPersistent() is then false); the file on disk is left untouched.
+// Opening creates the folder if needed, and never deletes or overwrites a save it cannot use
+// (Status() says what was found, for the player's notice):
+// - a damaged file (not a database, failing its integrity check, another program's tables) is
+//   renamed "<file>.damaged-<date>-<time>" (its journal files with it), one warning is logged
+//   and a new save starts at the original name;
+// - a read-only file (its mode has no write permission, or this process may not write it or
+//   its folder) is read whole, one warning is logged and the store runs in memory: the game
+//   plays on from the saved values, nothing is written;
+// - when no file can be opened or made there (a folder in its place, a damaged file that cannot
+//   be moved aside), one error is logged and the store runs in memory, starting empty.
+// IsPersistent() is false whenever the store runs in memory.
 class SqlitePrefStore final : public PrefStore {
  public:
   explicit SqlitePrefStore(const std::filesystem::path& path);

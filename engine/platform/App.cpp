@@ -90,6 +90,11 @@ Json App::DumpState(const AppHooks& hooks) {
   j["frames"] = Time::frameCount;
   j["gameTime"] = Time::time;
   j["prefs"] = PrefsJson();
+  // How the saved game was found at opening.
+  const data::SaveStatus& save = data::Prefs().Status();
+  j["save"] = {{"status", data::SaveStatusName(save.kind)}, {"file", save.file}};
+  if (!save.keptAs.empty()) j["save"]["keptAs"] = save.keptAs;
+  if (!save.reason.empty()) j["save"]["reason"] = save.reason;
   Json objects = Json::object();
   if (World* w = World::Current())
     for (auto& [type, n] : w->CountComponents()) objects[type] = n;

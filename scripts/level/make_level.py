@@ -621,6 +621,36 @@ def hud_canvas():
     ])
 
 
+def notice_canvas():
+    """Notices for the player above the game (the saved game was damaged or cannot be kept):
+    a panel at the top with its text and an OK button, hidden until there is something to say."""
+    panel = node("SaveNotice", active=False, comps=[
+        {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+         "anchoredPosition": [0, -30], "sizeDelta": [-80, 170]},
+        {"type": "Image", "color": [0.07, 0.11, 0.15, 0.86], "cornerRadius": 24}], children=[
+        node("Message", comps=[
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [36, 20],
+             "offsetMax": [-220, -20]},
+            {"type": "Text", "text": "", "fontSize": 32, "color": "#ffffff", "alignment": "MiddleLeft",
+             "wrap": True, "autoSize": True, "minFontSize": 18, "maxFontSize": 32, "raycastTarget": False}]),
+        node("OkButton", comps=[
+            {"type": "RectTransform", "anchorMin": [1, 0.5], "anchorMax": [1, 0.5], "pivot": [1, 0.5],
+             "anchoredPosition": [-30, 0], "sizeDelta": [160, 90]},
+            {"type": "Image", "color": "#ffd84a", "cornerRadius": 20}, {"type": "Button"}], children=[
+            node("Text", comps=[
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Text", "text": "OK", "fontSize": 38, "bold": True, "color": "#1b2a33",
+                 "alignment": "MiddleCenter", "raycastTarget": False}])]),
+    ])
+    return node("NoticeCanvas", comps=[
+        {"type": "RectTransform"},
+        {"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingOrder": 30,
+         "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
+        {"type": "SaveNotice", "panel": "UIManager/GamePlay/NoticeCanvas/SaveNotice",
+         "message": "UIManager/GamePlay/NoticeCanvas/SaveNotice/Message",
+         "okButton": "UIManager/GamePlay/NoticeCanvas/SaveNotice/OkButton"}], children=[panel])
+
+
 def message_bubbles():
     return node("MessageBubbleController", comps=[{
         "type": "MessageBubbleController",
@@ -731,7 +761,7 @@ def managers():
     ])
     ui = node("UIManager", comps=[{"type": "UIManager", "mainMenu": "UIManager/MainMenu",
                                    "gamePlay": "UIManager/GamePlay", "levelEnd": "UIManager/LevelEnd"}],
-              children=[node("MainMenu", active=False), node("GamePlay", children=[hud_canvas(), inst("InteractionHUD")]),
+              children=[node("MainMenu", active=False), node("GamePlay", children=[hud_canvas(), inst("InteractionHUD"), notice_canvas()]),
                         node("LevelEnd", active=False)])
     # Managers whose components come later: named objects so they can be filled in place.
     later = [node(n) for n in [

@@ -1,5 +1,6 @@
 // The SQLite store on disk: persistence, frame transactions, foreign rows, unusable files.
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "PrefsTestSupport.h"
@@ -129,18 +130,110 @@ TEST_F(SqlitePrefStoreTest, AFloatBeyondFloatRangeReadsAsNotFinite) {
   EXPECT_EQ(store.GetFloat("whole", 0.f), 3.f);  // a whole number written by hand still reads as a float
 }
 
-TEST_F(SqlitePrefStoreTest, AnUnusableFileLogsOneErrorAndTheGameGoesOnInMemory) {
-  const std::string garbage(4096, 'G');
+// A save made by the store with enough rows to span many pages.
+void WriteSave(const std::filesystem::path& file) {
+  SqlitePrefStore store(file);
+  for (int i = 0; i < 400; ++i) store.SetString("Shelf" + std::to_string(i), std::string(120, char('a' + i % 26)));
+  store.SetFloat("Currency", 777.5f);
+}
+
+void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The one file next to `file` whose name starts with "<name>.damaged-".
+std::vector<std::filesystem::path> KeptAside(const std::filesystem::path& file) {
+  std::vector<std::filesystem::path> out;
+  const std::string prefix = file.filename().string() + ".damaged-";
+  for (auto& e : std::filesystem::directory_iterator(file.parent_path())) {
+    std::string name = e.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos)
+      out.push_back(e.path());
+  }
+  return out;
+}
+
+TEST_F(SqlitePrefStoreTest, ADamagedSaveIsKeptAsideUnderANewNameAndANewSaveStarts) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+  };
+  const Case cases[] = {
+      {"not a database", [&] { WriteBytes(file, std::string(4096, 'G')); }},
+      {"another program's table",
+       [&] { RawDb(file).Exec("CREATE TABLE prefs(id INTEGER PRIMARY KEY, payload BLOB)"); }},
+      {"a save cut short",
+       [&] {
+         WriteSave(file);
+         WriteBytes(file, ReadFile(file).substr(0, 3 * 4096 + 100));
+       }},
+      {"a save with a page overwritten",
+       [&] {
+         WriteSave(file);
+         std::string bytes = ReadFile(file);
+         ASSERT_GT(bytes.size(), 6u * 4096);
+         for (size_t i = 2 * 4096; i < 3 * 4096; ++i) bytes[i] = char(0xA5);
+         WriteBytes(file, bytes);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.Path());
+    std::filesystem::create_directories(dir.Path());
+    c.damage();
+    const std::string damaged = ReadFile(file);
+    LogCapture log;
+    {
+      SqlitePrefStore store(file);
+      EXPECT_TRUE(store.IsPersistent());
+      const SaveStatus& st = store.Status();
+      EXPECT_EQ(st.kind, SaveStatus::Kind::Recovered);
+      EXPECT_FALSE(st.reason.empty());
+      auto aside = KeptAside(file);
+      ASSERT_EQ(aside.size(), 1u);
+      EXPECT_EQ(st.keptAs, aside[0].string());
+      EXPECT_TRUE(ReadFile(aside[0]) == damaged) << "the damaged file changed on the way aside";
+      EXPECT_TRUE(store.All().empty());
+      store.SetInt("Currency", 10);
+    }
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1) << log.Joined();
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << log.Joined();
+    // The new save is a normal one from now on.
+    SqlitePrefStore again(file);
+    EXPECT_EQ(again.Status().kind, SaveStatus::Kind::Fine);
+    EXPECT_EQ(again.GetInt("Currency", 0), 10);
+    EXPECT_EQ(KeptAside(file).size(), 1u);
+  }
+}
+
+TEST_F(SqlitePrefStoreTest, AReadOnlySaveIsPlayedFromButNeverWritten) {
+  WriteSave(file);
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  const std::string before = ReadFile(file);
+  LogCapture log;
+  {
+    SqlitePrefStore store(file);
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_EQ(store.Status().kind, SaveStatus::Kind::ReadOnly);
+    EXPECT_EQ(store.GetFloat("Currency", 0), 777.5f);
+    EXPECT_EQ(store.All().size(), 401u);
+    store.SetFloat("Currency", 1.f);  // the game plays on
+    store.Commit();
+    EXPECT_EQ(store.GetFloat("Currency", 0), 1.f);
+  }
+  EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1) << log.Joined();
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << log.Joined();
+  EXPECT_TRUE(ReadFile(file) == before) << "a read-only save was written";
+  EXPECT_TRUE(KeptAside(file).empty());
+}
+
+TEST_F(SqlitePrefStoreTest, WithNoUsableFileTheGameGoesOnInMemory) {
   struct Case {
     const char* name;
     std::function<std::filesystem::path()> make;
   };
   const Case cases[] = {
-      {"not a database",
-       [&] {
-         std::ofstream(file, std::ios::binary) << garbage;
-         return file;
-       }},
       {"folder in the file's place",
        [&] {
          std::filesystem::create_directories(dir.Path() / "isdir.db");
@@ -159,6 +252,7 @@ TEST_F(SqlitePrefStoreTest, AnUnusableFileLogsOneErrorAndTheGameGoesOnInMemory) 
     {
       SqlitePrefStore store(path);
       EXPECT_FALSE(store.IsPersistent());
+      EXPECT_EQ(store.Status().kind, SaveStatus::Kind::NotKept);
       EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
       EXPECT_TRUE(log.Contains("in memory"));
       store.SetInt("Currency", 10);
@@ -168,15 +262,6 @@ TEST_F(SqlitePrefStoreTest, AnUnusableFileLogsOneErrorAndTheGameGoesOnInMemory) 
     }
     EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
   }
-  EXPECT_EQ(ReadFile(file), garbage);  // a damaged save is left for the player to recover
-}
-
-TEST_F(SqlitePrefStoreTest, AForeignTableOfTheSameNameIsNotUsed) {
-  { RawDb(file).Exec("CREATE TABLE prefs(id INTEGER PRIMARY KEY, payload BLOB)"); }
-  LogCapture log;
-  SqlitePrefStore store(file);
-  EXPECT_FALSE(store.IsPersistent());
-  EXPECT_EQ(log.CountLevel(LogLevel::Error), 1);
 }
 
 }  // namespace
