@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "game/characters/Character.h"
 
 namespace game {
@@ -188,6 +189,18 @@ Behaviour* BehaviourManager::GetABehaviour(const std::string& id) {
   for (auto& b : allBehaviours)
     if (b && b->ID == id) return b.Get();
   return nullptr;
+}
+
+eng::GameObject* BehaviourManager::NewBehaviourObject(const std::string& name) {
+  return world().CreateObject(name, gameObject());
+}
+
+void BehaviourManager::Adopt(Behaviour* b) {
+  if (b->ID.empty()) b->ID = b->gameObject()->name();
+  b->Initialize(this);
+  // An empty list is filled from the children on first use; that takes this one in too.
+  if (allBehaviours.empty()) CollectBehaviours(true);
+  else if (!Contains(allBehaviours, b)) allBehaviours.emplace_back(b);
 }
 
 bool BehaviourManager::IsBehaviourActive(const std::string& behaviourID) const {

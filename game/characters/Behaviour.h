@@ -109,7 +109,20 @@ class BehaviourManager : public eng::Component {
   bool IsBehaviourActive(const Behaviour* behaviour) const;
   void RefreshInitialBehaviours();
 
+  // A behaviour added at run time, as a template would carry it: its own object named after its
+  // class below the manager, initialised and listed with the others. An existing one of that
+  // ID is returned instead.
+  template <class T>
+  T* AddBehaviour() {
+    if (T* have = Get<T>()) return have;
+    auto* b = NewBehaviourObject(T::StaticType().name)->template AddComponent<T>();
+    Adopt(b);
+    return b;
+  }
+
  private:
+  eng::GameObject* NewBehaviourObject(const std::string& name);
+  void Adopt(Behaviour* b);
   void CollectBehaviours(bool includeInactive);
   eng::Routine WaitToStartInitialBehaviours();
 };

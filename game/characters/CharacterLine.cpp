@@ -1,5 +1,7 @@
 #include "game/characters/CharacterLine.h"
 
+#include <algorithm>
+
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -48,10 +50,19 @@ void CharacterLine::ACharacterLeavedFromLine(Character* character) {
   if (auto* a = character->Agent()) a->avoidancePriority = 50;
   std::erase_if(charactersJoinedToLine, [&](const eng::Ref<Character>& r) { return !r || r.Get() == character; });
   std::erase_if(charactersAssignedToLine, [&](const eng::Ref<Character>& r) { return !r || r.Get() == character; });
+  Reprioritise();
+}
+
+void CharacterLine::Reprioritise() {
+  for (size_t i = 0; i < charactersAssignedToLine.size(); ++i)
+    if (Character* c = charactersAssignedToLine[i].Get(); c && c->Agent())
+      c->Agent()->avoidancePriority = 50 + static_cast<int>(i);
 }
 
 bool CharacterLine::IsHaveEmptySpace() const {
-  return static_cast<int>(charactersAssignedToLine.size()) < maxCharacterCountInLine;
+  int places = maxCharacterCountInLine;
+  if (!linePoints.empty()) places = std::min(places, static_cast<int>(linePoints.size()));
+  return static_cast<int>(charactersAssignedToLine.size()) < places;
 }
 bool CharacterLine::IsLineEmpty() const { return charactersAssignedToLine.empty(); }
 eng::Transform* CharacterLine::FirstLinePoint() const { return linePoints.empty() ? nullptr : linePoints[0].Get(); }
@@ -78,6 +89,7 @@ void CharacterLine::SetStayingPointCorrect(Character* c) {
   charactersAssignedToLine.erase(charactersAssignedToLine.begin() + a);
   const size_t at = std::min(static_cast<size_t>(j), charactersAssignedToLine.size());
   charactersAssignedToLine.insert(charactersAssignedToLine.begin() + static_cast<long>(at), eng::Ref<Character>(c));
+  Reprioritise();
 }
 
 }  // namespace game

@@ -1,6 +1,9 @@
 #pragma once
 // A queue of people in front of a spot: standing points behind the line's origin, the people
 // given a place (assigned, walking to it) and the people standing in it (joined, arrival order).
+// A person's place is the point of its index among the assigned; whoever queues polls it and
+// walks on when it moves (InteractWithCharacterLineBehaviour). Avoidance priorities follow the
+// places (50 + index), so the people further back give way to those in front.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -27,6 +30,7 @@ class CharacterLine : public eng::Component {
   virtual void ACharacterLeavedFromLine(Character* character);
   void ACharacterJoinedToLine(Character* character);
 
+  // Fewer assigned than places: maxCharacterCountInLine, or the laid-out points when fewer.
   bool IsHaveEmptySpace() const;
   bool IsLineEmpty() const;
   eng::Transform* FirstLinePoint() const;
@@ -38,6 +42,10 @@ class CharacterLine : public eng::Component {
   // Index in a list, -1 when absent.
   static int IndexIn(const std::vector<eng::Ref<Character>>& list, const Character* c);
   void LayOutPoints();
+
+ private:
+  // Every assigned person's avoidance priority from its place.
+  void Reprioritise();
 };
 
 }  // namespace game

@@ -9,82 +9,12 @@
 #include "engine/platform/App.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterLine.h"
+#include "game/characters/InteractWithCharacterLineBehaviour.h"
 #include "game/characters/MovementBehaviours.h"
 #include "game/customers/Customer.h"
 
 namespace game {
-REGISTER_COMPONENT(PeopleDemoQueueBehaviour)
 REGISTER_COMPONENT(PeopleDemo)
-
-// ---- PeopleDemoQueueBehaviour ----
-
-void PeopleDemoQueueBehaviour::OnStart(const BehaviourValue& value) {
-  if (auto* l = BehaviourArg<CharacterLine*>(value, nullptr)) line = l;
-  walkingTo.Reset();
-  standing = false;
-  standingTime = 0;
-  Behaviour::OnStart(value);
-}
-
-void PeopleDemoQueueBehaviour::OnRepeat(const BehaviourValue& value) {
-  if (auto* l = BehaviourArg<CharacterLine*>(value, nullptr)) line = l;
-  // Someone ahead left: walk to the place the line gives now.
-  walkingTo.Reset();
-  standing = false;
-}
-
-void PeopleDemoQueueBehaviour::WalkTo(eng::Transform* point) {
-  walkingTo = point;
-  if (auto* move = manager->Get<MoveToTargetPointBehaviour>()) manager->StartABehaviour(move, BehaviourValue{point});
-}
-
-void PeopleDemoQueueBehaviour::OnUpdate() {
-  Character* c = OwnerCharacter();
-  if (!c || !line || !manager) return;
-  if (!line->IsCharacterInLine(c)) {
-    if (!line->IsHaveEmptySpace()) {
-      manager->StartABehaviour("RandomlyWalkAroundBehaviour");
-      return;
-    }
-    line->ACharacterAssignedToLine(c);
-  }
-  if (standing) {
-    standingTime += eng::Time::deltaTime;
-    return;
-  }
-  eng::Transform* place = line->GetLinePointForCharacter(c, true);
-  if (place != walkingTo.Get()) {
-    WalkTo(place);
-    return;
-  }
-  if (manager->IsBehaviourActive("MoveToTargetPointBehaviour")) return;
-  line->ACharacterJoinedToLine(c);
-  if (line->IsCustomerStayingInCorrectPoint(c)) {
-    standing = true;
-    return;
-  }
-  line->SetStayingPointCorrect(c);
-  WalkTo(line->GetLinePointForCharacter(c, false));
-}
-
-void PeopleDemoQueueBehaviour::OnStop() {
-  walkingTo.Reset();
-  standing = false;
-  Behaviour::OnStop();
-}
-
-void PeopleDemoQueueBehaviour::LeaveLine() {
-  Character* c = OwnerCharacter();
-  if (!line || !c) return;
-  line->ACharacterLeavedFromLine(c);
-  auto rest = line->charactersAssignedToLine;
-  for (auto& other : rest)
-    if (other && other->GetBehaviourManager())
-      other->GetBehaviourManager()->StartABehaviour("PeopleDemoQueueBehaviour", BehaviourValue{line.Get()});
-  KillSelf();
-}
-
-// ---- PeopleDemo ----
 
 void PeopleDemo::Fields(eng::FieldVisitor& v) {
   v("debugSwitch", debugSwitch)("customerTemplate", customerTemplate)("count", count)("spawnEvery", spawnEvery)(
@@ -113,11 +43,8 @@ Character* PeopleDemo::SpawnOne(int index) {
   }
   go->SetName("Demo Person " + std::to_string(index + 1));
   if (auto* walk = m->Get<RandomlyWalkAroundBehaviour>(); walk && wanderCenter) walk->SetMovementCenterPoint(wanderCenter.Get());
-  // The queueing behaviour is the demo's own: it joins the person's others.
-  auto* q = world().CreateObject("PeopleDemoQueueBehaviour", m->gameObject())->AddComponent<PeopleDemoQueueBehaviour>();
-  q->ID = "PeopleDemoQueueBehaviour";
-  q->Initialize(m);
-  m->allBehaviours.emplace_back(q);
+  // The template has no line behaviour of its own: the demo adds the plain one.
+  auto* q = m->AddBehaviour<InteractWithCharacterLineBehaviour>();
   if (auto* cu = dynamic_cast<Customer*>(c); cu && !leavePoints.empty()) {
     // Out by the street end it came from.
     cu->targetLeavePoint = leavePoints[size_t(index) % leavePoints.size()];
@@ -133,7 +60,8 @@ void PeopleDemo::Update() {
   std::erase_if(people_, [](const eng::Ref<Character>& r) { return !r; });
   int queueing = 0;
   for (auto& p : people_)
-    if (p->GetBehaviourManager() && p->GetBehaviourManager()->IsBehaviourActive("PeopleDemoQueueBehaviour")) ++queueing;
+    if (auto* m = p->GetBehaviourManager(); m && m->IsBehaviourActive(m->Get<InteractWithCharacterLineBehaviour>()))
+      ++queueing;
   if (queueing < count && eng::Time::time >= nextSpawn_) {
     SpawnOne(spawned_);
     nextSpawn_ = eng::Time::time + spawnEvery;
@@ -141,8 +69,8 @@ void PeopleDemo::Update() {
   if (!line || line->charactersJoinedToLine.empty()) return;
   Character* first = line->charactersJoinedToLine.front().Get();
   BehaviourManager* m = first ? first->GetBehaviourManager() : nullptr;
-  auto* q = m ? m->Get<PeopleDemoQueueBehaviour>() : nullptr;
-  if (!q || !q->standing || q->standingTime < serveTime) return;
+  auto* q = m ? m->Get<InteractWithCharacterLineBehaviour>() : nullptr;
+  if (!q || !q->IsStandingAtPlace() || q->StandingTime() < serveTime) return;
   q->LeaveLine();
   m->StartABehaviour("LeaveFromBuildingBehaviour");
 }

@@ -8,13 +8,12 @@
 // person at the front waits `serveTime` seconds and leaves by the nearer leave point, the
 // others move up and newcomers keep the crowd at `count`. With `viewCamera` set (a virtual
 // camera, disabled in the level, of a priority above the game's) that camera is live while the
-// demo runs.
+// demo runs. People queue with InteractWithCharacterLineBehaviour, added to each at spawn.
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
-#include "game/characters/Behaviour.h"
 
 namespace eng {
 class VirtualCamera;
@@ -24,31 +23,6 @@ namespace game {
 
 class Character;
 class CharacterLine;
-
-// Queues its character in a line: a place when there is one (wandering until then), a walk to
-// that place, and on arrival the place that matches the arrival order. While it walks its place
-// may move back (someone who came later arrived first); it then heads for the new point.
-// Started with the line (a CharacterLine*); started again (repeatable) after someone ahead left,
-// it walks up.
-class PeopleDemoQueueBehaviour : public Behaviour {
-  TYPE_INFO(PeopleDemoQueueBehaviour, Behaviour)
- public:
-  eng::Ref<CharacterLine> line;
-  eng::Ref<eng::Transform> walkingTo;  // the point of the running walk
-  bool standing = false;
-  float standingTime = 0;
-
-  PeopleDemoQueueBehaviour() { IsRepeatable = true; }
-  void OnStart(const BehaviourValue& value) override;
-  void OnRepeat(const BehaviourValue& value) override;
-  void OnUpdate() override;
-  void OnStop() override;
-  // Out of the line; the ones behind walk up.
-  void LeaveLine();
-
- private:
-  void WalkTo(eng::Transform* point);
-};
 
 class PeopleDemo : public eng::Component {
   TYPE_INFO(PeopleDemo, eng::Component)

@@ -1,6 +1,6 @@
 #pragma once
-// People in the real level: customers from the shipped template, a queueing behaviour that runs
-// the line protocol, lines laid out in the shop, and a watch that no one ever stands in a solid.
+// People in the real level: customers from the shipped template queueing with the game's line
+// behaviour, lines laid out in the shop, and a watch that no one ever stands in a solid.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,99 +18,9 @@
 #include "game/characters/Character.h"
 #include "game/characters/CharacterDump.h"
 #include "game/characters/CharacterLine.h"
+#include "game/characters/InteractWithCharacterLineBehaviour.h"
 #include "game/characters/MovementBehaviours.h"
 #include "game/customers/Customer.h"
-
-// Queues its character in `line`, one step of the line protocol per frame:
-//  1. not in the line: take a place when there is one, otherwise wander until one frees up;
-//  2. given a place but not walking: walk to the point of that place;
-//  3. walking: wait. The place may move back meanwhile (someone who came later but arrived
-//     earlier takes a place in front); the walk then heads for the new point, and reaching a
-//     point that is no longer its place is no arrival;
-//  4. arrived: stop walking and join; standing at the place that matches the arrival order
-//     it stays, otherwise it takes that place and walks there;
-//  5. Leave(): out of the line, and every other member walks to its new place.
-// Started with the line (a CharacterLine*); restarted (repeatable) it walks to its place again.
-class QueueProtocolBehaviour : public game::Behaviour {
-  TYPE_INFO(QueueProtocolBehaviour, game::Behaviour)
- public:
-  eng::Ref<game::CharacterLine> line;
-  eng::Ref<eng::Transform> walkingTo;  // the point of the running walk
-  bool standing = false;
-  int arrivals = 0;  // how often it reached a point
-
-  QueueProtocolBehaviour() { IsRepeatable = true; }
-
-  void OnStart(const game::BehaviourValue& v) override {
-    if (auto* l = game::BehaviourArg<game::CharacterLine*>(v, nullptr)) line = l;
-    walkingTo.Reset();
-    standing = false;
-    Behaviour::OnStart(v);
-  }
-  void OnRepeat(const game::BehaviourValue& v) override {
-    if (auto* l = game::BehaviourArg<game::CharacterLine*>(v, nullptr)) line = l;
-    walkingTo.Reset();
-    standing = false;
-  }
-  void OnUpdate() override {
-    game::Character* c = OwnerCharacter();
-    if (!c || !line || !manager) return;
-    auto* move = manager->Get<game::MoveToTargetPointBehaviour>();
-    // 1.
-    if (!line->IsCharacterInLine(c)) {
-      if (!line->IsHaveEmptySpace()) {
-        manager->StartABehaviour("RandomlyWalkAroundBehaviour");
-        return;
-      }
-      line->ACharacterAssignedToLine(c);
-    }
-    if (standing) return;
-    eng::Transform* place = line->GetLinePointForCharacter(c, true);
-    // 2.
-    if (!walkingTo) {
-      WalkTo(place);
-      return;
-    }
-    // 3.
-    if (place != walkingTo.Get()) {
-      WalkTo(place);
-      return;
-    }
-    if (manager->IsBehaviourActive(move)) return;
-    // 4.
-    ++arrivals;
-    line->ACharacterJoinedToLine(c);
-    if (line->IsCustomerStayingInCorrectPoint(c)) {
-      standing = true;
-      return;
-    }
-    line->SetStayingPointCorrect(c);
-    WalkTo(line->GetLinePointForCharacter(c, false));
-  }
-  void OnStop() override {
-    walkingTo.Reset();
-    standing = false;
-    Behaviour::OnStop();
-  }
-  // 5.
-  void Leave() {
-    game::Character* c = OwnerCharacter();
-    if (!line || !c) return;
-    line->ACharacterLeavedFromLine(c);
-    auto rest = line->charactersAssignedToLine;
-    for (auto& other : rest)
-      if (other && other->GetBehaviourManager())
-        other->GetBehaviourManager()->StartABehaviour("QueueProtocolBehaviour", game::BehaviourValue{line.Get()});
-    KillSelf();
-  }
-
- private:
-  void WalkTo(eng::Transform* point) {
-    walkingTo = point;
-    if (auto* move = manager->Get<game::MoveToTargetPointBehaviour>())
-      manager->StartABehaviour(move, game::BehaviourValue{point});
-  }
-};
 
 namespace people {
 
@@ -156,7 +66,7 @@ class PeopleLevel : public PlayFixture {
     return go ? go->transform()->position() : eng::Vec3(0);
   }
 
-  // A customer from the shipped template, standing at `at`, with the queueing behaviour added.
+  // A customer from the shipped template, standing at `at`, with the line behaviour added.
   game::Customer* Spawn(eng::Vec3 at, const std::string& name) {
     eng::GameObject* go =
         eng::data::Spawn(*world, "Customer", at, eng::math::Euler(0, 0, 0), group);
@@ -166,15 +76,12 @@ class PeopleLevel : public PlayFixture {
     auto* c = go->GetComponent<game::Customer>();
     EXPECT_NE(c, nullptr);
     if (!c) return nullptr;
-    game::BehaviourManager* m = c->GetBehaviourManager();
-    auto* q = world->CreateObject("QueueProtocolBehaviour", m->gameObject())->AddComponent<QueueProtocolBehaviour>();
-    q->Initialize(m);
-    m->allBehaviours.emplace_back(q);
+    c->GetBehaviourManager()->AddBehaviour<game::InteractWithCharacterLineBehaviour>();
     people.push_back(c);
     return c;
   }
-  static QueueProtocolBehaviour* Queue(game::Character* c) {
-    return c->GetBehaviourManager()->Get<QueueProtocolBehaviour>();
+  static game::InteractWithCharacterLineBehaviour* Queue(game::Character* c) {
+    return c->GetBehaviourManager()->Get<game::InteractWithCharacterLineBehaviour>();
   }
   static void StartQueue(game::Character* c, game::CharacterLine* line) {
     c->GetBehaviourManager()->StartABehaviour(Queue(c), game::BehaviourValue{line});
@@ -202,7 +109,7 @@ class PeopleLevel : public PlayFixture {
 
   // Out of the line and off to a street end (removed when there, or 8 s later).
   void SendAway(game::Customer* c, bool left) {
-    Queue(c)->Leave();
+    Queue(c)->LeaveLine();
     c->targetLeavePoint = Find(left ? "CustomersManager/LeftLeavePoint" : "CustomersManager/RightLeavePoint")->transform();
     c->GetBehaviourManager()->StartABehaviour("LeaveFromBuildingBehaviour");
   }

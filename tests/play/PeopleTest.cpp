@@ -168,12 +168,120 @@ TEST_F(PeopleLevel, WhoArrivesFirstStandsInFront) {
   EXPECT_EQ(line->charactersAssignedToLine[0].Get(), a);
   EXPECT_EQ(a->Agent()->avoidancePriority, 50);
   EXPECT_EQ(b->Agent()->avoidancePriority, 51);
+  EXPECT_EQ(Queue(a)->Place(), line->linePoints[0].Get());
+  // B, close by, arrives first and takes the front place: A, still on its way there, heads for
+  // the second place from the next frame on instead of stopping on B's.
+  ASSERT_TRUE(RunUntil([&] { return !line->charactersJoinedToLine.empty(); }, 10));
+  ASSERT_EQ(line->charactersJoinedToLine[0].Get(), b);
+  Frame();
+  auto* walkA = a->GetBehaviourManager()->Get<game::MoveToTargetPointBehaviour>();
+  EXPECT_EQ(Queue(a)->Place(), line->linePoints[1].Get());
+  EXPECT_EQ(walkA->TargetPoint(), line->linePoints[1].Get());
+  EXPECT_TRUE(a->GetBehaviourManager()->IsBehaviourActive(walkA));
+  EXPECT_EQ(b->Agent()->avoidancePriority, 50);
+  EXPECT_EQ(a->Agent()->avoidancePriority, 51);
   ASSERT_TRUE(RunUntil([&] { return StandsAtItsPlace(line, a) && StandsAtItsPlace(line, b); }, 30));
   EXPECT_EQ(line->charactersJoinedToLine[0].Get(), b);
   EXPECT_EQ(line->charactersJoinedToLine[1].Get(), a);
   EXPECT_LE(Horizontal(b->transform()->position(), line->linePoints[0]->position()), 0.2f + 1e-3f);
   EXPECT_LE(Horizontal(a->transform()->position(), line->linePoints[1]->position()), 0.2f + 1e-3f);
   EXPECT_TRUE(line->IsFirstCharacterInLine(b));
+}
+
+// A line behaviour the way the shop's derive theirs: it notes each time it comes to stand on
+// its place, and whether it was the one served next.
+class NotingLineBehaviour : public game::InteractWithCharacterLineBehaviour {
+  TYPE_INFO(NotingLineBehaviour, game::InteractWithCharacterLineBehaviour)
+ public:
+  std::vector<bool> stood;
+
+ protected:
+  void OnStandingAtPlace(bool first) override { stood.push_back(first); }
+};
+
+TEST_F(PeopleLevel, TheOneBehindWalksUpWhenTheFrontLeavesAndIsToldItIsFirst) {
+  auto* line = MakeLine({5.5f, 0, 0.5f}, 90, 6, 1.5f);
+  game::Customer* a = Spawn({6.0f, 0, 0.f}, "A");
+  game::Customer* b = Spawn({3.0f, 0, 0.5f}, "B");
+  auto* qa = a->GetBehaviourManager()->AddBehaviour<NotingLineBehaviour>();
+  auto* qb = b->GetBehaviourManager()->AddBehaviour<NotingLineBehaviour>();
+  a->GetBehaviourManager()->StartABehaviour(qa, game::BehaviourValue{line});
+  Frame();
+  b->GetBehaviourManager()->StartABehaviour(qb, game::BehaviourValue{line});
+  ASSERT_TRUE(RunUntil([&] { return qa->IsStandingAtPlace() && qb->IsStandingAtPlace(); }, 20)) << Describe();
+  EXPECT_EQ(qa->stood, std::vector<bool>{true});
+  EXPECT_EQ(qb->stood, std::vector<bool>{false});
+  RunFor(1);
+  EXPECT_EQ(qb->stood.size(), 1u) << "told once per place";
+  EXPECT_GT(qb->StandingTime(), 0.9f);
+
+  // Nobody restarts B: it sees its place move and walks up by itself.
+  qa->LeaveLine();
+  EXPECT_FALSE(a->GetBehaviourManager()->IsBehaviourActive(qa));
+  a->targetLeavePoint = Find("CustomersManager/LeftLeavePoint")->transform();
+  a->GetBehaviourManager()->StartABehaviour("LeaveFromBuildingBehaviour");
+  EXPECT_EQ(b->Agent()->avoidancePriority, 50);
+  ASSERT_TRUE(RunUntil([&] { return StandsAtItsPlace(line, b) && qb->IsStandingAtPlace(); }, 20)) << Describe();
+  EXPECT_EQ(qb->Place(), line->linePoints[0].Get());
+  EXPECT_EQ(qb->stood, (std::vector<bool>{false, true}));
+  EXPECT_EQ(insideSolid, 0);
+}
+
+TEST_F(PeopleLevel, SomeoneStandingOnThePointDoesNotHoldTheLineUp) {
+  auto* line = MakeLine({5.5f, 0, 0.5f}, 90, 6, 1.5f);
+  game::Customer* stranger = Spawn(line->linePoints[0]->position(), "Stranger");
+  game::Customer* a = Spawn({2.5f, 0, 0.5f}, "A");
+  auto* q = a->GetBehaviourManager()->AddBehaviour<NotingLineBehaviour>();
+  a->GetBehaviourManager()->StartABehaviour(q, game::BehaviourValue{line});
+  // It gets as close as it can, stands there and is the one served next.
+  ASSERT_TRUE(RunUntil([&] { return q->IsStandingAtPlace(); }, 10)) << Describe();
+  EXPECT_TRUE(q->IsShortOfPoint());
+  EXPECT_LE(Horizontal(a->transform()->position(), line->linePoints[0]->position()),
+            game::InteractWithCharacterLineBehaviour::kNear);
+  EXPECT_EQ(q->stood, std::vector<bool>{true});
+  EXPECT_TRUE(line->IsFirstCharacterInLine(a));
+  // The stranger walks off: A steps onto its point, still standing, told nothing new.
+  auto* away = world->CreateObject("Away", group)->transform();
+  away->SetPosition({1.0f, 0, -3.5f});
+  stranger->GetBehaviourManager()->StartABehaviour("MoveToTargetPointBehaviour", game::BehaviourValue{away});
+  ASSERT_TRUE(RunUntil([&] { return StandsAtItsPlace(line, a) && !q->IsShortOfPoint(); }, 10)) << Describe();
+  EXPECT_TRUE(q->IsStandingAtPlace());
+  EXPECT_EQ(q->stood, std::vector<bool>{true});
+  EXPECT_EQ(insideSolid, 0);
+}
+
+TEST_F(PeopleLevel, AWalkStoppedShortOfItsPlaceIsTakenUpAgain) {
+  auto* line = MakeLine({5.5f, 0, 0.5f}, 90, 6, 1.5f);
+  game::Customer* a = Spawn(StreetEnd(true, 0), "A");
+  StartQueue(a, line);
+  auto* bm = a->GetBehaviourManager();
+  auto* walk = bm->Get<game::MoveToTargetPointBehaviour>();
+  RunFor(1);
+  ASSERT_TRUE(bm->IsBehaviourActive(walk));
+  bm->StopABehaviour(walk);  // something else halts it on the way
+  EXPECT_FALSE(a->Agent()->hasPath());
+  ASSERT_TRUE(RunUntil([&] { return StandsAtItsPlace(line, a); }, 20)) << Describe();
+}
+
+TEST_F(PeopleLevel, AnotherLineOrBeingTakenOutEndsThePlaceItHad) {
+  auto* first = MakeLine({5.5f, 0, 0.5f}, 90, 6, 1.5f);
+  auto* second = MakeLine({3.2f, 0, -2.0f}, 90, 6, 1.0f);
+  game::Customer* a = Spawn({6.0f, 0, 0.f}, "A");
+  StartQueue(a, first);
+  ASSERT_TRUE(RunUntil([&] { return StandsAtItsPlace(first, a); }, 10));
+  // Sent to another line, it gives up its place in the first.
+  StartQueue(a, second);
+  Frame();
+  EXPECT_FALSE(first->IsCharacterInLine(a));
+  EXPECT_TRUE(first->charactersJoinedToLine.empty());
+  ASSERT_TRUE(RunUntil([&] { return StandsAtItsPlace(second, a); }, 10)) << Describe();
+  EXPECT_EQ(Queue(a)->CurrentLine(), second);
+  // Taken out by its spot (served): the behaviour ends instead of queueing again.
+  second->ACharacterLeavedFromLine(a);
+  Frame();
+  EXPECT_FALSE(a->GetBehaviourManager()->IsBehaviourActive(Queue(a)));
+  EXPECT_FALSE(second->IsCharacterInLine(a));
+  EXPECT_EQ(Queue(a)->CurrentLine(), nullptr);
 }
 
 // ---- walking -------------------------------------------------------------------------------------
@@ -363,7 +471,7 @@ TEST_F(PeopleLevel, TheDumpListsPeopleTheirBehavioursAndPlaces) {
     if (e["name"] == "Dumped") mine = &e;
   ASSERT_NE(mine, nullptr) << j.dump();
   EXPECT_EQ((*mine)["kind"], "customer");
-  EXPECT_EQ((*mine)["behaviours"], eng::Json::array({"QueueProtocolBehaviour", "MoveToTargetPointBehaviour"}));
+  EXPECT_EQ((*mine)["behaviours"], eng::Json::array({"InteractWithCharacterLineBehaviour", "MoveToTargetPointBehaviour"}));
   EXPECT_EQ((*mine)["line"]["path"], "TestPeople/TestLine");
   EXPECT_EQ((*mine)["line"]["assigned"], 0);
   EXPECT_EQ((*mine)["line"]["joined"], -1);
@@ -375,7 +483,7 @@ TEST_F(PeopleLevel, TheDumpListsPeopleTheirBehavioursAndPlaces) {
   for (auto& e : j["characters"])
     if (e["name"] == "Dumped") {
       EXPECT_EQ(e["line"]["joined"], 0);
-      EXPECT_EQ(e["behaviours"], eng::Json::array({"QueueProtocolBehaviour"}));
+      EXPECT_EQ(e["behaviours"], eng::Json::array({"InteractWithCharacterLineBehaviour"}));
     }
 }
 

@@ -40,6 +40,17 @@ TEST_F(LineTest, TheSeventhFindsNoPlace) {
   EXPECT_FALSE(l->IsHaveEmptySpace());
 }
 
+TEST_F(LineTest, ALineWithFewerPointsThanPlacesIsFullAtItsLastPoint) {
+  auto* go = world.CreateObject("ShortLine");
+  auto* l = go->AddComponent<game::CharacterLine>();
+  for (int i = 0; i < 2; ++i) l->linePoints.emplace_back(world.CreateObject("P", go)->transform());
+  Frames(1);
+  ASSERT_EQ(l->maxCharacterCountInLine, 6);
+  l->ACharacterAssignedToLine(Someone("A"));
+  l->ACharacterAssignedToLine(Someone("B"));
+  EXPECT_FALSE(l->IsHaveEmptySpace()) << "a third would have no point to stand on";
+}
+
 TEST_F(LineTest, ArrivalOrderDecidesThePlaces) {
   auto* l = MakeLine();
   auto* a = Someone("A");
@@ -64,9 +75,15 @@ TEST_F(LineTest, PrioritiesFollowThePlaceAndResetOnLeaving) {
   std::vector<game::Character*> cs{Someone("A"), Someone("B"), Someone("C")};
   for (auto* c : cs) l->ACharacterAssignedToLine(c);
   EXPECT_EQ(cs[2]->Agent()->avoidancePriority, 52);
+  // C arrives first and takes the front: everyone's priority follows the new places.
   l->ACharacterJoinedToLine(cs[2]);
+  l->SetStayingPointCorrect(cs[2]);
+  EXPECT_EQ(cs[2]->Agent()->avoidancePriority, 50);
+  EXPECT_EQ(cs[0]->Agent()->avoidancePriority, 51);
+  EXPECT_EQ(cs[1]->Agent()->avoidancePriority, 52);
   l->ACharacterLeavedFromLine(cs[2]);
   EXPECT_EQ(cs[2]->Agent()->avoidancePriority, 50);
+  EXPECT_EQ(cs[1]->Agent()->avoidancePriority, 51) << "those behind move up";
   EXPECT_FALSE(l->IsCharacterInLine(cs[2]));
   EXPECT_TRUE(l->charactersJoinedToLine.empty());
   l->ACharacterAssignedToLine(cs[0]);  // already in: unchanged
