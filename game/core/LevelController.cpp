@@ -1,6 +1,7 @@
 #include "game/core/LevelController.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -29,13 +30,6 @@ using eng::data::Prefs;
 
 namespace {
 template <class T>
-std::vector<eng::Ref<T>> Refs(const std::vector<T*>& v) {
-  std::vector<eng::Ref<T>> out;
-  out.reserve(v.size());
-  for (T* t : v) out.emplace_back(t);
-  return out;
-}
-template <class T>
 void EraseAll(std::vector<eng::Ref<T>>& list, const std::vector<T*>& gone) {
   list.erase(std::remove_if(list.begin(), list.end(),
                             [&](const eng::Ref<T>& r) {
@@ -43,7 +37,62 @@ void EraseAll(std::vector<eng::Ref<T>>& list, const std::vector<T*>& gone) {
                             }),
              list.end());
 }
+
+// The registry each kind of member enters.
+auto& RegistryOf(LevelController& l, CookingSpot*) { return l.cookingSpots; }
+auto& RegistryOf(LevelController& l, ServiceSpot*) { return l.serviceSpots; }
+auto& RegistryOf(LevelController& l, CashierSpot*) { return l.cashierSpots; }
+auto& RegistryOf(LevelController& l, MarketShelfSpot*) { return l.marketShelfSpot; }
+auto& RegistryOf(LevelController& l, InteractionVisitSpot*) { return l.interactionVisitSpots; }
+auto& RegistryOf(LevelController& l, ProductsShelf*) { return l.productsShelves; }
+auto& RegistryOf(LevelController& l, CustomerOrderMenuBanner*) { return l.menuBanners; }
+
+bool IsBelow(const eng::GameObject* go, const eng::GameObject* ancestor) {
+  for (; go; go = go->parent())
+    if (go == ancestor) return true;
+  return false;
+}
+
+// A piece leaving the store: switched off now, so its spots and shelves leave their registries
+// at once, and gone at the end of the frame.
+void Discard(eng::GameObject* go) {
+  go->SetActive(false);
+  go->world().Destroy(go);
+}
 }  // namespace
+
+// ---- registration ---------------------------------------------------------------------------
+template <class T>
+void LevelMember<T>::Join(T* self) {
+  LevelController* level = self->gameObject()->template GetComponentInParent<LevelController>();
+  if (!level || level == level_.Get()) return;
+  Leave(self);
+  level_ = level;
+  auto& list = RegistryOf(*level, self);
+  std::erase_if(list, [](const eng::Ref<T>& r) { return !r; });
+  if (std::none_of(list.begin(), list.end(), [&](const eng::Ref<T>& r) { return r.Get() == self; }))
+    list.emplace_back(self);
+}
+
+template <class T>
+void LevelMember<T>::Leave(T* self) {
+  if (LevelController* level = level_.Get())
+    std::erase_if(RegistryOf(*level, self), [&](const eng::Ref<T>& r) { return !r || r.GetRaw() == self; });
+  level_.Reset();
+}
+
+template <class T>
+LevelController* LevelMember<T>::Level() const {
+  return level_.Get();
+}
+
+template class LevelMember<CookingSpot>;
+template class LevelMember<ServiceSpot>;
+template class LevelMember<CashierSpot>;
+template class LevelMember<MarketShelfSpot>;
+template class LevelMember<InteractionVisitSpot>;
+template class LevelMember<ProductsShelf>;
+template class LevelMember<CustomerOrderMenuBanner>;
 
 void LevelController::Fields(eng::FieldVisitor& v) {
   v("id", id)("furnitures", furnitures)("initialFurniture", initialFurniture)("openDoorInteractable",
@@ -52,20 +101,12 @@ void LevelController::Fields(eng::FieldVisitor& v) {
 }
 
 LevelController* LevelController::Initialize() {
-  eng::GameObject* root = gameObject();
-  cookingSpots = Refs(root->GetComponentsInChildren<CookingSpot>());
-  serviceSpots = Refs(root->GetComponentsInChildren<ServiceSpot>());
-  cashierSpots = Refs(root->GetComponentsInChildren<CashierSpot>());
-  marketShelfSpot = Refs(root->GetComponentsInChildren<MarketShelfSpot>());
-  interactionVisitSpots = Refs(root->GetComponentsInChildren<InteractionVisitSpot>());
-  productsShelves = Refs(root->GetComponentsInChildren<ProductsShelf>());
-  menuBanners = Refs(root->GetComponentsInChildren<CustomerOrderMenuBanner>());
-
-  for (auto& s : interactionVisitSpots)
+  // The registries hold every enabled spot and shelf of the level already.
+  for (auto& s : std::vector(interactionVisitSpots))
     if (s) s->Initialize();
-  for (auto& s : cashierSpots)
+  for (auto& s : std::vector(cashierSpots))
     if (s) s->Initialize();
-  for (auto& s : serviceSpots)
+  for (auto& s : std::vector(serviceSpots))
     if (s) s->Initialize();
 
   for (size_t i = 0; i < furnitures.size(); ++i)
@@ -83,8 +124,6 @@ LevelController* LevelController::Initialize() {
   // Very first launch: the designer's pieces become saved pieces of their own.
   SetIsOpenedBefore(true);
   std::vector<Furniture*> discarded;
-  std::vector<ProductsShelf*> discardedShelves;
-  std::vector<InteractionVisitSpot*> discardedSpots;
   for (auto& ref : initialFurniture) {
     Furniture* piece = ref.Get();
     if (!piece) continue;
@@ -94,15 +133,11 @@ LevelController* LevelController::Initialize() {
     piece->SetSavedPosition(piece->transform()->position());
     piece->SetSavedRotationValue(eng::math::Yaw(piece->transform()->rotation()));
     FirstTimePlacedSaveFurniture(piece);
-    for (auto* s : piece->gameObject()->GetComponentsInChildren<ProductsShelf>()) discardedShelves.push_back(s);
-    for (auto* s : piece->gameObject()->GetComponentsInChildren<InteractionVisitSpot>()) discardedSpots.push_back(s);
     discarded.push_back(piece);
-    world().Destroy(piece->gameObject());
+    Discard(piece->gameObject());
   }
   // Only the discarded designer pieces leave the list; pieces placed in the level stay.
   EraseAll(furnitures, discarded);
-  EraseAll(productsShelves, discardedShelves);
-  EraseAll(interactionVisitSpots, discardedSpots);
   GenerateLoadedFurnitures();
   return this;
 }
@@ -115,7 +150,8 @@ bool LevelController::IsRestaurantOpen() const {
 std::vector<InteractionVisitSpot*> LevelController::getInteractionVisitSpotByType(FurnitureType type) const {
   std::vector<InteractionVisitSpot*> out;
   for (auto* f : GetFurnituresByType(type))
-    for (auto* s : f->gameObject()->GetComponentsInChildren<InteractionVisitSpot>()) out.push_back(s);
+    for (auto& s : interactionVisitSpots)
+      if (s && IsBelow(s->gameObject(), f->gameObject())) out.push_back(s.Get());
   return out;
 }
 
@@ -216,22 +252,30 @@ void LevelController::GenerateLoadedFurnitures() {
 
 void LevelController::NewFurnitureAdded(Furniture* piece) {
   if (!piece) return;
+  if (!IsBelow(piece->gameObject(), gameObject()))
+    eng::Log::Error("Furniture " + piece->gameObject()->Path() + " is not in the level " + id +
+                    ": its spots and shelves are in no registry");
   piece->Initialize(piece->Id());
   if (std::none_of(furnitures.begin(), furnitures.end(), [&](auto& f) { return f.Get() == piece; }))
     furnitures.emplace_back(piece);
+  // Its enabled spots and shelves have joined the registries on their own; here they get the
+  // identifiers their saves go by.
   int i = 0;
-  for (auto* shelf : piece->gameObject()->GetComponentsInChildren<ProductsShelf>()) {
+  for (auto* shelf : piece->gameObject()->GetComponentsInChildren<ProductsShelf>())
     shelf->Initialize(std::to_string(i++) + "Shelf" + piece->Id());
-    productsShelves.emplace_back(shelf);
-  }
-  for (auto* spot : piece->gameObject()->GetComponentsInChildren<InteractionVisitSpot>()) {
-    spot->Initialize();
-    interactionVisitSpots.emplace_back(spot);
-  }
+  for (auto* spot : piece->gameObject()->GetComponentsInChildren<InteractionVisitSpot>()) spot->Initialize();
+}
+
+bool LevelController::IsDesignerPieceId(const std::string& pieceId) {
+  constexpr std::string_view prefix = "Furniture";
+  if (pieceId.size() <= prefix.size() || pieceId.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(pieceId.begin() + long(prefix.size()), pieceId.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void LevelController::FirstTimePlacedSaveFurniture(Furniture* piece) {
   if (!piece) return;
+  // A designer piece comes back with the level; saving it too would make it twice.
+  if (IsDesignerPieceId(piece->Id())) return;
   for (auto& f : CurrentFurnitures)
     if (f.Guid == piece->Id()) return;
   // A piece out of a pack leaves the pack save here (once packs are saved).
@@ -242,14 +286,8 @@ void LevelController::FirstTimePlacedSaveFurniture(Furniture* piece) {
   SaveFurniture();
 }
 
-void LevelController::Unregister(Furniture* piece) {
-  EraseAll(productsShelves, piece->gameObject()->GetComponentsInChildren<ProductsShelf>());
-  EraseAll(interactionVisitSpots, piece->gameObject()->GetComponentsInChildren<InteractionVisitSpot>());
-}
-
 void LevelController::AFurnitureRemoved(Furniture* piece) {
   if (!piece) return;
-  Unregister(piece);
   for (auto it = CurrentFurnitures.begin(); it != CurrentFurnitures.end(); ++it)
     if (it->Guid == piece->Id()) {
       CurrentFurnitures.erase(it);
@@ -258,7 +296,7 @@ void LevelController::AFurnitureRemoved(Furniture* piece) {
   furnitures.erase(std::remove_if(furnitures.begin(), furnitures.end(), [&](auto& f) { return f.GetRaw() == piece; }),
                    furnitures.end());
   SaveFurniture();
-  world().Destroy(piece->gameObject());
+  Discard(piece->gameObject());
 }
 
 LevelController* LevelController::Current() {

@@ -26,7 +26,12 @@ struct FurnitureWithUniqueID {
 };
 
 // The root of the level: registries of every spot, shelf, banner and piece of furniture, and
-// the furniture the player owns.
+// the furniture the player owns. The spot, shelf and banner registries fill themselves: each
+// of those components enters its level's registry when it is enabled and leaves it when it is
+// disabled or destroyed (LevelMember), so they always hold exactly the enabled ones, in the
+// order they came. Furniture lives below the level root (GenerateLoadedFurnitures and
+// everything that makes a piece put it there); a piece that leaves the store is switched off
+// at once, so its spots and shelves leave before the end of the frame.
 class LevelController : public eng::Component {
   TYPE_INFO(LevelController, eng::Component)
  public:
@@ -69,14 +74,15 @@ class LevelController : public eng::Component {
   static bool IsOpenedBefore();
   static void SetIsOpenedBefore(bool v);
 
+  // A piece placed by the level designer ("Furniture" and its index in `furnitures`): it is
+  // kept by the level itself, never in the furniture save.
+  static bool IsDesignerPieceId(const std::string& id);
+
   // The income multiplier of the level in play (1 when there is none).
   static float CurrentIncomeMultiplier();
   static LevelController* Current();
 
   void Fields(eng::FieldVisitor& v) override;
-
- private:
-  void Unregister(Furniture* piece);
 };
 
 }  // namespace game

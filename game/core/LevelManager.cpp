@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Prefab.h"
+#include "engine/platform/SceneManager.h"
 #include "engine/tween/Tween.h"
 #include "game/core/DataManager.h"
 #include "game/core/Extensions.h"
@@ -36,7 +37,7 @@ LevelManager* LevelManager::Initialize() {
 
 void LevelManager::ReloadScene() {
   eng::tween::Tweens::KillAll(false);
-  if (reloadHook) reloadHook();
+  eng::SceneManager::ReloadCurrent();
 }
 
 }  // namespace game

@@ -17,12 +17,12 @@ class LevelManager : public eng::Component {
   std::vector<std::string> levels;  // level templates
 
   LevelManager* Initialize();
-  // Rebuilds the game world from its stored description (all tweens stop first).
+  // Rebuilds the game world from its stored description at the end of this frame: every
+  // object of the level goes and comes back as the level file describes it (a new GameManager,
+  // the start-up states walked again, the saved furniture regenerated); what outlives a level
+  // change (the app services) stays. Every running tween stops first.
   static void ReloadScene();
   void Fields(eng::FieldVisitor& v) override { v("levels", levels); }
-
-  // Set by the platform: how to reload the current world.
-  static inline std::function<void()> reloadHook;
 };
 
 }  // namespace game

@@ -3,4 +3,7 @@
 namespace game {
 REGISTER_COMPONENT(CustomerOrderMenuBanner)
 
+void CustomerOrderMenuBanner::OnEnable() { member_.Join(this); }
+void CustomerOrderMenuBanner::OnDisable() { member_.Leave(this); }
+
 }  // namespace game

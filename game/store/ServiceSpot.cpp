@@ -3,4 +3,7 @@
 namespace game {
 REGISTER_COMPONENT(ServiceSpot)
 
+void ServiceSpot::OnEnable() { member_.Join(this); }
+void ServiceSpot::OnDisable() { member_.Leave(this); }
+
 }  // namespace game

@@ -105,6 +105,27 @@ TEST_F(CoreUnits, CatalogUnlockRulesAndPriceFactors) {
   EXPECT_NE(x->StableId(), y->StableId());
 }
 
+TEST_F(CoreUnits, ARecordKeepsItsStableNumberAcrossRunsAndContentReloads) {
+  Write("catalog/ProductDatas/PaperClassic.json", R"({"type":"ProductData","ID":"PaperClassic","sellPrice":2})");
+  Write("catalog/ProductDatas/SoapMeadow.json", R"({"type":"ProductData","ID":"SoapMeadow","sellPrice":3})");
+  auto* first = eng::Records::Load<ProductData>("catalog/ProductDatas/PaperClassic");
+  ASSERT_TRUE(first);
+  const int number = first->StableId();
+  // The number comes from where the record lives and nothing of the process: this is the value
+  // every run of the game on every machine gives it, so saved references find it again.
+  EXPECT_EQ(number, 98591584);
+  // The content is loaded again, in another order, with more records around it.
+  eng::Records::Clear();
+  Write("catalog/ProductDatas/Aloe.json", R"({"type":"ProductData","ID":"Aloe","sellPrice":1})");
+  auto all = eng::Records::LoadAll<ProductData>("ProductDatas");
+  ASSERT_EQ(all.size(), 3u);
+  auto* again = eng::Records::Load<ProductData>("catalog/ProductDatas/PaperClassic");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->StableId(), number);
+  EXPECT_EQ(eng::Records::FindByStableId(number), again);
+  EXPECT_EQ(again->ID, "PaperClassic");
+}
+
 TEST_F(CoreUnits, AverageFactorOfTwoProducts) {
   Write("catalog/ProductDatas/a.json", R"({"type":"ProductData","ID":"A","SellPriceMultiplier":1})");
   Write("catalog/ProductDatas/b.json", R"({"type":"ProductData","ID":"B","SellPriceMultiplier":2})");

@@ -26,18 +26,34 @@ class StartupTest : public ContentFixture {
       "children":[{"name":"Shelf","components":[{"type":"ProductsShelf"}]},{"name":"Spot","components":[{"type":"InteractionVisitSpot"}]}]})");
     Write("templates/Plant.json", R"({"name":"Plant","components":[{"type":"Furniture","data":"catalog/FurnitureDatas/plant"}]})");
   }
-  // A level whose controller lists `pieces` initial cabins placed at x = 1, 2, 3 ...
-  void WriteLevelWithFurniture(int pieces) {
+  // A level whose controller lists `pieces` initial cabins placed at x = 1, 2, 3 ..., and with
+  // `designerPlant` a plant at x = 5 that the designer placed for good ("furnitures").
+  void WriteLevelWithFurniture(int pieces, bool designerPlant = false) {
     std::string children, refs;
     for (int i = 0; i < pieces; ++i) {
       children += std::string(i ? "," : "") + R"({"template":"Cabin","name":"Initial)" + std::to_string(i) +
                   R"(","position":[)" + std::to_string(i + 1) + ",0,0]}";
       refs += std::string(i ? "," : "") + "\"Level/Initial" + std::to_string(i) + "\"";
     }
+    std::string placed;
+    if (designerPlant) {
+      children += std::string(pieces ? "," : "") + R"({"template":"Plant","name":"Designer0","position":[5,0,0]})";
+      placed = R"("furnitures":["Level/Designer0"],)";
+    }
     Write("levels/Game Scene.json", std::string(R"({"objects":[)") + kManagers + R"(,
       {"name":"Catalog","components":[{"type":"GlobalCatalogManager"}]},
-      {"name":"Level","components":[{"type":"LevelController","initialFurniture":[)" + refs + R"(]}],"children":[)" +
-                                        children + "]}]}");
+      {"name":"Level","components":[{"type":"LevelController",)" + placed + R"("initialFurniture":[)" + refs +
+                                        R"(]}],"children":[)" + children + "]}]}");
+  }
+  // The level as a new run of the game finds it: a fresh world loading it from the same save.
+  LevelController* Launch() {
+    world.reset();
+    eng::SceneManager::Uninstall();
+    eng::Routines::Clear();
+    MakeWorld();
+    eng::SceneManager::LoadScene("Game Scene");
+    Frames(2);
+    return LevelController::Current();
   }
 };
 }  // namespace
@@ -153,13 +169,7 @@ TEST_F(StartupTest, FirstLaunchTurnsInitialPiecesIntoSeparateSavedPieces) {
 
   // A later start: the designer pieces stay hidden and the same three come back.
   auto saved = lc->CurrentFurnitures;
-  world.reset();
-  eng::SceneManager::Uninstall();
-  eng::Routines::Clear();
-  MakeWorld();
-  eng::SceneManager::LoadScene("Game Scene");
-  Frames(2);
-  lc = LevelController::Current();
+  lc = Launch();
   ASSERT_TRUE(lc);
   ASSERT_EQ(lc->CurrentFurnitures.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(lc->CurrentFurnitures[i].Guid, saved[i].Guid);
@@ -214,4 +224,73 @@ TEST_F(StartupTest, AccessoriesRaiseTheIncomeMultiplier) {
   auto* catalog = GlobalCatalogManager::Instance();
   ASSERT_TRUE(catalog);
   EXPECT_NEAR(catalog->ProductDatas[0]->SellPriceWithMultipler(), 2.4f, 1e-5);
+}
+
+TEST_F(StartupTest, ADesignerPieceStaysListedOnTheFirstAndEveryLaterLaunch) {
+  WriteCatalog();
+  WriteLevelWithFurniture(1, true);
+  for (const char* run : {"first launch", "later launch"}) {
+    SCOPED_TRACE(run);
+    LevelController* lc = Launch();
+    ASSERT_TRUE(lc);
+    ASSERT_EQ(lc->furnitures.size(), 2u);
+    ASSERT_EQ(lc->GetFurnituresByType(FurnitureType::AccesorieEnviroment).size(), 1u);
+    Furniture* plant = lc->GetFurnituresByType(FurnitureType::AccesorieEnviroment)[0];
+    EXPECT_EQ(plant->Id(), "Furniture0");
+    EXPECT_EQ(plant->gameObject()->name(), "Designer0");
+    EXPECT_FLOAT_EQ(lc->GetInComeMultipler(), 1.1f);
+    EXPECT_EQ(lc->GetAmountTypeOfFurniture(FurnitureType::Cabine), 1);
+    ASSERT_EQ(lc->CurrentFurnitures.size(), 1u) << "only the converted cabin is saved";
+    EXPECT_EQ(lc->CurrentFurnitures[0].ID, "cabin");
+  }
+}
+
+TEST_F(StartupTest, ADesignerPieceMovedOnceIsNotMadeTwiceAtTheNextStart) {
+  WriteCatalog();
+  WriteLevelWithFurniture(0, true);
+  LevelController* lc = Launch();
+  ASSERT_TRUE(lc);
+  ASSERT_EQ(lc->furnitures.size(), 1u);
+  // The player moves the plant and puts it down: its place is saved, the list is not.
+  Furniture* plant = lc->furnitures[0].Get();
+  plant->SetSavedPosition({6, 0, 2});
+  lc->FirstTimePlacedSaveFurniture(plant);
+  EXPECT_TRUE(lc->CurrentFurnitures.empty());
+  lc = Launch();
+  ASSERT_TRUE(lc);
+  ASSERT_EQ(lc->furnitures.size(), 1u);
+  EXPECT_EQ(world->FindObjectsOfType<Furniture>().size(), 1u);
+  EXPECT_EQ(lc->furnitures[0]->transform()->position(), eng::Vec3(6, 0, 2));
+}
+
+TEST_F(StartupTest, DesignerPieceIdsAreTheLevelsOwn) {
+  struct Case {
+    const char* id;
+    bool designer;
+  };
+  for (const Case& c : {Case{"Furniture0", true}, Case{"Furniture12", true}, Case{"Furniture", false},
+                        Case{"Furniture1a", false}, Case{"3f2c9a1e-Furniture0", false}, Case{"", false}})
+    EXPECT_EQ(LevelController::IsDesignerPieceId(c.id), c.designer) << c.id;
+}
+
+TEST_F(StartupTest, SpotsOutsideTheLevelJoinNoRegistryAndLeaveWhenSwitchedOff) {
+  WriteCatalog();
+  WriteLevelWithFurniture(1);
+  LevelController* lc = Launch();
+  ASSERT_TRUE(lc);
+  ASSERT_EQ(lc->interactionVisitSpots.size(), 1u);
+  // A shelf that is nobody's level (a customer's basket) is in no registry.
+  world->CreateObject("Basket")->AddComponent<ProductsShelf>();
+  EXPECT_EQ(lc->productsShelves.size(), 1u);
+  // A spot switched off leaves; a component switched off alone leaves too.
+  auto* spot = lc->interactionVisitSpots[0].Get();
+  spot->SetEnabled(false);
+  EXPECT_TRUE(lc->interactionVisitSpots.empty());
+  spot->SetEnabled(true);
+  ASSERT_EQ(lc->interactionVisitSpots.size(), 1u);
+  // Moved to another place in the level while on, it stays once.
+  spot->gameObject()->SetParent(lc->gameObject());
+  spot->gameObject()->SetActive(false);
+  spot->gameObject()->SetActive(true);
+  EXPECT_EQ(lc->interactionVisitSpots.size(), 1u);
 }
