@@ -173,6 +173,8 @@ std::string LargeFloatToString(float value) {
 std::string LargeIntToString(int value) { return CompactInt(value, true); }
 std::string LargeIntToStringRounded(int value) { return CompactInt(value, false); }
 
+void Log(std::string_view message, eng::Color color) { eng::Log::Info(LogColor(message, color)); }
+
 std::string LogColor(std::string_view log, eng::Color color) {
   char tag[32];
   std::snprintf(tag, sizeof tag, "<color=#%02X%02X%02X>", Channel255(color.r), Channel255(color.g),

@@ -34,6 +34,8 @@ std::string LargeIntToStringRounded(int value);
 // "<color=#RRGGBB>log</color>", each channel as int(channel * 255) (clamped to 0..255) in two
 // upper-case hex digits.
 std::string LogColor(std::string_view log, eng::Color color);
+// Logs `message` coloured: LogColor(message, color) as an information line.
+void Log(std::string_view message, eng::Color color);
 // 1 -> "1st", 2 -> "2nd", 3 -> "3rd", 11 -> "11th", 21 -> "21st", 112 -> "112th".
 std::string GetOrdinalSuffix(int num);
 // Folds accented Latin letters to their base letter (canonical decomposition without the
