@@ -95,6 +95,12 @@ Json App::DumpState(const AppHooks& hooks) {
   j["save"] = {{"status", data::SaveStatusName(save.kind)}, {"file", save.file}};
   if (!save.keptAs.empty()) j["save"]["keptAs"] = save.keptAs;
   if (!save.reason.empty()) j["save"]["reason"] = save.reason;
+  // The controls a press would reach, with the paths an input script's "press" takes.
+  Json ui = Json::array();
+  if (ui::UISystem::Installed())
+    for (auto& w : ui::UISystem::PressableWidgets())
+      ui.push_back({{"path", w.path}, {"text", w.text}, {"rect", {w.rect.x, w.rect.y, w.rect.w, w.rect.h}}});
+  j["ui"] = ui;
   Json objects = Json::object();
   if (World* w = World::Current())
     for (auto& [type, n] : w->CountComponents()) objects[type] = n;

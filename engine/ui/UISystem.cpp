@@ -480,6 +480,82 @@ bool UISystem::IsPointerOverAnyUI() {
   return false;
 }
 
+namespace {
+// Where a press on `go` lands and what takes it: the handler the press is meant for (the
+// object's own; for a part of a widget that takes no hit itself, like a button's label, the
+// widget's), the object hit at the centre and whether the press reaches the wanted handler.
+struct PressAim {
+  Vec2 centre{0, 0};
+  GameObject* wanted = nullptr;
+  GameObject* hit = nullptr;
+  bool reached = false;
+};
+
+PressAim AimPress(GameObject* go, const detail::RootInfo& root) {
+  PressAim a;
+  UiFrame f = detail::FrameOf(go, root);
+  a.centre = detail::CanvasToScreenPoint(root, (f.CanvasMin() + f.CanvasMax()) * 0.5f);
+  a.wanted = HasHandler(go) ? go : (IsTarget(go) ? nullptr : HandlerObjectFrom(go->parent()));
+  a.hit = UISystem::Raycast(a.centre);
+  a.reached = a.wanted && HandlerObjectFrom(a.hit) == a.wanted;
+  return a;
+}
+
+bool IsInteractableWidget(const GameObject* go) {
+  bool any = false;
+  for (auto& c : go->components())
+    if (auto* s = dynamic_cast<Selectable*>(c.get()); s && !s->IsDestroying() && s->IsActiveAndEnabled()) {
+      if (!s->IsInteractable()) return false;
+      any = true;
+    }
+  return any;
+}
+
+// The first active label at or below `go`, in hierarchy order.
+const Text* LabelOf(const GameObject* go) {
+  if (auto* t = detail::Get<Text>(go); t && t->enabled()) return t;
+  for (const GameObject* ch : go->children())
+    if (ch->activeSelf() && !ch->IsDestroying())
+      if (const Text* t = LabelOf(ch)) return t;
+  return nullptr;
+}
+
+void CollectPressables(GameObject* go, World& world, const detail::RootInfo& root,
+                       std::vector<UISystem::PressableWidget>& out) {
+  if (!go->activeSelf() || go->IsDestroying()) return;
+  if (auto* cg = detail::Get<CanvasGroup>(go); cg && cg->enabled() && !cg->blocksRaycasts) return;
+  if (IsInteractableWidget(go) && CanvasGroup::AlphaOf(go) > 0) {
+    std::string path = go->Path();
+    if (world.Find(path) == go && AimPress(go, root).reached) {
+      const Text* label = LabelOf(go);
+      const RectTransform* rt = detail::Get<RectTransform>(go);
+      out.push_back({std::move(path), label ? label->DisplayText() : std::string(),
+                     rt ? rt->ScreenRect() : render::Rect{}});
+    }
+  }
+  for (GameObject* ch : go->children()) CollectPressables(ch, world, root, out);
+}
+}  // namespace
+
+std::vector<UISystem::PressableWidget> UISystem::PressableWidgets() {
+  std::vector<PressableWidget> out;
+  World* w = S().world ? S().world : World::Current();
+  if (!w) return out;
+  std::vector<Canvas*> canvases;
+  Canvas::RootCanvases(*w, canvases);
+  for (Canvas* c : canvases) {
+    detail::RootInfo root = detail::RootOfCanvas(c);
+    if (root.world) continue;
+    // A group above the canvas object that lets the pointer through hides it from presses.
+    bool blocked = false;
+    for (const GameObject* g = c->gameObject()->parent(); g; g = g->parent())
+      if (auto* cg = detail::Get<CanvasGroup>(g); cg && cg->IsActiveAndEnabled() && !cg->blocksRaycasts) blocked = true;
+    if (!blocked && (!c->gameObject()->parent() || CanvasGroup::AlphaOf(c->gameObject()->parent()) > 0))
+      CollectPressables(c->gameObject(), *w, root, out);
+  }
+  return out;
+}
+
 bool UISystem::PressByPath(std::string_view path) {
   World* w = S().world ? S().world : World::Current();
   std::string p(path);
@@ -497,14 +573,11 @@ bool UISystem::PressByPath(std::string_view path) {
     Log::Warning("UI: press " + p + ": not on a screen canvas");
     return false;
   }
-  UiFrame f = detail::FrameOf(go, root);
-  Vec2 centre = detail::CanvasToScreenPoint(root, (f.CanvasMin() + f.CanvasMax()) * 0.5f);
-  // The object's own handler; for a part of a widget that takes no hit itself (a button's
-  // label), the widget's.
-  GameObject* wanted = HasHandler(go) ? go : (IsTarget(go) ? nullptr : HandlerObjectFrom(go->parent()));
-  Ref<GameObject> hit(Raycast(centre));
-  Ref<GameObject> target(HandlerObjectFrom(hit.Get()));
-  bool reached = wanted && target.Get() == wanted;
+  PressAim aim = AimPress(go, root);
+  const Vec2 centre = aim.centre;
+  GameObject* wanted = aim.wanted;
+  Ref<GameObject> hit(aim.hit);
+  bool reached = aim.reached;
   bool covered = !reached && hit && (!wanted || !IsUnder(hit.Get(), wanted));
   std::string hitPath = hit ? hit->Path() : std::string();
   bool interactable = true;

@@ -14,7 +14,9 @@
 // and pointer handlers (see PointerEvents.h); inactive objects, disabled components, masked-out
 // areas and CanvasGroups with blocksRaycasts false do not count. Events go to the nearest object
 // from the hit upwards that has a pointer handler.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
@@ -55,6 +57,20 @@ class UISystem {
   // covering it takes the press instead. True when the press reached an active, interactable
   // pointer handler on that object. Failures are logged as warnings.
   static bool PressByPath(std::string_view path);
+
+  // A control a press would reach now: its path (what PressByPath and an input script's
+  // "press" take), the text it shows (its own or its first label's, empty if none) and its
+  // screen rectangle in pixels (x, y top-left, w, h).
+  struct PressableWidget {
+    std::string path;
+    std::string text;
+    render::Rect rect;
+  };
+  // Every button, toggle, slider and input field that is active, visible (its groups' alpha
+  // above zero), interactable, on a screen canvas, named by a path that finds it, and not
+  // covered at its centre: the controls a person could press now. Canvases in drawing order,
+  // then hierarchy order.
+  static std::vector<PressableWidget> PressableWidgets();
 
   // An input field has focus (the game should not read movement keys).
   static bool IsTyping();

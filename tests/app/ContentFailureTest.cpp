@@ -110,6 +110,9 @@ TEST(ContentFailureTest, AWindowShowsTheProblemUntilQuitOrTheRunsEnd) {
     if (w.c->onLoadingScreen) {
       EXPECT_TRUE(dump["loading"]["problem"].is_string()) << dump.dump();
     }
+    ASSERT_EQ(dump["ui"].size(), 1u) << dump.dump();
+    EXPECT_EQ(dump["ui"][0]["path"], w.quitButton);
+    EXPECT_EQ(dump["ui"][0]["text"], "Quit");
 
     std::vector<std::string> timed = common;
     timed.insert(timed.end(), {"--seconds", "1.5"});

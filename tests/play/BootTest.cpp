@@ -103,3 +103,37 @@ TEST_F(PlayFixture, AKilledRunLeavesMoneyAndPurchasesInStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dump's "ui" names the controls a press reaches on the real level; each path it gives is
+// one an input script's "press" takes.
+TEST_F(PlayFixture, TheDumpListsTheControlsAPressReaches) {
+  std::ofstream(dataDir / "prefs.db") << "not a saved game";  // so the save notice shows its OK button
+  eng::LogCapture log;
+  Boot(Options());
+  ASSERT_GE(FramesUntilGameplay(), 0);
+  session->RunSeconds(0.5);
+  eng::Json ui = eng::App::DumpState(game::MakeAppHooks())["ui"];
+  ASSERT_TRUE(ui.is_array());
+  ASSERT_EQ(ui.size(), 1u) << ui.dump();
+  EXPECT_EQ(ui[0]["path"], "UIManager/GamePlay/NoticeCanvas/SaveNotice/OkButton");
+  EXPECT_EQ(ui[0]["text"], "OK");
+  auto r = ui[0]["rect"].get<std::vector<float>>();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_GT(r[2], 0);
+  EXPECT_GT(r[3], 0);
+  EXPECT_GE(r[0], 0);
+  EXPECT_LE(r[0] + r[2], 1280);
+  EXPECT_GE(r[1], 0);
+  EXPECT_LE(r[1] + r[3], 720);
+
+  eng::App::Input()->QueueWidgetPress(ui[0]["path"].get<std::string>());
+  session->Frame();
+  EXPECT_EQ(log.Count("UI: press"), 0) << log.Joined();
+  eng::Json after = eng::App::DumpState(game::MakeAppHooks());
+  EXPECT_TRUE(after["ui"].empty()) << after["ui"].dump();
+  EXPECT_TRUE(after["saveNotice"].is_null());
+}
+
+}  // namespace
