@@ -182,6 +182,7 @@ void GameSettingsData::RefreshAmbientEffect() {
     return;
   }
   rendererFeatureActive[2] = IsAmbientEffectActive();
+  OnAmbientEffectRefreshed();
 }
 bool GameSettingsData::AmbientFeatureOn() const { return rendererFeatureActive.size() > 2 && rendererFeatureActive[2]; }
 void GameSettingsData::Fields(eng::FieldVisitor& v) {

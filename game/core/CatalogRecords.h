@@ -159,8 +159,11 @@ class GameSettingsData : public eng::Record {
   static GameSettingsData* Instance();
   bool IsAmbientEffectActive() const;
   void SetIsAmbientEffectActive(bool v);
+  // Switches the ambient feature to the stored setting, then raises OnAmbientEffectRefreshed
+  // (the scene's AmbientEffect warms or cools its light).
   void RefreshAmbientEffect();
   bool AmbientFeatureOn() const;
+  eng::Event<> OnAmbientEffectRefreshed;
   void Fields(eng::FieldVisitor& v) override;
 };
 

@@ -751,7 +751,9 @@ def managers():
                 [[10.4, 0, -12.0], [10.8, 0, -6.0], [10.4, 0, 5.0], [10.8, 0, 11.5], [21.5, 0, -1.0]])]),
         node("Customers"),
     ])
-    lighting = node("Lighting", children=[
+    # The player's ambient setting warms this light (AmbientEffect); its tints are in the code.
+    lighting = node("Lighting", comps=[{"type": "AmbientEffect", "renderSettings": "Lighting/RenderSettings",
+                                        "sun": "Lighting/Sun"}], children=[
         node("Sun", rot=[48, 302, 0], comps=[{"type": "Light", "color": "#ffedd2", "intensity": 1.0,
                                               "shadows": True}]),
         node("RenderSettings", comps=[{"type": "RenderSettings", "ambient": "#b3b5bb", "skyTop": "#64aef2",
