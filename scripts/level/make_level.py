@@ -21,7 +21,7 @@ ROOF_T = 0.22
 ROOF_W = CELL + WALL_T - 0.04
 FRONT_X = 7.25          # inner edge of the shop
 DOOR_HALF = 1.0         # the doorway spans z -1..1
-STREET_END = 30.0
+STREET_END = 35.0
 
 BASE_CELLS = [(-1, 0), (0, 0), (-1, -1), (0, -1)]
 BUY_ORDER = [(-1, -2), (0, -2), (-2, -1), (1, -1), (-2, -2), (1, -2)]
@@ -30,6 +30,7 @@ ALL_CELLS = BASE_CELLS + BUY_ORDER
 FACADE = "#45b0a3"
 FACADE_TRIM = "#ffffff"
 WALL_IN = "#fff0d8"
+DOOR_GLASS = "#d8f0fa58"  # clearer than the shop windows: the doors are for seeing who comes
 WAINSCOT = "#bfe8da"
 OUTER_WALL = "#e7dccb"
 
@@ -112,8 +113,8 @@ def facade_wall(name, pos, cz):
     mid = (win[0] + win[1]) / 2
     ms.append(block_mesh(FACADE_TRIM, mid - 0.035, mid + 0.035, sill, top, -0.03, 0.03))
     ms.append(block_mesh("#ffffff", win[0] - 0.05, win[1] + 0.05, sill - 0.06, sill, -t - 0.12, -t))
-    # plinth and parapet with its cap
-    ms.append(block_mesh("#2f7f76", x0, x1, 0, 0.3, -t - 0.03, -t + 0.01))
+    # plinth (under the solid front only: the doorway stays a clear step) and parapet with its cap
+    ms.append(block_mesh("#2f7f76", solid[0], solid[1], 0, 0.3, -t - 0.03, -t + 0.01))
     ms.append(block_mesh(FACADE, x0, x1, WALL_H, 4.15, -t, t))
     ms.append(block_mesh(FACADE_TRIM, x0, x1, 4.15, 4.25, -t - 0.08, t + 0.05))
     ms.append(block_mesh(FACADE_TRIM, x0, x1, 3.05, 3.15, -t - 0.06, -t))
@@ -131,18 +132,26 @@ def facade_wall(name, pos, cz):
     cols = [block_collider(solid[0], solid[1], 0, WALL_H, -t, t)]
     if has_door:
         cols.append(block_collider(door[0], door[1], 2.4, WALL_H, -t, t))
-    window_text = node("WindowText", pos=[mid, 1.9, -0.03],
-                       comps=[text("Soft rolls  -  Fresh soap" if cz > 0 else "Clean cabins  -  Happy hands",
-                                   0.17, "#ffffff")])
+    # The window's lettering: teal on a white band stuck to the outside of the glass, readable from
+    # the street; from inside only the band's plain back shows (never mirrored letters).
+    band_w = win[1] - win[0] - 0.5
+    window_text = node("WindowText", pos=[mid, 2.08, -0.03], children=[
+        node("Band", comps=[rbox([band_w, 0.34, 0.012], "#ffffff", radius=0.04, castShadows=False)]),
+        node("Text", pos=[0, 0, -0.012],
+             comps=[text("Soft rolls  -  Fresh soap" if cz > 0 else "Clean cabins  -  Happy hands", 0.17, "#2f7f76")]),
+    ])
     return node(name, pos=pos, rot=[0, 270, 0], tag="Wall", layer="Wall", comps=ms + cols, children=[window_text])
 
 
 def floor_node(cx, cz, gx, gy):
-    ms = [box([CELL, 0.1, CELL], "#f3e6cf", [0, -0.05, 0], roughness=0.6)]
+    # The slab reaches 2 cm under its -x and -z neighbours (same colour, same plane), so no crack
+    # shows at the 5 m seams, and stops exactly at its +x and +z edges (the shop front stays put). Four tiles a side: an even count, so the checkerboard's colour depends only on the
+    # tile's place in its cell and runs on unbroken from one cell into the next.
+    ms = [box([CELL + 0.02, 0.1, CELL + 0.02], "#f3e6cf", [-0.01, -0.05, -0.01], roughness=0.6)]
     tile = CELL / 4
     for i in range(4):
         for j in range(4):
-            if (i + j + gx + gy) % 2 == 0:
+            if (i + j) % 2 == 0:
                 ms.append(box([tile - 0.02, 0.004, tile - 0.02], "#dcc29c",
                               [-CELL / 2 + tile * (i + 0.5), 0.001, -CELL / 2 + tile * (j + 0.5)],
                               roughness=0.6, castShadows=False))
@@ -198,18 +207,40 @@ def expands_manager():
 # ---- entrance --------------------------------------------------------------------------------
 
 def door_leaf(name, hinge_z, sign):
-    """sign = -1: the leaf runs from the hinge towards -z (left wing), +1 towards +z."""
-    c = 0.5 * sign
+    """sign = -1: the leaf runs from the hinge towards -z (left wing), +1 towards +z. A white
+    frame (stiles, top rail, a teal kick rail) round one clear pane of glass; push bars on both
+    faces near the meeting edge."""
+    def z(a, b):  # leaf-local z of the span a..b metres from the hinge
+        return (min(a, b) * sign, max(a, b) * sign) if sign > 0 else (max(a, b) * sign, min(a, b) * sign)
+
+    def part(col, a, b, y0, y1, th=0.07, **kw):
+        za, zb = z(a, b)
+        return block_mesh(col, -th / 2, th / 2, y0, y1, za, zb, **kw)
+
+    c = 0.5 * sign  # the leaf's middle
+    stile, top, kick = 0.09, 2.26, 0.32
     ms = [
-        box([0.07, 2.36, 0.98], "#ffffff", [0, 1.2, c]),
-        box([0.075, 1.95, 0.78], GLASS, [0, 1.28, c], roughness=0.05, castShadows=False),
-        box([0.2, 0.06, 0.06], CHROME, [0, 1.05, c + 0.36 * sign], roughness=0.2),
-        box([0.08, 0.3, 0.8], "#2f7f76", [0, 0.15, c]),
+        part("#ffffff", 0.01, 0.01 + stile, 0.02, 2.38),                 # hinge stile
+        part("#ffffff", 0.99 - stile, 0.99, 0.02, 2.38),                 # meeting stile
+        part("#ffffff", 0.01 + stile, 0.99 - stile, top, 2.38),          # top rail
+        part("#2f7f76", 0.01 + stile, 0.99 - stile, 0.02, kick, th=0.075),  # kick rail
+        part("#ffffff", 0.01 + stile, 0.99 - stile, kick, kick + 0.04),  # its white cap
+        part(DOOR_GLASS, 0.01 + stile, 0.99 - stile, kick + 0.04, top, th=0.012, roughness=0.05,
+             castShadows=False),
     ]
+    for x in (-0.065, 0.065):  # push bars, inside and out
+        za, zb = z(0.8, 0.83)
+        ms.append(block_mesh(CHROME, x - 0.012, x + 0.012, 0.8, 1.4, za, zb, roughness=0.2))
+        for y in (0.83, 1.37):
+            ms.append(block_mesh(CHROME, min(0, x), max(0, x), y - 0.012, y + 0.012, za, zb, roughness=0.2))
     kids = []
     if sign < 0:
-        kids.append(node("HoursPlate", pos=[0.05, 1.65, c], rot=[0, 270, 0],
-                         comps=[text("OPEN 8 - 23", 0.09, "#2f7f76")]))
+        # Opening hours on a small plate on the street side of the glass (its back, inside, is plain).
+        za, zb = z(0.2, 0.8)
+        kids.append(node("HoursPlate", pos=[0.012, 1.62, (za + zb) / 2], children=[
+            node("Plate", comps=[block_mesh("#ffffff", 0, 0.008, -0.09, 0.09, za - (za + zb) / 2, zb - (za + zb) / 2,
+                                            castShadows=False)]),
+            node("Text", pos=[0.01, 0, 0], rot=[0, 270, 0], comps=[text("OPEN 8 - 23", 0.08, "#2f7f76")])]))
     return node(name, pos=[FRONT_X, 0, hinge_z], layer="Interactable", comps=[
         {"type": "Door", "isOpen": False, "tweenDuration": 0.4, "openedTransform": ENTRANCE + name + "Opened",
          "closedTransform": ENTRANCE + name + "Closed"}] + ms + [collider([0.08, 2.36, 1.0], [0, 1.2, c])], children=kids)
@@ -422,7 +453,9 @@ def worker_stations():
             cyl(0.8, 0.03, colour, [0, 0.015, 0], castShadows=False),
             cyl(0.6, 0.032, "#ffffff", [0, 0.016, 0], castShadows=False)], children=[
             node("IdlePoint", pos=[0, 0, 0]),
-            node("Label", pos=[0, 0.034, 0], rot=[90, 0, 0], comps=[text(label, 0.09, INK)]),
+            # Lying on the disc face up, its top towards the wall behind it: it reads the right
+            # way round to someone walking up to it from the shop floor.
+            node("Label", pos=[0, 0.034, 0], rot=[90, 180, 0], comps=[text(label, 0.12, INK)]),
         ])
     return node("WorkerStations", children=[
         station("CleanerStation", [-1.6, 0, -4.25], "#7cc6f2", "CLEANER"),
@@ -497,12 +530,18 @@ WINDOW_BLUE = "#9fd5ec"
 
 
 def building(name, x0, x1, z0, z1, height, colour, street_face, sign=None, sign_colour=INK, awning=None,
-             floors=2, roof="#8d6e63"):
+             floors=2, roof="#8d6e63", passage=None, bay=2.1, clip=15.0, detail=True):
     """A neighbouring building seen from the street. street_face: the x of the face towards
-    the street (x0 or x1)."""
+    the street (x0 or x1). passage (z_a, z_b): a covered way through the ground floor instead of
+    the shop window and door. bay: the spacing of the upper windows. clip: the cornice's overhang
+    stops at |z| = clip (the shop's block keeps within |z| 15; the street's ends lie beyond).
+    detail False: plain panes for the upper windows, no sills or bars (a third of the meshes, for
+    the houses far down the street)."""
+    lo, hi = z0 - 0.05, z1 + 0.05
+    if clip is not None:
+        lo, hi = max(lo, -clip), min(hi, clip)
     ms = [block_mesh(colour, x0, x1, 0, height, z0, z1, roughness=0.85),
-          # the cornice overhangs except at the street's visible ends
-          block_mesh("#ffffff", x0 - 0.05, x1 + 0.05, height, height + 0.18, max(z0 - 0.05, -15), min(z1 + 0.05, 15)),
+          block_mesh("#ffffff", x0 - 0.05, x1 + 0.05, height, height + 0.18, lo, hi),
           block_mesh(roof, x0 + 0.2, x1 - 0.2, height + 0.18, height + 0.3, z0 + 0.2, z1 - 0.2)]
     out = 1 if street_face == x1 else -1
     fx = street_face
@@ -512,14 +551,27 @@ def building(name, x0, x1, z0, z1, height, colour, street_face, sign=None, sign_
         a, b = (fx, fx + depth * out) if out > 0 else (fx - depth, fx)
         ms.append(block_mesh(col, a, b, y_a, y_b, z_a, z_b, **kw))
 
-    # ground floor: shop window and door
-    on_face(z0 + 0.5, z1 - 0.5, 0, 0.45, "#ffffff", 0.08)
-    dz = z0 + width * 0.72
-    on_face(z0 + 0.7, dz - 0.4, 0.6, 2.6, WINDOW_BLUE, 0.05, roughness=0.1)
-    on_face(dz, dz + 1.1, 0, 2.3, "#6d4c41", 0.05)
-    on_face(dz + 0.9, dz + 0.98, 1.0, 1.2, SUNNY, 0.07)
+    if passage:
+        # ground floor: a dark covered way with a light frame, where the street's people come from
+        pa, pb = passage
+        on_face(pa - 0.25, pb + 0.25, 0, 3.25, "#fffaf0", 0.05)
+        on_face(pa, pb, 0, 3.0, "#3a3f47", 0.07)
+        on_face(pa + 0.3, pb - 0.3, 2.55, 2.7, "#f6c453", 0.08, emissive="#f6c45380")
+        # ground-floor windows along the rest of the front
+        zc = z0 + bay / 2
+        while zc + 0.8 < z1:
+            if zc + 1.0 < pa - 0.3 or zc - 1.0 > pb + 0.3:
+                on_face(zc - 0.75, zc + 0.75, 0.8, 2.4, WINDOW_BLUE, 0.05, roughness=0.1)
+            zc += bay
+    else:
+        # ground floor: shop window and door
+        on_face(z0 + 0.5, z1 - 0.5, 0, 0.45, "#ffffff", 0.08)
+        dz = z0 + width * 0.72
+        on_face(z0 + 0.7, dz - 0.4, 0.6, 2.6, WINDOW_BLUE, 0.05, roughness=0.1)
+        on_face(dz, dz + 1.1, 0, 2.3, "#6d4c41", 0.05)
+        on_face(dz + 0.9, dz + 0.98, 1.0, 1.2, SUNNY, 0.07)
     # upper floors: windows with sills
-    n = max(2, int(width // 2.1))
+    n = max(2, int(width // bay))
     step = width / n
     for f in range(1, floors + 1):
         y = 3.4 + (f - 1) * 2.9
@@ -528,18 +580,43 @@ def building(name, x0, x1, z0, z1, height, colour, street_face, sign=None, sign_
         for i in range(n):
             zc = z0 + step * (i + 0.5)
             on_face(zc - 0.5, zc + 0.5, y, y + 1.45, WINDOW_BLUE, 0.04, roughness=0.1)
-            on_face(zc - 0.58, zc + 0.58, y - 0.1, y, "#ffffff", 0.12)
-            on_face(zc - 0.04, zc + 0.04, y, y + 1.45, "#ffffff", 0.05)
+            if detail:
+                on_face(zc - 0.58, zc + 0.58, y - 0.1, y, "#ffffff", 0.12)
+                on_face(zc - 0.04, zc + 0.04, y, y + 1.45, "#ffffff", 0.05)
     if awning:
+        # Just over the ground-floor window (its top at 2.6 m), well under the name board: seen
+        # from across the street the awning never covers the name.
         lip = fx + 0.88 * out
-        ms.append(block_mesh(awning, min(fx, fx + 0.9 * out), max(fx, fx + 0.9 * out), 2.75, 2.85, z0 + 0.5, z1 - 0.5))
-        ms.append(block_mesh(awning, lip - 0.02, lip + 0.02, 2.55, 2.85, z0 + 0.5, z1 - 0.5))
+        ms.append(block_mesh(awning, min(fx, fx + 0.9 * out), max(fx, fx + 0.9 * out), 2.62, 2.7, z0 + 0.5, z1 - 0.5))
+        ms.append(block_mesh(awning, lip - 0.02, lip + 0.02, 2.45, 2.7, z0 + 0.5, z1 - 0.5))
     kids = []
     if sign:
-        kids.append(node("Sign", pos=[fx + 0.09 * out, 3.05, (z0 + z1) / 2], rot=[0, 270 if out > 0 else 90, 0],
-                         comps=[text(sign, 0.36, sign_colour)]))
+        # The name on a board of its own between the awning and the first-floor sills.
+        board = min(width - 1.2, 0.26 * len(sign) + 0.8)
+        zc = (z0 + z1) / 2
+        on_face(zc - board / 2, zc + board / 2, 2.84, 3.26, "#2f3b45" if sign_colour == "#ffffff" else "#fffaf0", 0.05)
+        kids.append(node("Sign", pos=[fx + 0.06 * out, 3.05, zc], rot=[0, 270 if out > 0 else 90, 0],
+                         comps=[text(sign, 0.3, sign_colour)]))
     cols = [block_collider(x0, x1, 0, height, z0, z1)]
     return node(name, layer="Wall", comps=ms + cols, children=kids)
+
+
+def end_house(name, side, colour, sign):
+    """The long house across the street's end on the +z (side 1) or -z (side -1) side: its face on
+    z = side x STREET_END, towards the shop, from the near row's back to the far row's back, with a
+    covered way over the near pavement (where the street ends' people come and go)."""
+    depth = 9.0
+    x_a, x_b = 2.25, 30.0
+    pa, pb = 8.6, 11.6
+    # Built facing +x in its own frame (face on x = 0, local z = world x, or -world x on the -z
+    # side), then turned to face the shop.
+    if side > 0:
+        z_lo, z_hi, passage, yaw = x_a, x_b, (pa, pb), 90
+    else:
+        z_lo, z_hi, passage, yaw = -x_b, -x_a, (-pb, -pa), 270
+    house = building(name, -depth, 0, z_lo, z_hi, 11.5, colour, 0, sign, "#ffffff", floors=3, passage=passage,
+                     bay=3.2, clip=None, detail=False)
+    return node(name + "Place", pos=[0, 0, side * STREET_END], rot=[0, yaw, 0], children=[house])
 
 
 def street():
@@ -578,6 +655,24 @@ def street():
         building("FarFlorist", far_x0, far_x1, 8.7, 15.0, 7.0, "#ffc6ff", far_x0, "Petal Post", "#6a1b9a",
                  awning="#5cb85c"),
     ]
+    # The street's two ends: the rows of houses go on past the shop's block, and across each end a
+    # long house closes the view (its covered way is where the people at the street's ends appear).
+    end_buildings = [
+        building("NearRowLeft1", near_x0, near_x1, 15.0, 24.8, 7.6, "#b5e48c", near_x1, "Toy Box", "#1d3557",
+                 awning="#e63946", clip=None, detail=False),
+        building("NearRowLeft2", near_x0, near_x1, 24.8, STREET_END, 9.4, "#ffe5b4", near_x1, floors=2, clip=None, detail=False),
+        building("NearRowRight1", near_x0, near_x1, -24.8, -15.0, 8.0, "#ffc8dd", near_x1, "Bubble Tea", "#6a1b9a",
+                 awning="#7cc6f2", clip=None, detail=False),
+        building("NearRowRight2", near_x0, near_x1, -STREET_END, -24.8, 9.0, "#cdb4db", near_x1, floors=2, clip=None, detail=False),
+        building("FarRowLeft1", far_x0, far_x1, 15.0, 24.8, 8.8, "#a2d2ff", far_x0, floors=2, clip=None, detail=False),
+        building("FarRowLeft2", far_x0, far_x1, 24.8, STREET_END, 7.4, "#f7d6e0", far_x0, "Ink & Quill", "#5a189a",
+                 awning="#2a9d8f", clip=None, detail=False),
+        building("FarRowRight1", far_x0, far_x1, -24.8, -15.0, 7.2, "#fde2e4", far_x0, "Green Grocer", "#2d6a4f",
+                 awning="#52b788", clip=None, detail=False),
+        building("FarRowRight2", far_x0, far_x1, -STREET_END, -24.8, 9.8, "#bde0fe", far_x0, floors=2, clip=None, detail=False),
+        end_house("EndHouseLeft", 1, "#f4d35e", "Market Arcade"),
+        end_house("EndHouseRight", -1, "#90caf9", "Station Arcade"),
+    ]
     delivery = node("Delivery", children=[
         inst("CargoVan", "CargoCar", pos=[13.6, -0.15, -10.2], rot=[0, 180, 0]),
         node("PackageSpawnPoint", pos=[10.2, 2.8, -4.4]),
@@ -585,6 +680,7 @@ def street():
     ends = node("StreetEnds", children=[
         street_strip("StreetEndLeft", 15.0, STREET_END),
         street_strip("StreetEndRight", -STREET_END, -15.0),
+        node("EndBuildings", children=end_buildings),
     ])
     return node("Street", children=[
         street_strip("StreetMiddle", -15.0, 15.0), crossing(),

@@ -142,9 +142,9 @@ def furniture_root(f, comps, children, colliders):
     template(f["template"], node(f["template"], layer="Furniture", comps=root_comps, children=children))
 
 
-def price_tag(name, pos, width, label, rot=None, colour=SUNNY):
+def price_tag(name, pos, width, label, rot=None, colour=SUNNY, active=None):
     """A little board with the price on it; the price text lives on its own child."""
-    return node(name, pos=pos, rot=rot, comps=[rbox([width, 0.14, 0.02], colour, radius=0.01)], children=[
+    return node(name, pos=pos, rot=rot, active=active, comps=[rbox([width, 0.14, 0.02], colour, radius=0.01)], children=[
         node("PriceText", pos=[0, 0, 0.012], rot=[0, 180, 0], comps=[text(label, 0.09, INK)]),
         node("CameraPoint", pos=[0, 0.1, 0.9], rot=[5, 180, 0]),
     ])
@@ -176,7 +176,9 @@ def shelf_unit(f):
             ms.append(box([W - 0.08, 0.04, 0.012], CHROME, [0, 0.02, D / 2 - 0.03], roughness=0.3))
         shelves.append(node("Shelf %d" % (i + 1), pos=[0, y, 0], comps=[{"type": "ProductsShelf"}] + ms, children=[
             node("FirstProductPoint", pos=[-W / 2 + 0.14, 0, D / 2 - 0.12]),
-            price_tag("PriceTag", [0, -0.05, D / 2 - 0.005], 0.16, "", colour="#fff3b0"),
+            # Hidden while the shelf is empty (a tag with no price says nothing); the shelf shows
+            # it with its product's price.
+            price_tag("PriceTag", [0, -0.05, D / 2 - 0.005], 0.16, "", colour="#fff3b0", active=False),
         ]))
     sign = node("Sign", pos=[0, H + 0.13, D / 2 - 0.015], rot=[0, 180, 0],
                 comps=[text("SOAP" if soap else "ROLLS", 0.16, "#ffffff")])
@@ -251,7 +253,8 @@ def cabin(f):
         node("SoundContainer"),
     ])
     tag = price_tag("PriceTag", [0, 2.1, D / 2 + 0.012], 0.42, "$2.00")
-    plate = node("WCPlate", pos=[-W / 2 + 0.15, 1.55, D / 2 + 0.005], comps=[
+    # On the front panel beside the door's latch side: the door swings open over the other one.
+    plate = node("WCPlate", pos=[W / 2 - 0.15, 1.55, D / 2 + 0.005], comps=[
         rbox([0.22, 0.22, 0.01], "#ffffff", radius=0.04)], children=[
         node("Label", pos=[0, 0, 0.008], rot=[0, 180, 0], comps=[text("WC", 0.11, TEAL if not deluxe else WOOD_DARK)])])
     children = [node("Walls", comps=walls), plate, door, toilet_shelf, paper_shelf, spot, tag, attention_marker(H + 0.5)]
