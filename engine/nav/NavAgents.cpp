@@ -39,6 +39,8 @@ constexpr int kMaxNeighbours = 6;
 constexpr int kCollisionIterations = 4;
 constexpr float kCollisionResolveFactor = 0.7f;
 constexpr int kValidityLookAhead = 10;
+constexpr float kHoldReach = 0.05f;   // this near the edge of a shut gate it waits
+constexpr float kHoldInCrowd = 3.f;   // stuck this near one, it waits where it is
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 float Len2D(const Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
@@ -127,6 +129,8 @@ void NavWorld::Impl::ClearPath(Agent& a) {
   a.desiredSpeed = 0;
   a.stuckTime = 0;
   a.boostTime = 0;
+  a.held = false;
+  a.holdDistance = kInfinity;
   if (a.ref) a.corridor.reset(a.ref, &a.pos.x);
 }
 
@@ -209,7 +213,10 @@ void NavWorld::Impl::StepAgents(float dt) {
 // 1. On the mesh, path still valid; who walks this step.
 void NavWorld::Impl::KeepOnMesh(float dt) {
   for (Agent* a : stepAgents_) {
-    if (!a->ref || !navMesh->isValidPolyRef(a->ref)) {
+    a->held = false;
+    a->holdDistance = kInfinity;
+    // Off the mesh, on a polygon a rebuilt tile took away, or in a gate that was shut on it.
+    if (!a->ref || !navMesh->isValidPolyRef(a->ref) || IsShut(a->ref)) {
       bool had = a->ref != 0;
       if (PlaceAgent(*a, a->pos, had ? kResnapExtents : kPlaceExtents) && a->hasTarget) a->replanPending = true;
     }
@@ -241,8 +248,8 @@ void NavWorld::Impl::SteerAlongPaths() {
     const AgentParams& p = a->params;
     const float range = CollisionRange(*a);
     const float* bc = a->boundary.getCenter();
-    if (dtVdist2DSqr(&a->pos.x, bc) > dtSqr(range * 0.25f) || !a->boundary.isValid(query.get(), &filter))
-      a->boundary.update(a->ref, &a->pos.x, range, query.get(), &filter);
+    if (dtVdist2DSqr(&a->pos.x, bc) > dtSqr(range * 0.25f) || !a->boundary.isValid(query.get(), &moveFilter))
+      a->boundary.update(a->ref, &a->pos.x, range, query.get(), &moveFilter);
 
     RefreshCorners(*a);
     if (a->ncorners > 0) {
@@ -271,16 +278,27 @@ void NavWorld::Impl::SteerAlongPaths() {
       Vec3 hitPos, hitNormal;
       if (d <= kArriveEpsilon &&
           dtStatusSucceed(query->findDistanceToWall(a->corridor.getLastPoly(), &a->target.x, kArriveEdgeClearance,
-                                                    &filter, &wall, &hitPos.x, &hitNormal.x)) &&
+                                                    &moveFilter, &wall, &hitPos.x, &hitNormal.x)) &&
           wall >= kArriveEdgeClearance) {
         Vec3 to = a->target;
-        if (a->corridor.movePosition(&to.x, query.get(), &filter)) {
+        if (a->corridor.movePosition(&to.x, query.get(), &moveFilter)) {
           const float* cp = a->corridor.getPos();
           a->pos = {cp[0], cp[1], cp[2]};
           a->ref = a->corridor.getFirstPoly();
         }
       }
       a->remaining = glm::distance(a->pos, a->target);
+      continue;
+    }
+    // A shut gate ahead: it brakes for its edge and waits there, standing, path kept. So does
+    // one that cannot get near the gate for the crowd in front of it.
+    const float hold = DistanceToShutGate(*a);
+    a->holdDistance = hold;
+    if (hold <= kHoldReach || (hold <= kHoldInCrowd && a->stuckTime > kStuckSettle)) {
+      a->held = true;
+      a->active = false;
+      a->vel = a->dvel = a->nvel = Vec3(0.f);
+      a->desiredSpeed = 0;
       continue;
     }
     // Steer for the first corner, swinging wide of the turn after it (as dtCrowd does).
@@ -299,6 +317,7 @@ void NavWorld::Impl::SteerAlongPaths() {
     }
     float speed = p.speed;
     if (p.autoBraking) speed = std::min(speed, std::sqrt(2.f * kBrakeFactor * p.acceleration * d));
+    if (hold < kInfinity) speed = std::min(speed, std::sqrt(2.f * kBrakeFactor * p.acceleration * hold));
     a->desiredSpeed = speed;
     a->dvel = dir * speed;
   }
@@ -358,10 +377,9 @@ void NavWorld::Impl::Accelerate(float dt) {
     if (len > maxDv) dv *= maxDv / len;
     a->vel += dv;
     a->vel.y = 0;
-    if (OnFinalLeg(*a)) {
-      float step = glm::length(a->vel) * dt;
-      if (step > a->remaining && step > 0) a->vel *= a->remaining / step;
-    }
+    const float limit = OnFinalLeg(*a) ? std::min(a->remaining, a->holdDistance) : a->holdDistance;
+    const float step = glm::length(a->vel) * dt;
+    if (step > limit && step > 0) a->vel *= limit / step;
     a->npos = a->pos + a->vel * dt;
   }
 }
@@ -417,7 +435,7 @@ void NavWorld::Impl::MoveOverMesh(float dt) {
   for (Agent* a : stepAgents_) {
     if (!a->active) continue;
     Vec3 old = a->pos;
-    if (a->corridor.movePosition(&a->npos.x, query.get(), &filter)) {
+    if (a->corridor.movePosition(&a->npos.x, query.get(), &moveFilter)) {
       const float* cp = a->corridor.getPos();
       a->pos = {cp[0], cp[1], cp[2]};
       a->ref = a->corridor.getFirstPoly();
@@ -430,6 +448,18 @@ void NavWorld::Impl::MoveOverMesh(float dt) {
     if (a->stuckTime > kStuckBoostAfter) a->boostTime = kBoostDuration;
     a->remaining = PathLength(*a);
   }
+}
+
+float NavWorld::Impl::DistanceToShutGate(const Agent& a) const {
+  if (!anyGateShut) return kInfinity;
+  const dtPolyRef* path = a.corridor.getPath();
+  for (int k = 0; k < a.corridor.getPathCount(); ++k) {
+    if (!IsShut(path[k])) continue;
+    float c[3];
+    if (k == 0 || dtStatusFailed(query->closestPointOnPolyBoundary(path[k], &a.pos.x, c))) return 0.f;
+    return std::hypot(c[0] - a.pos.x, c[2] - a.pos.z);
+  }
+  return kInfinity;
 }
 
 // 7. Facing.
@@ -574,6 +604,10 @@ bool NavWorld::HasPath(AgentId id) const {
   const Agent* a = impl_->FindAgent(id);
   return a && a->moving && a->status != PathStatus::Invalid;
 }
+bool NavWorld::IsHeldAtGate(AgentId id) const {
+  const Agent* a = impl_->FindAgent(id);
+  return a && a->held;
+}
 bool NavWorld::PathPending(AgentId id) const {
   const Agent* a = impl_->FindAgent(id);
   return a && a->replanPending;
@@ -637,7 +671,7 @@ void NavWorld::Move(AgentId id, Vec3 offset) {
   if (!a || !a->enabled || !a->ref || !m.built || !Finite(offset)) return;
   if (!m.navMesh->isValidPolyRef(a->ref) && !m.PlaceAgent(*a, a->pos, kResnapExtents)) return;
   Vec3 old = a->pos, want = a->pos + offset;
-  if (a->corridor.movePosition(&want.x, m.query.get(), &m.filter)) {
+  if (a->corridor.movePosition(&want.x, m.query.get(), &m.moveFilter)) {
     const float* cp = a->corridor.getPos();
     a->pos = {cp[0], cp[1], cp[2]};
     a->ref = a->corridor.getFirstPoly();

@@ -17,7 +17,9 @@ namespace eng::nav {
 
 // Polygon flags and areas written into the mesh.
 constexpr unsigned short kFlagWalk = 0x01;
+constexpr unsigned short kFlagShut = 0x02;  // in a shut gate: on paths, but not to be walked into
 constexpr unsigned char kAreaGround = 0;
+constexpr unsigned char kAreaGate = 1;
 
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 16;
@@ -61,6 +63,15 @@ struct Obstacle {
   dtObstacleRef ref = 0;         // in the tile cache, 0 when not carved
 };
 
+struct Gate {
+  uint32_t gen = 1;
+  bool alive = false;
+  bool shut = false;
+  Vec3 center{0.f}, halfExtents{0.f};
+  float yawDeg = 0;
+  bool Contains(const Vec3& p) const;
+};
+
 struct Agent {
   uint32_t gen = 1;
   bool alive = false;
@@ -96,6 +107,8 @@ struct Agent {
   float stuckTime = 0;   // seconds of walking much slower than wanted
   float boostTime = 0;   // while > 0 it counts as slightly more important (breaks stand-offs)
   bool active = false;   // walking this step (moving, not stopped, on the mesh)
+  bool held = false;     // waiting for a shut gate on its path
+  float holdDistance = kInfinity;  // how far it may walk before that gate
 
   Agent() {
     corridor.init(kMaxPathPolys);
@@ -115,9 +128,13 @@ struct NavWorld::Impl {
   std::unique_ptr<dtNavMeshQuery, NavQueryDeleter> query;
   std::unique_ptr<dtObstacleAvoidanceQuery, AvoidanceDeleter> avoidance;
   dtObstacleAvoidanceParams avoidanceParams{};
-  dtQueryFilter filter;
+  dtQueryFilter filter;      // planning: every walkable polygon, shut gates too
+  dtQueryFilter moveFilter;  // walking and where one can be: not into shut gates
 
   std::vector<Obstacle> obstacles;
+  std::vector<Gate> gates;
+  bool anyGateShut = false;
+  bool gatesChanged = false;  // shut or opened since the last Update
   std::vector<std::unique_ptr<Agent>> agents;
   int queuedRequests = 0;   // obstacle requests the tile cache has not processed yet
   bool meshChanged = false;  // tiles rebuilt since agents last looked
@@ -133,7 +150,16 @@ struct NavWorld::Impl {
   void NoteObstacleChange();
   Obstacle* FindObstacle(ObstacleId id);
   const Obstacle* FindObstacle(ObstacleId id) const;
+  // Nearest polygon one can stand on (not in a shut gate).
   bool NearestPoly(const Vec3& p, const Vec3& halfExtents, dtPolyRef& ref, Vec3& nearest) const;
+
+  // Gates (NavWorld.cpp)
+  Gate* FindGate(GateId id);
+  const Gate* FindGate(GateId id) const;
+  // Flags every gate polygon shut or open by the gates; after any change of gates or tiles.
+  void ApplyGateFlags();
+  void GatesChanged();  // flags, and re-planning for the agents
+  bool IsShut(dtPolyRef ref) const;
 
   // Agents (NavAgents.cpp)
   Agent* FindAgent(AgentId id);
@@ -151,6 +177,8 @@ struct NavWorld::Impl {
   void Accelerate(float dt);  // towards it within the acceleration, never past the path's end
   void PushApart();           // overlapping walkers parted; standing agents never move
   void MoveOverMesh(float dt);  // along the mesh surface; who is stuck
+  // How far the agent may still walk before a shut gate on its path (+inf with none).
+  float DistanceToShutGate(const Agent& a) const;
   void Turn(float dt);        // facing towards the velocity
 
   // Scratch of the step, kept from step to step so that a step allocates nothing.

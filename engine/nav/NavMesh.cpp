@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshGate.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/Colliders.h"
@@ -192,6 +193,8 @@ BuildInput NavMesh::GatherFromWorld(const World& world, const NavMeshBuildSettin
     if (go->GetComponentInParent<NavMeshObstacle>() || go->GetComponentInParent<NavMeshAgent>()) continue;
     AddCollider(g, *c, floor);
   }
+  for (const NavMeshGate* gate : world.FindObjectsOfType<NavMeshGate>())
+    if (gate->enabled() && !gate->IsDestroying()) in.gateAreas.push_back(gate->WorldBox());
   if (g.floors == 0) {
     in.vertices.clear();
     in.triangles.clear();

@@ -12,7 +12,8 @@
 //    of a Rigidbody or a character controller), and so are colliders on or below a NavMeshAgent
 //    or a NavMeshObstacle (it carves them at run time instead).
 // Footprints of boxes are exact (turned and tilted alike); spheres, capsules and meshes are cut
-// as the convex outline of their shape.
+// as the convex outline of their shape. The boxes of NavMeshGates become gate areas (doorways
+// that can be shut).
 //
 // Areas: the mesh has one area ("Walkable", bit 0); an areaMask must include it.
 #include <vector>

@@ -209,6 +209,11 @@ bool NavMeshAgent::pathPending() const {
   return nav && nav->PathPending(id_);
 }
 
+bool NavMeshAgent::isHeldAtGate() const {
+  NavWorld* nav = NavSystem::navWorld();
+  return nav && nav->IsHeldAtGate(id_);
+}
+
 float NavMeshAgent::remainingDistance() const {
   NavWorld* nav = NavSystem::navWorld();
   return nav ? nav->RemainingDistance(id_) : kInfinity;

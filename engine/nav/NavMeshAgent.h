@@ -66,6 +66,8 @@ class NavMeshAgent : public Component {
   bool hasPath() const;
   // True between a change of the mesh (an obstacle) and the crowd step that re-plans.
   bool pathPending() const;
+  // True while it waits for a shut gate (a closed door) on its path (see NavMeshGate).
+  bool isHeldAtGate() const;
   // Along the path to the destination; +inf with no destination or while the path is pending.
   float remainingDistance() const;
   NavMeshPathStatus pathStatus() const;

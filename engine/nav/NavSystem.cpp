@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshGate.h"
 #include "engine/nav/NavMeshObstacle.h"
 
 namespace eng::nav {
@@ -21,10 +22,12 @@ struct NavSystemState {
   std::unique_ptr<NavWorld> nav;
   std::vector<NavMeshAgent*> agents;        // in the order they were enabled
   std::vector<NavMeshObstacle*> obstacles;
+  std::vector<NavMeshGate*> gates;
 
   void Step(float dt) {
     NavWorld& n = *nav;
     for (NavMeshObstacle* o : obstacles) o->Step(n, dt);
+    for (NavMeshGate* g : gates) g->Step(n);
     for (NavMeshAgent* a : agents) a->BeforeStep(n);
     n.Update(dt);
     for (NavMeshAgent* a : agents) a->AfterStep(n);
@@ -52,6 +55,7 @@ void NavSystem::Install(World& world) {
     if (S().nav) S().Step(Time::deltaTime);
   });
   for (NavMeshObstacle* o : s.obstacles) o->Carve(*s.nav);
+  for (NavMeshGate* g : s.gates) g->Join(*s.nav);
   for (NavMeshAgent* a : s.agents) a->Join(*s.nav);
 }
 
@@ -62,6 +66,7 @@ void NavSystem::Uninstall() {
   if (s.world && World::Current() == s.world) s.world->RemoveSystem(s.systemId);
   for (NavMeshAgent* a : s.agents) a->id_ = {};
   for (NavMeshObstacle* o : s.obstacles) o->pieces_.clear();
+  for (NavMeshGate* g : s.gates) g->id_ = {};
   s.nav.reset();
   s.world = nullptr;
   s.systemId = 0;
@@ -93,6 +98,12 @@ std::string NavSystem::Dump() {
                   o->IsCarved() ? 1 : 0, double(p.x), double(p.y), double(p.z));
     out += buf;
   }
+  for (NavMeshGate* g : s.gates) {
+    Vec3 p = g->transform()->position();
+    std::snprintf(buf, sizeof buf, "gate %s shut=%d at (%.2f, %.2f, %.2f)\n", g->gameObject()->Path().c_str(),
+                  g->IsHolding() ? 1 : 0, double(p.x), double(p.y), double(p.z));
+    out += buf;
+  }
   return out;
 }
 
@@ -115,6 +126,20 @@ void NavSystem::Register(NavMeshObstacle* obstacle) {
   if (std::find(s.obstacles.begin(), s.obstacles.end(), obstacle) != s.obstacles.end()) return;
   s.obstacles.push_back(obstacle);
   if (s.nav) obstacle->Carve(*s.nav);
+}
+
+void NavSystem::Register(NavMeshGate* gate) {
+  NavSystemState& s = S();
+  if (std::find(s.gates.begin(), s.gates.end(), gate) != s.gates.end()) return;
+  s.gates.push_back(gate);
+  if (s.nav) gate->Join(*s.nav);
+}
+
+void NavSystem::Unregister(NavMeshGate* gate) {
+  NavSystemState& s = S();
+  Erase(s.gates, gate);
+  if (s.nav) gate->Leave(*s.nav);
+  gate->id_ = {};
 }
 
 void NavSystem::Unregister(NavMeshObstacle* obstacle) {

@@ -4,7 +4,8 @@
 // phase runs the crowd step.
 //
 // Each frame, on scaled time (Time::deltaTime; nothing moves while the game is paused):
-//  1. obstacles follow their Transforms (moved ones are re-carved, see NavMeshObstacle);
+//  1. obstacles follow their Transforms (moved ones are re-carved, see NavMeshObstacle), and
+//     gates take up whether they are shut (NavMeshGate);
 //  2. agents take up what game code changed: their settings, a Transform moved by hand (up to
 //     1 m: slid there over the mesh, keeping the path; further: a warp, then the destination is
 //     asked for again) and the Transform's facing;
@@ -23,6 +24,7 @@ class World;
 namespace eng::nav {
 
 class NavMeshAgent;
+class NavMeshGate;
 class NavMeshObstacle;
 
 // Facing of a rotation about +Y in degrees, 0..360 (0 faces +Z, 90 faces +X), as the crowd keeps it.
@@ -52,11 +54,14 @@ class NavSystem {
 
  private:
   friend class NavMeshAgent;
+  friend class NavMeshGate;
   friend class NavMeshObstacle;
   static void Register(NavMeshAgent* agent);
   static void Unregister(NavMeshAgent* agent);
   static void Register(NavMeshObstacle* obstacle);
   static void Unregister(NavMeshObstacle* obstacle);
+  static void Register(NavMeshGate* gate);
+  static void Unregister(NavMeshGate* gate);
 };
 
 }  // namespace eng::nav

@@ -106,6 +106,8 @@ bool ValidateInput(const BuildInput& in) {
   if (in.maxObstacles < 1 || in.maxObstacles > 65535) return fail("maxObstacles out of 1..65535");
   for (const BuildBox& b : in.blockers)
     if (!Finite(b.center) || !Finite(b.halfExtents) || !std::isfinite(b.yawDeg)) return fail("blocker is not finite");
+  for (const BuildBox& b : in.gateAreas)
+    if (!Finite(b.center) || !Finite(b.halfExtents) || !std::isfinite(b.yawDeg)) return fail("gate area is not finite");
   for (const BuildHull& h : in.hullBlockers) {
     if (!std::isfinite(h.minY) || !std::isfinite(h.maxY)) return fail("blocker is not finite");
     for (const Vec2& p : h.points)
@@ -287,6 +289,16 @@ void BuildTileLayers(const TileJob& job, int tx, int ty, TileResult& out) {
                          RC_NULL_AREA, *chf);
   }
   if (!rcErodeWalkableArea(&ctx, tcfg.walkableRadius, *chf)) return fail("erosion failed");
+  // Gate areas after the erosion: they change which polygons the floor is cut into, not where
+  // it is walkable.
+  for (const BuildBox& b : in.gateAreas) {
+    BuildBox fb = b;
+    fb.halfExtents = glm::abs(b.halfExtents);
+    const float lo = b.center.y - fb.halfExtents.y - blockMargin, hi = b.center.y + fb.halfExtents.y;
+    float poly[12];
+    FootprintCorners(fb, poly, lo);
+    rcMarkConvexPolyArea(&ctx, poly, 4, lo, hi, kAreaGate, *chf);
+  }
   LayerSetPtr lset(rcAllocHeightfieldLayerSet());
   if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, tcfg.borderSize, tcfg.walkableHeight, *lset))
     return fail("building layers failed");
@@ -328,6 +340,8 @@ void BuildTileLayers(const TileJob& job, int tx, int ty, TileResult& out) {
 NavWorld::Impl::Impl() {
   filter.setIncludeFlags(0xffff);
   filter.setExcludeFlags(0);
+  moveFilter.setIncludeFlags(0xffff);
+  moveFilter.setExcludeFlags(kFlagShut);
   avoidance.reset(dtAllocObstacleAvoidanceQuery());
   avoidance->init(8, 8);
   avoidanceParams.velBias = 0.4f;
@@ -501,7 +515,7 @@ bool NavWorld::Impl::NearestPoly(const Vec3& p, const Vec3& halfExtents, dtPolyR
   ref = 0;
   if (!built || !Finite(p)) return false;
   float pt[3];
-  if (dtStatusFailed(query->findNearestPoly(&p.x, &halfExtents.x, &filter, &ref, pt)) || !ref) return false;
+  if (dtStatusFailed(query->findNearestPoly(&p.x, &halfExtents.x, &moveFilter, &ref, pt)) || !ref) return false;
   // Detour takes every polygon whose bounds touch the box, so the point it gives can lie outside
   // the box (next to a footprint, the nearest edge can be far off); keep to the box.
   const float slack = 1e-3f;
@@ -541,6 +555,7 @@ void NavWorld::Impl::FlushTileCache() {
   }
   queuedRequests = 0;
   meshChanged = true;
+  ApplyGateFlags();  // rebuilt tiles come back with every polygon open
 }
 
 void NavWorld::Impl::NoteObstacleChange() {
@@ -601,6 +616,117 @@ void NavWorld::Impl::UncarveObstacle(Obstacle& ob) {
     return;
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Gates
+
+bool Gate::Contains(const Vec3& p) const {
+  const float s = std::sin(yawDeg * math::kDeg2Rad), c = std::cos(yawDeg * math::kDeg2Rad);
+  const float dx = p.x - center.x, dz = p.z - center.z;
+  // Into the gate's frame: local +X is (c, -s) in the world, local +Z is (s, c).
+  const float lx = dx * c - dz * s, lz = dx * s + dz * c;
+  return std::fabs(lx) <= halfExtents.x && std::fabs(lz) <= halfExtents.z &&
+         std::fabs(p.y - center.y) <= halfExtents.y + 0.5f;
+}
+
+Gate* NavWorld::Impl::FindGate(GateId id) {
+  uint32_t slot = (id.value & 0xffffu);
+  if (!id || slot == 0 || slot > gates.size()) return nullptr;
+  Gate& g = gates[slot - 1];
+  return (g.alive && g.gen == (id.value >> 16)) ? &g : nullptr;
+}
+const Gate* NavWorld::Impl::FindGate(GateId id) const { return const_cast<Impl*>(this)->FindGate(id); }
+
+bool NavWorld::Impl::IsShut(dtPolyRef ref) const {
+  unsigned short flags = 0;
+  return anyGateShut && ref && dtStatusSucceed(navMesh->getPolyFlags(ref, &flags)) && (flags & kFlagShut);
+}
+
+void NavWorld::Impl::ApplyGateFlags() {
+  anyGateShut = false;
+  for (const Gate& g : gates) anyGateShut = anyGateShut || (g.alive && g.shut);
+  if (!built) return;
+  const dtNavMesh* nm = navMesh.get();
+  for (int i = 0; i < nm->getMaxTiles(); ++i) {
+    const dtMeshTile* tile = nm->getTile(i);
+    if (!tile || !tile->header) continue;
+    const dtPolyRef base = nm->getPolyRefBase(tile);
+    for (int p = 0; p < tile->header->polyCount; ++p) {
+      const dtPoly& poly = tile->polys[p];
+      if (poly.getArea() != kAreaGate || poly.getType() != DT_POLYTYPE_GROUND || poly.vertCount == 0) continue;
+      Vec3 mid(0.f);
+      for (int k = 0; k < poly.vertCount; ++k) {
+        const float* v = &tile->verts[poly.verts[k] * 3];
+        mid += Vec3(v[0], v[1], v[2]);
+      }
+      mid /= float(poly.vertCount);
+      bool shut = false;
+      for (const Gate& g : gates) shut = shut || (g.alive && g.shut && g.Contains(mid));
+      const unsigned short flags = shut ? (kFlagWalk | kFlagShut) : kFlagWalk;
+      if (poly.flags != flags) navMesh->setPolyFlags(base | dtPolyRef(p), flags);
+    }
+  }
+}
+
+void NavWorld::Impl::GatesChanged() {
+  ApplyGateFlags();
+  // Agents re-plan in the next Update: those standing in a gate just shut are put beside it
+  // there, and a target that was snapped out of a shut gate is taken as asked again.
+  for (auto& a : agents) {
+    if (a->alive && a->hasTarget) a->replanPending = true;
+    if (a->held) a->stuckTime = 0;  // it was waiting, not stuck
+  }
+}
+
+GateId NavWorld::AddGate(Vec3 center, Vec3 halfExtents, float yawDeg) {
+  Impl& m = *impl_;
+  if (!Finite(center) || !Finite(halfExtents) || !std::isfinite(yawDeg)) {
+    Log::Error("Navigation: gate is not finite");
+    return {};
+  }
+  size_t slot = 0;
+  while (slot < m.gates.size() && m.gates[slot].alive) ++slot;
+  if (slot >= 0xffff) {
+    Log::Error("Navigation: too many gates");
+    return {};
+  }
+  if (slot == m.gates.size()) m.gates.push_back({});
+  Gate& g = m.gates[slot];
+  g.alive = true;
+  g.shut = false;
+  g.center = center;
+  g.halfExtents = glm::abs(halfExtents);
+  g.yawDeg = std::fmod(yawDeg, 360.f);
+  return GateId{(g.gen << 16) | uint32_t(slot + 1)};
+}
+
+bool NavWorld::RemoveGate(GateId id) {
+  Gate* g = impl_->FindGate(id);
+  if (!g) return false;
+  const bool wasShut = g->shut;
+  g->alive = false;
+  g->shut = false;
+  g->gen = (g->gen + 1) & 0xffffu;
+  if (g->gen == 0) g->gen = 1;
+  if (wasShut) impl_->GatesChanged();
+  return true;
+}
+
+bool NavWorld::SetGateShut(GateId id, bool shut) {
+  Impl& m = *impl_;
+  Gate* g = m.FindGate(id);
+  if (!g) return false;
+  if (g->shut == shut) return true;
+  g->shut = shut;
+  m.GatesChanged();
+  return true;
+}
+
+bool NavWorld::IsGateShut(GateId id) const {
+  const Gate* g = impl_->FindGate(id);
+  return g && g->shut;
+}
+bool NavWorld::IsValid(GateId id) const { return impl_->FindGate(id) != nullptr; }
 
 // ---------------------------------------------------------------------------------------------
 // NavWorld
@@ -739,7 +865,7 @@ bool NavWorld::Raycast(Vec3 from, Vec3 to, NavHit& hit) const {
   dtPolyRef path[kMaxPathPolys];
   rh.path = path;
   rh.maxPath = kMaxPathPolys;
-  if (dtStatusFailed(m.query->raycast(start, &s.x, &to.x, &m.filter, 0, &rh))) {
+  if (dtStatusFailed(m.query->raycast(start, &s.x, &to.x, &m.moveFilter, 0, &rh))) {
     hit.position = s;
     hit.hit = true;
     return true;
@@ -815,7 +941,8 @@ bool NavWorld::RandomPointAround(Vec3 center, float radius, Vec3& out) const {
   for (int i = 0; i < 16; ++i) {
     dtPolyRef ref;
     float pt[3];
-    if (dtStatusFailed(m.query->findRandomPointAroundCircle(startRef, &s.x, radius, &m.filter, FrandFromGame, &ref, pt)))
+    if (dtStatusFailed(
+            m.query->findRandomPointAroundCircle(startRef, &s.x, radius, &m.moveFilter, FrandFromGame, &ref, pt)))
       break;
     if (std::hypot(pt[0] - center.x, pt[2] - center.z) <= radius) {
       out = {pt[0], pt[1], pt[2]};

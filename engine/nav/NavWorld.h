@@ -41,6 +41,9 @@ struct BuildInput {
   // bottom to a little above its top; the mesh keeps agentRadius away from it.
   std::vector<BuildBox> blockers;
   std::vector<BuildHull> hullBlockers;  // same, for shapes that are not upright boxes
+  // Doorways that can be shut at run time (AddGate): their floor is built into polygons of its
+  // own, so that shutting a gate later holds people there without changing where paths run.
+  std::vector<BuildBox> gateAreas;
   // Area to build. When max <= min on any axis the bounds of the vertices are used.
   Vec3 boundsMin{0.f}, boundsMax{0.f};
   float cellSize = 0.1f, cellHeight = 0.1f;
@@ -92,6 +95,11 @@ struct ObstacleId {
   explicit operator bool() const { return value != 0; }
   bool operator==(const ObstacleId&) const = default;
 };
+struct GateId {
+  uint32_t value = 0;
+  explicit operator bool() const { return value != 0; }
+  bool operator==(const GateId&) const = default;
+};
 
 class NavWorld {
  public:
@@ -122,6 +130,20 @@ class NavWorld {
   // True while obstacle changes wait for the next Update().
   bool ObstaclesPending() const;
 
+  // ---- Gates: doorways that can be shut (a door). Paths run through a gate whether it is open
+  // or shut: people keep to the way they would take. While it is shut nobody walks into it: an
+  // agent whose path crosses it brakes and waits at its edge (standing; those who cannot get
+  // near it for the crowd wait where they are) and walks on when it opens; an agent inside it
+  // when it shuts is put beside it. Queries of where one can be (SamplePosition, Raycast,
+  // RandomPointAround, IsOnNavMesh) see a shut gate as a hole. A gate covers the polygons built
+  // from a gate area (BuildInput::gateAreas) whose middle lies in its box (turned by yawDeg about
+  // +Y); give it the box of that area. Shutting and opening reach the agents at the next Update().
+  GateId AddGate(Vec3 center, Vec3 halfExtents, float yawDeg = 0);
+  bool RemoveGate(GateId id);
+  bool SetGateShut(GateId id, bool shut);
+  bool IsGateShut(GateId id) const;
+  bool IsValid(GateId id) const;
+
   // ---- Queries (all areas). Fail (false) when nothing is built.
   // Nearest point on the mesh within maxDistance of p.
   bool SamplePosition(Vec3 p, float maxDistance, Vec3& out) const;
@@ -132,7 +154,7 @@ class NavWorld {
   bool Raycast(Vec3 from, Vec3 to, NavHit& hit) const;
   // Corners of the shortest path, start and end included. True for a complete or a partial path
   // (then the last corner is the closest reachable point); false, with no corners, when there is
-  // no path. Ends are snapped to the mesh within 2 m sideways.
+  // no path. Ends are snapped to the mesh within 2 m sideways. The path runs through shut gates.
   bool CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, PathStatus* status = nullptr) const;
   // A random point on the mesh within radius (horizontally) of center, drawn with eng::Random.
   bool RandomPointAround(Vec3 center, float radius, Vec3& out) const;
@@ -178,6 +200,8 @@ class NavWorld {
   bool HasPath(AgentId id) const;
   // True between an obstacle change and the Update() that re-plans.
   bool PathPending(AgentId id) const;
+  // True while it waits for a shut gate on its path.
+  bool IsHeldAtGate(AgentId id) const;
   // Length of the rest of the path through its corners (after the 16th corner, straight on to
   // the end); distance to the destination once halted there; +inf with no destination or while
   // the path is pending.

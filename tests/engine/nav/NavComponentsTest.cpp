@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshGate.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/Colliders.h"
@@ -524,6 +525,39 @@ TEST_F(NavSceneTest, ObstacleInTheDoorBlocksUntilSwitchedOff) {
   world.Step(kDt);
   EXPECT_TRUE(a->SetDestination({-6, 0, -3}));
   EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathPartial);
+}
+
+// A gate in the door, built into the mesh with the level: shut, the way still runs through it
+// and the walker waits at it; written open, it walks on.
+TEST_F(NavSceneTest, GateInTheDoorHoldsTheWalkerUntilItOpens) {
+  GameObject* go = world.CreateObject("Doorway");
+  go->transform()->SetPosition({0, 0, 0});
+  auto* gate = go->AddComponent<eng::nav::NavMeshGate>();
+  gate->center = {0, 1, 0};
+  gate->size = {1.f, 2, 2 * navtest::kDoorHalfWidth};
+  gate->shut = true;
+  ASSERT_TRUE(Build());
+  ASSERT_EQ(NavSystem::navWorld()->Input().gateAreas.size(), 1u);
+  NavMeshAgent* a = Agent({-6, 0, -3});
+  ASSERT_TRUE(a->SetDestination({5, 0, 2}));
+  EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete);
+  EXPECT_TRUE(RunUntil(8, [&] { return a->isHeldAtGate(); }));
+  EXPECT_TRUE(gate->IsHolding());
+  EXPECT_TRUE(a->hasPath());
+  EXPECT_LT(Pos(a).x, -0.3f);
+  EXPECT_NE(NavSystem::Dump().find("gate Doorway shut=1"), std::string::npos) << NavSystem::Dump();
+
+  gate->shut = false;
+  ASSERT_TRUE(RunUntil(8, [&] { return !a->hasPath(); }));
+  EXPECT_FALSE(gate->IsHolding());
+  EXPECT_LE(Dist2D(Pos(a), {5, 0, 2}), 0.3f);
+  // Shut again with it on the far side, and disabled: a gate switched off holds nobody.
+  gate->shut = true;
+  ASSERT_TRUE(a->SetDestination({-6, 0, -3}));
+  EXPECT_TRUE(RunUntil(8, [&] { return a->isHeldAtGate(); }));
+  gate->SetEnabled(false);
+  ASSERT_TRUE(RunUntil(8, [&] { return !a->hasPath(); }));
+  EXPECT_LE(Dist2D(Pos(a), {-6, 0, -3}), 0.3f);
 }
 
 TEST_F(NavSceneTest, FurnitureCarvedByItsObstacleOpensWhenTheObstacleIsOff) {
