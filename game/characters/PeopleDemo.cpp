@@ -12,6 +12,7 @@
 #include "game/characters/InteractWithCharacterLineBehaviour.h"
 #include "game/characters/MovementBehaviours.h"
 #include "game/customers/Customer.h"
+#include "game/customers/DoorInteractableObject.h"
 
 namespace game {
 REGISTER_COMPONENT(PeopleDemo)
@@ -19,7 +20,7 @@ REGISTER_COMPONENT(PeopleDemo)
 void PeopleDemo::Fields(eng::FieldVisitor& v) {
   v("debugSwitch", debugSwitch)("customerTemplate", customerTemplate)("count", count)("spawnEvery", spawnEvery)(
       "serveTime", serveTime)("line", line)("spawnPoints", spawnPoints)("leavePoints", leavePoints)(
-      "wanderCenter", wanderCenter)("viewCamera", viewCamera);
+      "wanderCenter", wanderCenter)("viewCamera", viewCamera)("openDoors", openDoors);
 }
 
 void PeopleDemo::Start() {
@@ -28,6 +29,7 @@ void PeopleDemo::Start() {
   eng::Log::Info("People demo on: " + std::to_string(count) + " people queueing");
   nextSpawn_ = eng::Time::time;
   if (viewCamera) viewCamera->SetEnabled(true);
+  if (openDoors) openDoors->Interacted(nullptr);  // does nothing while they are open
 }
 
 Character* PeopleDemo::SpawnOne(int index) {

@@ -8,7 +8,9 @@
 // person at the front waits `serveTime` seconds and leaves by the nearer leave point, the
 // others move up and newcomers keep the crowd at `count`. With `viewCamera` set (a virtual
 // camera, disabled in the level, of a priority above the game's) that camera is live while the
-// demo runs. People queue with InteractWithCharacterLineBehaviour, added to each at spawn.
+// demo runs. People queue with InteractWithCharacterLineBehaviour, added to each at spawn. They
+// walk in through the shop's doors: `openDoors` (the doors' opening switch) is pressed when the
+// demo starts.
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ namespace game {
 
 class Character;
 class CharacterLine;
+class DoorInteractableObject;
 
 class PeopleDemo : public eng::Component {
   TYPE_INFO(PeopleDemo, eng::Component)
@@ -37,6 +40,7 @@ class PeopleDemo : public eng::Component {
   std::vector<eng::Ref<eng::Transform>> leavePoints;
   eng::Ref<eng::Transform> wanderCenter;
   eng::Ref<eng::VirtualCamera> viewCamera;
+  eng::Ref<DoorInteractableObject> openDoors;
 
   void Fields(eng::FieldVisitor& v) override;
   void Start() override;

@@ -21,16 +21,27 @@ bool IsActive(Customer* c, const char* behaviour) {
   BehaviourManager* m = c->GetBehaviourManager();
   return m && m->IsBehaviourActive(behaviour);
 }
+DoorInteractableObject* OpenDoorSwitch() {
+  LevelController* level = LevelController::Current();
+  return level ? level->openDoorInteractable.Get() : nullptr;
+}
 // Pressing does nothing while the doors are open: the opening switch is hidden then.
 void PressOpenDoor(Customer* c) {
-  LevelController* level = LevelController::Current();
-  if (!level) return;
-  if (DoorInteractableObject* open = level->openDoorInteractable.Get()) open->Interacted(c);
+  if (DoorInteractableObject* open = OpenDoorSwitch()) open->Interacted(c);
 }
 }  // namespace
 
+void DoorCustomerInteractArea::OnTriggerEnter(eng::physics::Collider& other) {
+  if (Customer* c = other.gameObject()->GetComponentInParent<Customer>()) CustomerEnteredArea(c);
+}
+
 void DoorCustomerInteractArea::OnTriggerExit(eng::physics::Collider& other) {
   if (Customer* c = other.gameObject()->GetComponentInParent<Customer>()) CustomerLeftArea(c);
+}
+
+void DoorCustomerInteractArea::CustomerEnteredArea(Customer* c) {
+  DoorInteractableObject* open = OpenDoorSwitch();
+  if (open && open->gameObject()->activeInHierarchy()) CustomerLeftArea(c);
 }
 
 void DoorCustomerInteractArea::CustomerLeftArea(Customer* c) {

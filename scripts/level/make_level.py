@@ -241,9 +241,15 @@ def door_leaf(name, hinge_z, sign):
             node("Plate", comps=[block_mesh("#ffffff", 0, 0.008, -0.09, 0.09, za - (za + zb) / 2, zb - (za + zb) / 2,
                                             castShadows=False)]),
             node("Text", pos=[0.01, 0, 0], rot=[0, 270, 0], comps=[text("OPEN 8 - 23", 0.08, "#2f7f76")])]))
+    # Closed, the leaf shuts the doorway to people; open or swinging, it is cut out of the
+    # navigation mesh wherever it stands (re-cut as it swings): people walk round an open leaf and
+    # a swinging one sweeps them aside. The door switches the cut on while it is needed.
+    obstacle = {"type": "NavMeshObstacle", "enabled": False, "shape": "Box", "center": [0, 1.2, c],
+                "size": [0.08, 2.36, 1.0], "carveOnlyStationary": False}
     return node(name, pos=[FRONT_X, 0, hinge_z], layer="Interactable", comps=[
         {"type": "Door", "isOpen": False, "tweenDuration": 0.4, "openedTransform": ENTRANCE + name + "Opened",
-         "closedTransform": ENTRANCE + name + "Closed"}] + ms + [collider([0.08, 2.36, 1.0], [0, 1.2, c])], children=kids)
+         "closedTransform": ENTRANCE + name + "Closed", "doorway": ENTRANCE + "Doorway"}] + ms +
+        [collider([0.08, 2.36, 1.0], [0, 1.2, c]), obstacle], children=kids)
 
 
 ENTRANCE = "Store/Entrance/"
@@ -273,9 +279,14 @@ def entrance():
                     [collider([0.3, 2.4, 2.0])]),
         door_switch("CloseDoorInteractable", "Close the shop", "OpenDoorInteractable", False,
                     [collider([1.0, 2.4, 0.2], [0.5, 0, DOOR_HALF]), collider([1.0, 2.4, 0.2], [0.5, 0, -DOOR_HALF])]),
-        node("DoorCustomerInteractArea", pos=[8.3, 1.0, 0], layer="Trigger", comps=[
-            {"type": "DoorCustomerInteractArea"}, collider([1.8, 2.0, 2.4], trigger=True)]),
+        # Across the doorway, inside and out: someone held at the closed doors stands in it.
+        node("DoorCustomerInteractArea", pos=[7.8, 1.0, 0], layer="Trigger", comps=[
+            {"type": "DoorCustomerInteractArea"}, collider([2.8, 2.0, 2.4], trigger=True)]),
         node("StoreEnterPoint", pos=[6.0, 0, 0], rot=[0, 270, 0]),
+        # What the closed leaves shut to people: the doorway and a body's width either side of it
+        # (people wait at its edge, clear of the leaves).
+        node("Doorway", pos=[FRONT_X, 0, 0], comps=[
+            {"type": "NavMeshGate", "center": [0, 1.2, 0], "size": [0.9, 2.4, 2 * DOOR_HALF], "shut": True}]),
         node("DoorFrame", comps=[
             block_mesh("#ffffff", FRONT_X - 0.12, FRONT_X + 0.14, 2.38, 2.5, -DOOR_HALF - 0.05, DOOR_HALF + 0.05),
             block_mesh("#ffffff", FRONT_X - 0.12, FRONT_X + 0.14, 0, 2.5, DOOR_HALF, DOOR_HALF + 0.08),
@@ -776,7 +787,8 @@ def people_demo():
         "spawnEvery": 0.6, "line": "PeopleDemo/DemoLine",
         "spawnPoints": ["CustomersManager/LeftSpawnPoint", "CustomersManager/RightSpawnPoint"],
         "leavePoints": ["CustomersManager/LeftLeavePoint", "CustomersManager/RightLeavePoint"],
-        "wanderCenter": "Store/Entrance/StoreEnterPoint", "viewCamera": "PeopleDemo/DemoView"}], children=[
+        "wanderCenter": "Store/Entrance/StoreEnterPoint", "viewCamera": "PeopleDemo/DemoView",
+        "openDoors": "Store/Entrance/OpenDoorInteractable"}], children=[
         # Along the open middle of the shop, from the checkout's end of the floor towards the back.
         node("DemoLine", pos=[4.2, 0, -1.9], rot=[0, 90, 0], comps=[
             {"type": "CharacterLine", "maxCharacterCountInLine": 8, "offsetBetweenCharacters": 0.9}]),

@@ -1,6 +1,7 @@
 #pragma once
 // People in the real level: customers from the shipped template queueing with the game's line
-// behaviour, lines laid out in the shop, and a watch that no one ever stands in a solid.
+// behaviour, lines laid out in the shop, and a watch that no one ever stands in a solid, in a
+// door leaf, or in the doorway while the doors are shut.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,7 +21,11 @@
 #include "game/characters/CharacterLine.h"
 #include "game/characters/InteractWithCharacterLineBehaviour.h"
 #include "game/characters/MovementBehaviours.h"
+#include "game/core/LevelController.h"
+#include "game/core/PhysicsLayers.h"
 #include "game/customers/Customer.h"
+#include "game/customers/Door.h"
+#include "game/customers/DoorInteractableObject.h"
 
 namespace people {
 
@@ -29,15 +34,42 @@ inline uint32_t SolidMask() { return eng::physics::Physics::SolidLayers(); }
 
 inline float Horizontal(eng::Vec3 a, eng::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-// The first solid a body standing at `feet` would be inside: spheres of the body's radius less
-// a small tolerance at the knees, the waist and the chest. Null when clear.
-inline eng::physics::Collider* SolidAt(eng::Vec3 feet, float radius = 0.3f, float tolerance = 0.1f) {
-  for (float h : {0.3f, 0.9f, 1.5f}) {
+// The body at `feet` as the solids watch sees it: spheres of the body's radius less a small
+// tolerance at the knees, the waist and the chest.
+constexpr float kBodyRadius = 0.3f, kTolerance = 0.1f;
+constexpr float kBodyHeights[] = {0.3f, 0.9f, 1.5f};
+
+// The opening in the shop front the two door leaves close: the front wall's thickness across
+// the doorway.
+constexpr float kFrontX = 7.25f, kFrontHalfThickness = 0.1f, kDoorwayHalfWidth = 1.f;
+
+// The first solid a body standing at `feet` would be inside. Null when clear.
+inline eng::physics::Collider* SolidAt(eng::Vec3 feet, float radius = kBodyRadius, float tolerance = kTolerance) {
+  for (float h : kBodyHeights) {
     auto hits = eng::physics::Physics::OverlapSphere(feet + eng::Vec3(0, h, 0), radius - tolerance, SolidMask(),
                                                      eng::physics::QueryTriggers::Ignore);
     if (!hits.empty()) return hits.front();
   }
   return nullptr;
+}
+
+// The door leaf a body standing at `feet` would be inside, wherever the leaf stands. Null when clear.
+inline game::Door* LeafAt(eng::Vec3 feet) {
+  for (float h : kBodyHeights) {
+    auto hits = eng::physics::Physics::OverlapSphere(feet + eng::Vec3(0, h, 0), kBodyRadius - kTolerance,
+                                                     eng::physics::Bit(game::layers::kInteractable),
+                                                     eng::physics::QueryTriggers::Ignore);
+    for (auto* c : hits)
+      if (auto* door = c->gameObject()->GetComponent<game::Door>()) return door;
+  }
+  return nullptr;
+}
+
+// Does a body standing at `feet` reach into the doorway?
+inline bool InDoorway(eng::Vec3 feet) {
+  const float dx = std::max(0.f, std::fabs(feet.x - kFrontX) - kFrontHalfThickness);
+  const float dz = std::max(0.f, std::fabs(feet.z) - kDoorwayHalfWidth);
+  return std::hypot(dx, dz) < kBodyRadius - kTolerance;
 }
 
 }  // namespace people
@@ -55,6 +87,11 @@ class PeopleLevel : public PlayFixture {
     ASSERT_TRUE(eng::NavMesh::IsBuilt()) << "the level has no navigation mesh";
     world = &session->GetWorld();
     group = world->CreateObject("TestPeople");
+    level = game::LevelController::Current();
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(level->leftDoor && level->rightDoor);
+    // People walk into the shop: open for business, as the player opens it.
+    SetDoors(true);
   }
 
   virtual void Adjust(eng::AppOptions&) {}
@@ -131,17 +168,51 @@ class PeopleLevel : public PlayFixture {
     return people::Horizontal(c->transform()->position(), line->linePoints[size_t(i)]->position()) <= reach + 1e-3f;
   }
 
-  // One frame, then the solids watch: every person's feet are on a clear spot.
+  // Opens or closes the doors with the switch the level shows, as the player does, and waits
+  // until the leaves stand still.
+  void SetDoors(bool open) {
+    if (level->leftDoor->IsOpen() != open) {
+      const std::string which = open ? "OpenDoorInteractable" : "CloseDoorInteractable";
+      auto* doorSwitch = Find("Store/Entrance/" + which)->GetComponent<game::DoorInteractableObject>();
+      ASSERT_TRUE(doorSwitch->gameObject()->activeInHierarchy()) << which;
+      doorSwitch->Interacted(nullptr);
+    }
+    ASSERT_EQ(level->leftDoor->IsOpen(), open);
+    ASSERT_EQ(level->rightDoor->IsOpen(), open);
+    RunFor(0.6);
+  }
+  // Both leaves closed and at rest in their closed pose.
+  bool DoorsShut() const {
+    for (game::Door* d : {level->leftDoor.Get(), level->rightDoor.Get()}) {
+      if (d->IsOpen()) return false;
+      const float c = std::fabs(glm::dot(d->transform()->rotation(), d->closedTransform->rotation()));
+      if (c < std::cos(0.5f * eng::math::kDeg2Rad / 2)) return false;
+    }
+    return true;
+  }
+
+  // One frame, then the watch: every person's feet are on a clear spot, out of the door leaves,
+  // and out of the doorway while the doors are shut.
   void Frame() {
     session->Frame();
     ++frames;
+    const bool shut = DoorsShut();
+    auto where = [&](eng::Vec3 at) {
+      return " at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " + std::to_string(at.z) +
+             ") on frame " + std::to_string(frames);
+    };
     for (auto& p : people) {
       if (!p) continue;
       const eng::Vec3 at = p->transform()->position();
       if (eng::physics::Collider* hit = people::SolidAt(at)) {
         if (insideSolid++ < 5)
-          ADD_FAILURE() << p->gameObject()->name() << " is inside " << hit->gameObject()->Path() << " at (" << at.x
-                        << ", " << at.y << ", " << at.z << ") on frame " << frames;
+          ADD_FAILURE() << p->gameObject()->name() << " is inside " << hit->gameObject()->Path() << where(at);
+      }
+      if (game::Door* leaf = people::LeafAt(at)) {
+        if (insideDoor++ < 5)
+          ADD_FAILURE() << p->gameObject()->name() << " is inside " << leaf->gameObject()->Path() << where(at);
+      } else if (shut && people::InDoorway(at)) {
+        if (insideDoor++ < 5) ADD_FAILURE() << p->gameObject()->name() << " is in the shut doorway" << where(at);
       }
     }
   }
@@ -162,6 +233,8 @@ class PeopleLevel : public PlayFixture {
   eng::World* world = nullptr;
   eng::GameObject* group = nullptr;
   std::vector<eng::Ref<game::Customer>> people;
+  game::LevelController* level = nullptr;
   int frames = 0;
   int insideSolid = 0;
+  int insideDoor = 0;  // frames someone stood in a leaf or the shut doorway
 };

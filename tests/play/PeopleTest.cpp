@@ -85,6 +85,33 @@ TEST_F(PeopleLevel, TheStreetLeadsThroughTheDoorway) {
   EXPECT_TRUE(crossed);
 }
 
+// Closed, the doors shut the doorway: nobody can stand in it, yet the way from the street still
+// runs through it (people head for the door and wait there). Open, the doorway is walkable and
+// the open leaves standing on the pavement are cut out of the mesh; so are the closed ones.
+TEST_F(PeopleLevel, TheDoorsShutTheDoorwayButNotTheWayThroughIt) {
+  const Vec3 street = PositionOf("CustomersManager/RightSpawnPoint");
+  const Vec3 inside = PositionOf("Store/Entrance/StoreEnterPoint");
+  auto leafMiddles = [&] {
+    std::vector<Vec3> out;
+    for (game::Door* d : {level->leftDoor.Get(), level->rightDoor.Get()}) {
+      const Vec3 c = d->GetComponent<eng::BoxCollider>()->WorldBounds().center();
+      out.push_back({c.x, 0, c.z});
+    }
+    return out;
+  };
+  for (bool open : {false, true, false}) {
+    SCOPED_TRACE(open ? "open" : "closed");
+    SetDoors(open);
+    EXPECT_EQ(OnMesh({people::kFrontX, 0, 0}, 0.2f), open);
+    for (const Vec3& p : leafMiddles()) {
+      EXPECT_FALSE(OnMesh(p, 0.2f)) << p.x << ", " << p.z;
+    }
+    eng::NavMeshPath path;
+    ASSERT_TRUE(eng::NavMesh::CalculatePath(street, inside, eng::NavMesh::AllAreas, &path));
+    EXPECT_EQ(path.status, eng::NavMeshPathStatus::PathComplete);
+  }
+}
+
 TEST_F(PeopleLevel, ClosedCellsAreNotWalkableUntilOpened) {
   const std::vector<std::pair<int, int>> closed = {{-1, -2}, {0, -2}, {-2, -1}, {1, -1}, {-2, -2}, {1, -2}};
   for (auto [gx, gy] : closed)
@@ -455,6 +482,48 @@ TEST_F(PeopleLevel, ThirtyPeopleFromTheStreetStandInOneLineWithinAMinute) {
   EXPECT_EQ(insideSolid, 0);
 }
 
+// Someone standing in the doorway when the doors close: the leaves sweep it clear as they swing
+// (it is never inside one), it ends on one side or the other, and once they open again it
+// walks on into the shop.
+TEST_F(PeopleWalk, ADoorClosingOnSomeoneInTheDoorwayPutsThemClear) {
+  Walk w = Start({9.5f, 0, 0.3f}, {people::kFrontX, 0, 0.3f});
+  ASSERT_TRUE(RunUntil([&] { return !w.who->GetBehaviourManager()->IsBehaviourActive(w.move); }, 10));
+  ASSERT_TRUE(people::InDoorway(w.who->transform()->position()));
+  SetDoors(false);
+  RunFor(1);
+  const Vec3 at = w.who->transform()->position();
+  EXPECT_FALSE(people::InDoorway(at)) << at.x << ", " << at.z;
+  EXPECT_TRUE(w.who->Agent()->isOnNavMesh());
+  SetDoors(true);
+  w.target->SetPosition(PositionOf("Store/Entrance/StoreEnterPoint"));
+  w.who->GetBehaviourManager()->StartABehaviour(w.move, game::BehaviourValue{w.target});
+  ASSERT_TRUE(RunUntil([&] { return !w.who->GetBehaviourManager()->IsBehaviourActive(w.move); }, 10))
+      << "trapped at " << at.x << ", " << at.z;
+  EXPECT_LE(Horizontal(w.who->transform()->position(), w.target->position()), 0.2f);
+  EXPECT_EQ(insideDoor, 0);
+  EXPECT_EQ(insideSolid, 0);
+}
+
+// A customer on its way out after queueing finds the doors closed: held at them, it opens them
+// (once) and walks out to the street.
+TEST_F(PeopleLevel, ALeavingCustomerOpensTheClosedDoorsAndGoesOut) {
+  SetDoors(false);
+  game::Customer* c = Spawn({5.f, 0, 0.5f}, "Leaver");
+  Frame();
+  c->IsJoinedAnyCharacterLine = true;
+  c->targetLeavePoint = Find("CustomersManager/RightLeavePoint")->transform();
+  c->GetBehaviourManager()->StartABehaviour("LeaveFromBuildingBehaviour");
+  eng::Ref<game::Customer> ref(c);
+  int dbg = 0;
+  ASSERT_TRUE(RunUntil([&] { if (ref && dbg++ % 20 == 0) std::printf("DBG %.2f %.2f %.2f beh=%d\n", ref->transform()->position().x, ref->transform()->position().z, eng::Time::time, ref->GetBehaviourManager()->IsBehaviourActive("LeaveFromBuildingBehaviour")); return level->leftDoor->IsOpen(); }, 6)) << "the doors stayed shut";
+  EXPECT_TRUE(level->rightDoor->IsOpen());
+  EXPECT_TRUE(ref && ref->transform()->position().x < people::kFrontX) << "opened from inside";
+  ASSERT_TRUE(RunUntil([&] { return !ref || ref->transform()->position().x > 9.5f; }, 6)) << "never got out";
+  EXPECT_TRUE(level->leftDoor->IsOpen());
+  EXPECT_EQ(insideDoor, 0);
+  EXPECT_EQ(insideSolid, 0);
+}
+
 // ---- state dump, bubbles, the demo ---------------------------------------------------------------
 
 TEST_F(PeopleLevel, TheDumpListsPeopleTheirBehavioursAndPlaces) {
@@ -548,6 +617,60 @@ TEST_F(PeopleDemoLevel, TheDemoQueuesPeopleInTheShop) {
       30);
   EXPECT_GE(mostStanding, 6) << Describe();
   EXPECT_GT(demo->Spawned(), demo->count) << "nobody was served";
+  EXPECT_EQ(insideSolid, 0);
+}
+
+// The demo with the doors closed as people arrive: for half a minute they gather outside, and
+// no one is ever in a leaf or the doorway, let alone in the shop; opened, they walk in and queue.
+TEST_F(PeopleDemoLevel, ClosedDoorsHoldTheCrowdOutsideUntilTheyOpen) {
+  auto* demo = Find("PeopleDemo")->GetComponent<game::PeopleDemo>();
+  ASSERT_TRUE(demo->IsOn());
+  EXPECT_TRUE(level->IsRestaurantOpen()) << "the demo opens the doors it needs";
+  SetDoors(false);
+  auto* line = Find("PeopleDemo/DemoLine")->GetComponent<game::CharacterLine>();
+  auto watch = [&] {
+    for (auto* c : world->FindObjectsOfType<game::Customer>())
+      if (std::none_of(people.begin(), people.end(), [&](auto& r) { return r.Get() == c; })) people.emplace_back(c);
+  };
+  auto inShop = [&] {
+    int n = 0;
+    for (auto& p : people) n += p && p->transform()->position().x < people::kFrontX;
+    return n;
+  };
+  auto atTheDoor = [&] {
+    int n = 0;
+    for (auto& p : people) n += p && Horizontal(p->transform()->position(), {people::kFrontX, 0, 0}) < 3.f;
+    return n;
+  };
+  int mostInShop = 0;
+  RunUntil(
+      [&] {
+        watch();
+        mostInShop = std::max(mostInShop, inShop());
+        return false;
+      },
+      30);
+  EXPECT_EQ(mostInShop, 0);
+  EXPECT_GE(atTheDoor(), 4) << "nobody waits at the door" << Describe();
+  int held = 0;
+  for (auto& p : people) held += p && p->Agent()->isHeldAtGate();
+  EXPECT_GE(held, 1) << "nobody waits for the door to open";
+  EXPECT_TRUE(line->charactersJoinedToLine.empty());
+  EXPECT_EQ(insideDoor, 0);
+
+  SetDoors(true);
+  int mostStanding = 0;
+  RunUntil(
+      [&] {
+        watch();
+        int standing = 0;
+        for (auto& c : line->charactersJoinedToLine) standing += line->IsCustomerStayingInCorrectPoint(c.Get());
+        mostStanding = std::max(mostStanding, standing);
+        return mostStanding >= 4;
+      },
+      30);
+  EXPECT_GE(mostStanding, 4) << Describe();
+  EXPECT_EQ(insideDoor, 0);
   EXPECT_EQ(insideSolid, 0);
 }
 

@@ -1,5 +1,7 @@
 // The shop doors: the leaves' swing, the two switches, and customers opening them at the entrance.
 #include "InteractionFixture.h"
+#include "engine/nav/NavMeshGate.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/tween/Ease.h"
 #include "game/characters/Behaviour.h"
 #include "game/core/LevelController.h"
@@ -148,6 +150,45 @@ TEST_F(DoorFixture, ThePlayerOpensTheDoorsByAimingAtTheSwitch) {
   EXPECT_FALSE(left->GetComponent<eng::MeshRenderer>()->outline);
 }
 
+// Closed, the leaves shut their doorway to people; open or swinging, each leaf's own cut is on
+// (people walk round it, it sweeps them aside); once a closing leaf is at rest the cut goes and
+// the shut doorway is all there is.
+TEST_F(DoorFixture, TheLeavesTellTheNavigationWhetherPeopleCanPass) {
+  auto* gate = world->CreateObject("Doorway", entrance)->AddComponent<eng::nav::NavMeshGate>();
+  std::vector<eng::nav::NavMeshObstacle*> cuts;
+  for (Door* d : {left, right}) {
+    d->doorway = eng::Ref<eng::nav::NavMeshGate>(gate);
+    cuts.push_back(d->gameObject()->AddComponent<eng::nav::NavMeshObstacle>());
+  }
+  auto cutsOn = [&] { return cuts[0]->enabled() && cuts[1]->enabled(); };
+  auto cutsOff = [&] { return !cuts[0]->enabled() && !cuts[1]->enabled(); };
+  Frame();
+  EXPECT_TRUE(gate->shut);
+  EXPECT_TRUE(cutsOff());
+  open->Interacted(player);
+  EXPECT_FALSE(gate->shut);
+  EXPECT_TRUE(cutsOn());
+  Frames(30);
+  EXPECT_FALSE(gate->shut);
+  EXPECT_TRUE(cutsOn()) << "an open leaf stands in the way";
+  close->Interacted(player);
+  EXPECT_TRUE(gate->shut) << "shut at once, before the leaves get there";
+  Frames(12);
+  EXPECT_TRUE(cutsOn()) << "swinging";
+  Frames(14);
+  EXPECT_TRUE(cutsOff());
+  EXPECT_TRUE(gate->shut);
+  // Turned back while closing: open, and cut where it stands.
+  open->Interacted(player);
+  Frames(6);
+  close->Interacted(player);
+  Frames(3);
+  open->Interacted(player);
+  Frames(30);
+  EXPECT_FALSE(gate->shut);
+  EXPECT_TRUE(cutsOn());
+}
+
 // ---- customers at the entrance --------------------------------------------------------------
 
 class Walker : public game::Behaviour {
@@ -214,6 +255,23 @@ TEST_P(Area, ACustomerPassingOutOfTheEntranceOpensClosedDoorsWhenItShould) {
   Walk(c, 4, -2);
   EXPECT_EQ(left->IsOpen(), p.opens);
   EXPECT_EQ(right->IsOpen(), p.opens);
+}
+
+// Closed doors hold people: one who comes into the area and is held there opens them at once,
+// by the same rules as passing out of it.
+TEST_P(Area, ACustomerHeldAtTheClosedDoorsOpensThemWhenItShould) {
+  const AreaCase& p = GetParam();
+  auto* c = MakeCustomer({4, 0, 0});
+  Frames(2);
+  c->IsJoinedAnyCharacterLine = p.queuedBefore;
+  if (*p.activeBehaviour) c->GetBehaviourManager()->StartABehaviour(std::string(p.activeBehaviour));
+  Walk(c, 4, 1.05f);  // to the middle of the area, and no further
+  EXPECT_EQ(left->IsOpen(), p.opens);
+  EXPECT_EQ(right->IsOpen(), p.opens);
+  // Passing on out of it counts as the same pass.
+  if (p.opens) close->Interacted(player);
+  Walk(c, 1.05f, -2);
+  EXPECT_FALSE(left->IsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Area,
