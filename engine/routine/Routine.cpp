@@ -13,6 +13,8 @@
 namespace eng {
 namespace routine_detail {
 struct Entry {
+  static void* operator new(std::size_t bytes) { return pool::Allocate(bytes); }
+  static void operator delete(void* e, std::size_t bytes) noexcept { pool::Free(e, bytes); }
   uint64_t id = 0;
   bool hasOwner = false;
   Ref<Component> owner;
@@ -22,6 +24,7 @@ struct Entry {
   double until = 0;
   int64_t frame = 0;  // frame the wait began in
   std::function<bool()> pred;
+  bool whileTrue = false;
   bool done = false;
   bool stopped = false;
   bool running = false;
@@ -88,7 +91,7 @@ void Tick(bool afterUpdates) {
       case WaitKind::Until:
         if (!afterUpdates && Time::frameCount > e->frame) {
           try {
-            ready = e->pred ? e->pred() : true;
+            ready = e->pred ? e->pred() != e->whileTrue : true;
           } catch (const std::exception& ex) {
             Log::Error(std::string("A routine's wait condition failed: ") + ex.what());
             e->stopped = true;
@@ -140,6 +143,7 @@ void WaitBase::await_suspend(std::coroutine_handle<Routine::promise_type> h) noe
   e->wait = kind;
   e->frame = Time::frameCount;
   e->pred = std::move(pred);
+  e->whileTrue = whileTrue;
   if (kind == WaitKind::Seconds) e->until = Time::time + amount;
   if (kind == WaitKind::RealSeconds) e->until = Time::unscaledTime + amount;
 }

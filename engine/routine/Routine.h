@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Object.h"
 
 namespace eng {
@@ -43,6 +44,9 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // Routine frames come from the block pool: starting one in a steady frame allocates nothing.
+    static void* operator new(std::size_t bytes) { return pool::Allocate(bytes); }
+    static void operator delete(void* frame, std::size_t bytes) noexcept { pool::Free(frame, bytes); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -85,6 +89,7 @@ struct WaitBase {
   routine_detail::WaitKind kind;
   double amount = 0;
   std::function<bool()> pred;
+  bool whileTrue = false;  // wait while pred holds (instead of until it does)
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept;
   void await_resume() noexcept {}
@@ -94,9 +99,7 @@ inline WaitBase WaitRealSeconds(float s) { return {routine_detail::WaitKind::Rea
 inline WaitBase NextFrame() { return {routine_detail::WaitKind::NextFrame, 0, {}}; }
 inline WaitBase AfterUpdates() { return {routine_detail::WaitKind::AfterUpdates, 0, {}}; }
 inline WaitBase WaitUntil(std::function<bool()> p) { return {routine_detail::WaitKind::Until, 0, std::move(p)}; }
-inline WaitBase WaitWhile(std::function<bool()> p) {
-  return {routine_detail::WaitKind::Until, 0, [p = std::move(p)] { return !p(); }};
-}
+inline WaitBase WaitWhile(std::function<bool()> p) { return {routine_detail::WaitKind::Until, 0, std::move(p), true}; }
 
 class Routines {
  public:

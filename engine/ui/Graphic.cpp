@@ -193,7 +193,13 @@ float Text::ResolvedFontSize(Vec2 box) const {
   const std::string& s = DisplayText();
   FitEntry& c = fitted_;
   if (c.box == box && c.min == minFontSize && c.max == maxFontSize && c.wrap == wrap && c.text == s) return c.result;
-  c = {s, box, minFontSize, maxFontSize, wrap, Fit(s, box, lo, hi)};
+  // Field by field, so the kept text's storage is reused.
+  c.result = Fit(s, box, lo, hi);
+  c.text = s;
+  c.box = box;
+  c.min = minFontSize;
+  c.max = maxFontSize;
+  c.wrap = wrap;
   return c.result;
 }
 
@@ -251,7 +257,10 @@ Vec2 Text::MeasureCached(const std::string& s, float size, float boxWidth) const
     if (e.size == size && e.box == boxWidth && e.text == s) return e.result;
   MeasureEntry& e = measured_[nextMeasured_];
   nextMeasured_ = (nextMeasured_ + 1) % 4;
-  e = {s, size, boxWidth, Measure(s, size, boxWidth)};
+  e.result = Measure(s, size, boxWidth);
+  e.text = s;  // into the storage the entry already has
+  e.size = size;
+  e.box = boxWidth;
   return e.result;
 }
 

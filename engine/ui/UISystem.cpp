@@ -64,20 +64,40 @@ bool HasHandler(const GameObject* go) {
   return false;
 }
 
-std::vector<std::pair<IPointerHandler*, Ref<Component>>> HandlersOf(GameObject* go) {
-  std::vector<std::pair<IPointerHandler*, Ref<Component>>> out;
-  if (!go) return out;
-  for (auto& c : go->components())
-    if (!c->IsDestroying() && c->IsActiveAndEnabled())
-      if (auto* h = dynamic_cast<IPointerHandler*>(c.get())) out.push_back({h, Ref<Component>(c.get())});
-  return out;
-}
+// The live, enabled pointer handlers of an object, taken before any of them runs (a handler may
+// add or destroy components). Held in place for the usual few, so routing allocates nothing.
+class Handlers {
+ public:
+  explicit Handlers(GameObject* go) {
+    if (!go) return;
+    for (auto& c : go->components())
+      if (!c->IsDestroying() && c->IsActiveAndEnabled())
+        if (auto* h = dynamic_cast<IPointerHandler*>(c.get())) Add(h, c.get());
+  }
+  template <class F>
+  void ForEach(F&& fn) const {
+    for (int i = 0; i < n_; ++i) fn(*few_[i].first, few_[i].second);
+    for (auto& [h, ref] : more_) fn(*h, ref);
+  }
+
+ private:
+  using Entry = std::pair<IPointerHandler*, Ref<Component>>;
+  void Add(IPointerHandler* h, Component* c) {
+    if (n_ < kFew) few_[n_++] = {h, Ref<Component>(c)};
+    else more_.push_back({h, Ref<Component>(c)});
+  }
+  static constexpr int kFew = 6;
+  Entry few_[kFew];
+  int n_ = 0;
+  std::vector<Entry> more_;
+};
 
 // Calls fn on every live, enabled handler of an object (a handler may destroy things on the way).
 template <class F>
 void Send(GameObject* go, F&& fn) {
-  for (auto& [h, ref] : HandlersOf(go))
-    if (ref && ref->IsActiveAndEnabled()) fn(*h);
+  Handlers(go).ForEach([&](IPointerHandler& h, const Ref<Component>& ref) {
+    if (ref && ref->IsActiveAndEnabled()) fn(h);
+  });
 }
 
 bool IsUnder(const GameObject* go, const GameObject* ancestor) {
@@ -93,9 +113,11 @@ GameObject* HandlerObjectFrom(GameObject* hit) {
 }
 
 GameObject* DragObjectFrom(GameObject* hit) {
-  for (GameObject* g = hit; g; g = g->parent())
-    for (auto& [h, ref] : HandlersOf(g))
-      if (h->WantsDrag()) return g;
+  for (GameObject* g = hit; g; g = g->parent()) {
+    bool wants = false;
+    Handlers(g).ForEach([&](IPointerHandler& h, const Ref<Component>&) { wants = wants || h.WantsDrag(); });
+    if (wants) return g;
+  }
   return nullptr;
 }
 

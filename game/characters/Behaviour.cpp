@@ -122,7 +122,7 @@ std::vector<Behaviour*> BehaviourManager::ActiveBehaviours() const {
   return out;
 }
 
-void BehaviourManager::StartABehaviour(const std::string& behaviourID, const BehaviourValue& value) {
+void BehaviourManager::StartABehaviour(std::string_view behaviourID, const BehaviourValue& value) {
   for (auto& b : allBehaviours) {
     if (b && b->ID == behaviourID) {
       StartABehaviour(b.Get(), value);
@@ -160,7 +160,7 @@ void BehaviourManager::StopABehaviour(Behaviour* behaviour) {
   behaviour->OnStop();
 }
 
-void BehaviourManager::StopABehaviour(const std::string& behaviourID) {
+void BehaviourManager::StopABehaviour(std::string_view behaviourID) {
   if (Behaviour* b = GetABehaviour(behaviourID)) StopABehaviour(b);
 }
 
@@ -184,7 +184,7 @@ void BehaviourManager::StopAllBehaviours(const std::vector<std::string>* keep) {
     if (b) b->ChangeStatusOfAvailability(true);
 }
 
-Behaviour* BehaviourManager::GetABehaviour(const std::string& id) {
+Behaviour* BehaviourManager::GetABehaviour(std::string_view id) {
   if (allBehaviours.empty()) CollectBehaviours(true);
   for (auto& b : allBehaviours)
     if (b && b->ID == id) return b.Get();
@@ -203,7 +203,7 @@ void BehaviourManager::Adopt(Behaviour* b) {
   else if (!Contains(allBehaviours, b)) allBehaviours.emplace_back(b);
 }
 
-bool BehaviourManager::IsBehaviourActive(const std::string& behaviourID) const {
+bool BehaviourManager::IsBehaviourActive(std::string_view behaviourID) const {
   return std::any_of(activeBehaviours.begin(), activeBehaviours.end(),
                      [&](const eng::Ref<Behaviour>& b) { return b && b->ID == behaviourID; });
 }
@@ -233,17 +233,19 @@ void GlobalBehaviourManager::RemoveABehaviourManager(BehaviourManager* m) {
 }
 
 void GlobalBehaviourManager::Update() {
-  auto managers = behaviourManagers;
+  managersNow_.assign(behaviourManagers.begin(), behaviourManagers.end());
   try {
-    for (auto& m : managers) {
+    for (auto& m : managersNow_) {
       if (!m) continue;
-      auto active = m->activeBehaviours;
-      for (auto& b : active)
+      activeNow_.assign(m->activeBehaviours.begin(), m->activeBehaviours.end());
+      for (auto& b : activeNow_)
         if (b) b->OnUpdate();
     }
   } catch (const std::exception& e) {
     eng::Log::Error(std::string("Behaviour update failed: ") + e.what());
   }
+  activeNow_.clear();  // the storage stays for the next frame
+  managersNow_.clear();
 }
 
 }  // namespace game

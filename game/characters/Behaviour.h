@@ -6,6 +6,7 @@
 #include <any>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -91,21 +92,21 @@ class BehaviourManager : public eng::Component {
   bool IsInitialBehaviourStarted() const { return initialBehavioursStarted; }
 
   void StartABehaviour(Behaviour* behaviour) { StartABehaviour(behaviour, BehaviourValue{}); }
-  void StartABehaviour(const std::string& behaviourID) { StartABehaviour(behaviourID, BehaviourValue{}); }
-  void StartABehaviour(const std::string& behaviourID, const BehaviourValue& value);
+  void StartABehaviour(std::string_view behaviourID) { StartABehaviour(behaviourID, BehaviourValue{}); }
+  void StartABehaviour(std::string_view behaviourID, const BehaviourValue& value);
   void StartABehaviour(Behaviour* behaviour, const BehaviourValue& value);
   void StopABehaviour(Behaviour* behaviour);
-  void StopABehaviour(const std::string& behaviourID);
+  void StopABehaviour(std::string_view behaviourID);
   void StopAllBehaviours();
   // Null: nothing is stopped; empty: everything; otherwise all but the named ones. Nothing can
   // be started from the stop handlers while this runs.
   void StopAllBehaviours(const std::vector<std::string>* doNotStopTheseBehaviours);
-  Behaviour* GetABehaviour(const std::string& id);
+  Behaviour* GetABehaviour(std::string_view id);
   template <class T>
   T* Get() {
     return dynamic_cast<T*>(GetABehaviour(T::StaticType().name));
   }
-  bool IsBehaviourActive(const std::string& behaviourID) const;
+  bool IsBehaviourActive(std::string_view behaviourID) const;
   bool IsBehaviourActive(const Behaviour* behaviour) const;
   void RefreshInitialBehaviours();
 
@@ -144,6 +145,10 @@ class GlobalBehaviourManager : public eng::Component {
   void RemoveABehaviourManager(BehaviourManager* m);
 
  private:
+  // The frame's copies of the lists it walks (a behaviour may start or stop others), kept so
+  // the update allocates nothing.
+  std::vector<eng::Ref<BehaviourManager>> managersNow_;
+  std::vector<eng::Ref<Behaviour>> activeNow_;
   static inline eng::Ref<GlobalBehaviourManager> instance_;
 };
 

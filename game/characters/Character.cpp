@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/characters/Behaviour.h"
@@ -26,11 +27,18 @@ void AnimatorHandler::Awake() {
 }
 
 std::shared_ptr<AnimatorVariableHandling> AnimatorHandler::Begin(const std::string& key, AnimatorVariableTypes type) {
-  // A running change of the same parameter ends here.
-  auto running = currentHandlingAnimatorVariables;
-  for (auto& h : running)
-    if (h->Key == key) h->Finished();
-  auto h = std::make_shared<AnimatorVariableHandling>();
+  // A running change of the same parameter ends here (finishing takes it off the list).
+  auto& list = currentHandlingAnimatorVariables;
+  for (size_t i = 0; i < list.size();) {
+    if (list[i]->Key != key) {
+      ++i;
+      continue;
+    }
+    std::shared_ptr<AnimatorVariableHandling> ending = list[i];
+    ending->Finished();
+    if (i < list.size() && list[i] == ending) ++i;  // it stayed listed
+  }
+  auto h = eng::pool::MakeShared<AnimatorVariableHandling>();
   h->animatorHandler = this;
   h->handlingNo = lastHandlingNo;
   h->Key = key;

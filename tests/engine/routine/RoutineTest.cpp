@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/routine/Routine.h"
+#include "tests/support/AllocCounter.h"
 
 using namespace eng;
 
@@ -134,4 +135,57 @@ TEST_F(RoutineTest, StopFromInsideItself) {
   Frames(5);
   EXPECT_EQ(after, 0);
   EXPECT_FALSE(Routines::IsRunning(self));
+}
+
+namespace {
+Routine Ticker(int& n) {
+  for (;;) {
+    ++n;
+    co_await WaitSeconds(0.05f);
+    co_await NextFrame();
+    co_await AfterUpdates();
+  }
+}
+Routine Poller(int& n, const bool& flag) {
+  for (;;) {
+    co_await WaitUntil([&flag] { return flag; });
+    ++n;
+    co_await WaitWhile([&flag] { return flag; });
+  }
+}
+Routine OneShot(int& n) {
+  co_await NextFrame();
+  ++n;
+}
+// Starts a short routine every frame, as an animation parameter eased per change does.
+class Restarter : public Component {
+  TYPE_INFO(Restarter, Component)
+ public:
+  int ran = 0;
+  void Update() override { StartRoutine(this, OneShot(ran)); }
+};
+}  // namespace
+
+// Once warm, frames with routines waiting, polling and starting anew take nothing from the heap.
+TEST_F(RoutineTest, SteadyFramesAllocateNothing) {
+  if (!pool::Pooling()) GTEST_SKIP() << "routine frames come straight from the heap in sanitizer builds";
+  int ticks = 0, polls = 0;
+  bool flag = false;
+  StartRoutine(host, Ticker(ticks));
+  StartRoutine(host, Poller(polls, flag));
+  auto* restarter = world->CreateObject("Restarter")->AddComponent<Restarter>();
+  auto flipEvery = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      if (i % 7 == 0) flag = !flag;
+      Frames(1);
+    }
+  };
+  flipEvery(60);
+  const int ticksBefore = ticks, pollsBefore = polls, ranBefore = restarter->ran;
+  alloc_count::Scope scope;
+  flipEvery(120);
+  EXPECT_EQ(scope.Taken().allocations, 0u);
+  EXPECT_GT(ticks, ticksBefore);
+  EXPECT_GT(polls, pollsBefore);
+  EXPECT_EQ(restarter->ran - ranBefore, 120);
 }
