@@ -226,7 +226,8 @@ class GLRenderer final : public IRenderer {
   void PopClip() override;
   void EndFrame() override;
   bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) override;
-  int LastFrameDrawCalls() const override { return lastDrawCalls_; }
+  int LastFrameDrawCalls() const override { return lastStats_.drawCalls; }
+  FrameStats LastFrameStats() const override { return lastStats_; }
   bool WorldToScreen(const Vec3& world, Vec2& outPixel) const override;
 
  private:
@@ -307,7 +308,7 @@ class GLRenderer final : public IRenderer {
   std::vector<OverlayVertex> overlayVerts_;
   std::vector<OverlayBatch> overlayBatches_;
   std::vector<ScissorBox> clipStack_;
-  int drawCalls_ = 0, lastDrawCalls_ = 0;
+  FrameStats stats_, lastStats_;
   // Face state cache within a pass.
   int faceState_ = -1;
 };
@@ -640,7 +641,7 @@ void GLRenderer::BeginFrame(int width, int height, const Camera& cam, const Ligh
   overlayVerts_.clear();
   overlayBatches_.clear();
   clipStack_.clear();
-  drawCalls_ = 0;
+  stats_ = {};
 }
 
 void GLRenderer::Submit(const DrawItem& item) {
@@ -859,7 +860,8 @@ void GLRenderer::ApplyFaceState(bool doubleSided, bool mirrored) {
 
 void GLRenderer::DrawMesh(const MeshLevel& mesh, GLsizei instances) {
   glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, instances);
-  ++drawCalls_;
+  ++stats_.drawCalls;
+  stats_.triangles += int64_t(mesh.count / 3) * instances;
 }
 
 void GLRenderer::ShadowPass(const std::vector<Batch>& casters, const Mat4& lightViewProj) {
@@ -955,7 +957,7 @@ void GLRenderer::EndFrame() {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  lastDrawCalls_ = drawCalls_;
+  lastStats_ = stats_;
   const GLenum err = glGetError();
   static bool errWarned = false;
   if (err != GL_NO_ERROR && !errWarned) {
@@ -1173,7 +1175,8 @@ void GLRenderer::MainPasses(GLint targetFbo) {
   glUniform3fv(sky_.ground, 1, glm::value_ptr(ground));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++drawCalls_;
+  ++stats_.drawCalls;
+  ++stats_.triangles;
 
   // Outlines: mark the visible pixels of each outlined object in the stencil, then draw the
   // object shifted in 8 directions where it is not marked, giving a ring of even width.
@@ -1271,7 +1274,8 @@ void GLRenderer::MainPasses(GLint targetFbo) {
       glActiveTexture(GL_TEXTURE0);
       glBindVertexArray(textVao_);
       glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count));
-      ++drawCalls_;
+      ++stats_.drawCalls;
+      stats_.triangles += int64_t(count / 3);
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
     glDepthMask(GL_TRUE);
@@ -1311,7 +1315,8 @@ void GLRenderer::OverlayPass() {
       bound = b.tex;
     }
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
-    ++drawCalls_;
+    ++stats_.drawCalls;
+    stats_.triangles += b.count / 3;
   }
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);

@@ -68,6 +68,13 @@ struct Rect {
 
 enum class TextAlign { Left, Center, Right };
 
+// What the last finished frame cost the GPU side: calls that drew something and the triangles
+// they sent (3D, shadow map and overlay together).
+struct FrameStats {
+  int drawCalls = 0;
+  int64_t triangles = 0;
+};
+
 class IRenderer {
  public:
   virtual ~IRenderer() = default;
@@ -113,6 +120,7 @@ class IRenderer {
   // The last frame's pixels, top row first. Call after EndFrame and before the window swaps.
   virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) = 0;
   virtual int LastFrameDrawCalls() const = 0;
+  virtual FrameStats LastFrameStats() const { return {LastFrameDrawCalls(), 0}; }
   // Projects a world point with the current frame's camera to pixels (top-left origin).
   // False when the point is behind the camera (outPixel is still written, unclamped).
   virtual bool WorldToScreen(const Vec3& world, Vec2& outPixel) const = 0;

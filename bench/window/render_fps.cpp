@@ -1,0 +1,157 @@
+// Frames per second of the game in a real window: the level with people walking and queueing
+// in view (the people demo turned up to --people), at a fixed 60 Hz game step so every run
+// shows the same frames. Prints the frame rate over the timed part, the median and slowest
+// frames, and what an average frame drew (draw calls, triangles).
+//
+//   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/render_fps --people 30
+//
+// Options: --people N (0: the empty shop from the player's view), --seconds S of game time
+// timed, --warmup S of game time first (people arriving), --width W --height H of the window,
+// --screenshot FILE at the end of the timed part.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/App.h"
+#include "engine/render/Renderer.h"
+#include "game/GameApp.h"
+#include "game/characters/PeopleDemo.h"
+#include "game/core/GameManager.h"
+#include "game/customers/Customer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "render-fps-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+
+bool InGameplay() {
+  return game::GameManager::HasInstance() &&
+         game::GameManager::Instance()->GetGameState() == game::GameState::Gameplay;
+}
+
+struct Args {
+  int people = 30;
+  double seconds = 20, warmup = -1;
+  int width = 1280, height = 720;
+  std::string screenshot;
+  bool ok = true;
+};
+
+Args Parse(int argc, char** argv) {
+  Args a;
+  for (int i = 1; i < argc; ++i) {
+    const std::string k = argv[i];
+    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (!v) {
+      a.ok = false;
+      break;
+    }
+    if (k == "--people") a.people = std::max(0, std::atoi(v));
+    else if (k == "--seconds") a.seconds = std::max(0.1, std::atof(v));
+    else if (k == "--warmup") a.warmup = std::max(0.0, std::atof(v));
+    else if (k == "--width") a.width = std::clamp(std::atoi(v), 64, 8192);
+    else if (k == "--height") a.height = std::clamp(std::atoi(v), 64, 8192);
+    else if (k == "--screenshot") a.screenshot = v;
+    else {
+      a.ok = false;
+      break;
+    }
+    ++i;
+  }
+  if (a.warmup < 0) a.warmup = a.people > 0 ? 12 : 2;
+  return a;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Args args = Parse(argc, argv);
+  if (!args.ok) {
+    std::fprintf(stderr,
+                 "usage: render_fps [--people N] [--seconds S] [--warmup S] [--width W] [--height H] "
+                 "[--screenshot FILE]\n");
+    return 64;
+  }
+  eng::Log::SetConsole(false);
+  TempDir dir;
+  eng::AppOptions o;
+  o.dataDir = dir.path.string();
+  o.width = args.width;
+  o.height = args.height;
+  o.sets = {{"IsTutorialCompleted", "1"}};
+  if (args.people > 0) o.sets.push_back({"DebugPeopleDemo", "1"});
+  // A time limit makes the game step at a fixed 1/60 s; this program ends the run itself.
+  o.seconds = 1e9;
+  eng::AppSession s;
+  if (!s.Start(o, game::MakeAppHooks())) {
+    std::fprintf(stderr, "render_fps: the game did not start (is there a display?)\n");
+    return 2;
+  }
+  for (int i = 0; i < 2000 && !InGameplay(); ++i) s.Frame();
+  eng::World& w = s.GetWorld();
+  if (args.people > 0) {
+    auto* demo = w.FindObjectOfType<game::PeopleDemo>();
+    if (!demo || !demo->IsOn()) {
+      std::fprintf(stderr, "render_fps: no people demo in the level\n");
+      return 2;
+    }
+    demo->count = args.people;
+    demo->spawnEvery = 0.3f;
+  }
+  s.RunSeconds(args.warmup);
+
+  eng::render::IRenderer* r = eng::App::Renderer();
+  const int frames = std::max(1, int(args.seconds * 60 + 0.5));
+  std::vector<double> ms;
+  ms.reserve(size_t(frames));
+  double drawCalls = 0, triangles = 0;
+  const auto start = Clock::now();
+  for (int f = 0; f < frames; ++f) {
+    const auto t0 = Clock::now();
+    s.Frame();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    const eng::render::FrameStats st = r->LastFrameStats();
+    drawCalls += st.drawCalls;
+    triangles += double(st.triangles);
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const size_t people = w.FindObjectsOfType<game::Customer>().size();
+  if (!args.screenshot.empty()) {
+    std::vector<uint8_t> px;
+    int pw = 0, ph = 0;
+    // The last frame is still in the back buffer only until the next swap: draw one more and
+    // read it before swapping.
+    s.GetWorld().Step(1.f / 60.f);
+    if (r->ReadPixels(px, pw, ph)) eng::render::SavePng(args.screenshot, pw, ph, px);
+  }
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  std::printf("window %dx%d, %zu people, %d frames over %.1f s of game time\n", args.width, args.height, people,
+              frames, args.seconds);
+  std::printf("fps %.1f  frame ms median %.2f  p95 %.2f  max %.2f\n", double(frames) / wall,
+              sorted[sorted.size() / 2], sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)],
+              sorted.back());
+  std::printf("draw calls %.0f  triangles %.0f  (per frame)\n", drawCalls / frames, triangles / frames);
+  s.Finish();
+  return 0;
+}
