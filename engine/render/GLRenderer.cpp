@@ -45,6 +45,7 @@ constexpr float kShadowLod1Texels = 24, kShadowLod2Texels = 6;
 // first, so what they hide is never shaded.
 constexpr float kOccluderPixels = 150;
 constexpr int kAtlasSize = 1024;
+constexpr GLuint kColorAttrib = 11;  // per-vertex colour of the mesh shader
 constexpr float kGlyphBase = 40.f;             // glyph distance fields are baked at this size
 constexpr int kGlyphPad = 5;                   // pixels of distance around each glyph
 constexpr float kSdfUnit = 128.f / kGlyphPad;  // field value per glyph pixel
@@ -60,7 +61,7 @@ static_assert(sizeof(Instance) == 128, "instance layout");
 
 // One detail level of a mesh: its buffers and a vertex array that also reads the instances.
 struct MeshLevel {
-  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0;  // cbo: vertex colours, if the mesh has them
   GLsizei count = 0;
 };
 
@@ -318,6 +319,7 @@ void DeleteLevels(MeshGL& m) {
     glDeleteVertexArrays(1, &l.vao);
     glDeleteBuffers(1, &l.vbo);
     glDeleteBuffers(1, &l.ibo);
+    if (l.cbo) glDeleteBuffers(1, &l.cbo);
   }
   m.levels.clear();
 }
@@ -429,6 +431,8 @@ bool GLRenderer::Init() {
 
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // Meshes without vertex colours read this constant instead.
+  glVertexAttrib4f(kColorAttrib, 1, 1, 1, 1);
 
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &whiteTex_);
@@ -567,6 +571,13 @@ MeshId GLRenderer::CreateMesh(const MeshData& data) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(Vertex, normal));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(Vertex, uv));
+    if (d->colors.size() == d->vertices.size()) {
+      glGenBuffers(1, &l.cbo);
+      glBindBuffer(GL_ARRAY_BUFFER, l.cbo);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d->colors.size() * sizeof(Color)), d->colors.data(), GL_STATIC_DRAW);
+      glEnableVertexAttribArray(kColorAttrib);
+      glVertexAttribPointer(kColorAttrib, 4, GL_FLOAT, GL_FALSE, sizeof(Color), nullptr);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int k = 0; k < 8; ++k) {
       glEnableVertexAttribArray(3 + k);

@@ -16,8 +16,9 @@ namespace eng::render::shaders {
 // every instruction per pixel counts. The plain variant hands over just two colours, what a
 // point gets in shadow and what the sun adds; shadow and fog are per pixel.
 //
-// Per-vertex: 0 pos, 1 normal, 2 uv. Per-instance: 3..6 model columns, 7 colour,
-// 8 emissive, 9 params (roughness, unlit, double-sided), 10 uv scale/offset.
+// Per-vertex: 0 pos, 1 normal, 2 uv, 11 colour (white unless the mesh has colours). Per-instance:
+// 3..6 model columns, 7 colour, 8 emissive, 9 params (roughness, unlit, double-sided), 10 uv
+// scale/offset.
 inline constexpr const char* kMeshVS = R"(
 #if defined(TEXTURED) || defined(GLOSSY)
 #define SPLIT
@@ -35,6 +36,7 @@ layout(location = 7) in vec4 i_color;
 layout(location = 8) in vec4 i_emissive;
 layout(location = 9) in vec4 i_params;
 layout(location = 10) in vec4 i_uvST;
+layout(location = 11) in vec4 a_color;
 uniform mat4 u_viewProj;
 uniform vec3 u_camPos;
 uniform vec3 u_sunDir;      // towards the sun
@@ -86,7 +88,8 @@ void main() {
   vec3 shadeLight = mix(vec3(1.0), ambient + u_sunColor * (wrap * 0.06), lit);
   float rough = clamp(i_params.x, 0.04, 1.0);
   vec3 gloss = vec3(exp2(9.0 * (1.0 - rough) + 1.5), (1.0 - rough) * (1.0 - rough) * 1.4 * lit, 0.22 * lit);
-  vec3 albedo = i_color.rgb * i_color.rgb;
+  vec4 color = i_color * a_color;
+  vec3 albedo = color.rgb * color.rgb;
   vec3 emit = i_emissive.rgb * i_emissive.rgb * i_emissive.a;
 #ifdef GLOSSY
   v_gloss = gloss;
@@ -102,7 +105,7 @@ void main() {
   vec3 specular = u_sunColor * (pow(max(dot(n, H), 0.0), gloss.x) * gloss.y * step(0.0, ndl));
 #endif
 #ifdef SPLIT
-  v_albedo = vec4(albedo, i_color.a);
+  v_albedo = vec4(albedo, color.a);
   v_lit = litLight;
   v_shade = shadeLight;
   v_emit = vec4(emit, lit);
@@ -110,7 +113,7 @@ void main() {
   v_specular = specular;
 #endif
 #else
-  v_base = vec4(albedo * shadeLight + emit, i_color.a);
+  v_base = vec4(albedo * shadeLight + emit, color.a);
   v_sun = vec4(albedo * (litLight - shadeLight) + specular, lit);
 #endif
 #ifdef TEXTURED

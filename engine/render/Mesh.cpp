@@ -35,6 +35,11 @@ void AppendLevel(MeshData& into, const MeshData& part, const Mat4& m) {
     o.uv = v.uv;
     into.vertices.push_back(o);
   }
+  if (!into.colors.empty() || !part.colors.empty()) {
+    into.colors.resize(base, Color{1, 1, 1, 1});
+    if (part.colors.size() == part.vertices.size()) into.colors.insert(into.colors.end(), part.colors.begin(), part.colors.end());
+    else into.colors.resize(into.vertices.size(), Color{1, 1, 1, 1});
+  }
   into.indices.reserve(into.indices.size() + part.indices.size());
   const size_t triCount = part.indices.size() / 3;
   for (size_t t = 0; t < triCount; ++t) {
@@ -48,7 +53,11 @@ void AppendLevel(MeshData& into, const MeshData& part, const Mat4& m) {
 
 }  // namespace
 
-void Append(MeshData& into, const MeshData& part, const Mat4& m) {
+void Append(MeshData& into, const MeshData& part, const Mat4& m, bool withLevels) {
+  if (!withLevels) {
+    AppendLevel(into, part, m);
+    return;
+  }
   // Levels `into` does not have yet start as copies of its coarsest one.
   const size_t levels = std::max(into.lods.size(), part.lods.size());
   while (into.lods.size() < levels) {

@@ -23,6 +23,9 @@ struct Vertex {
 struct MeshData {
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;  // triangle list
+  // Empty, or one colour per vertex, multiplied with the material's colour (meshes baked from
+  // parts of different colours).
+  std::vector<Color> colors;
   // Cheaper stand-ins for the same shape, each coarser than the one before. The renderer draws
   // them where the mesh covers few pixels on screen or few texels of the shadow map. The
   // primitives fill them in; Merge and Append carry them along.
@@ -50,8 +53,10 @@ Bounds ComputeBounds(const MeshData& mesh);
 // result is made of level k of every part (a part with fewer levels gives its coarsest).
 MeshData Merge(const std::vector<std::pair<MeshData, Mat4>>& parts);
 
-// Appends `part` transformed by `m` to `into`, level by level as Merge does.
-void Append(MeshData& into, const MeshData& part, const Mat4& m = Mat4(1));
+// Appends `part` transformed by `m` to `into`, level by level as Merge does. Vertex colours
+// carry over; where only one side has them, the other's vertices count as white.
+// With withLevels false only the full-detail meshes are joined (`into` keeps no levels).
+void Append(MeshData& into, const MeshData& part, const Mat4& m = Mat4(1), bool withLevels = true);
 
 // Outward face normal of triangle `tri` (0-based) under our winding rule; zero if degenerate.
 Vec3 FaceNormal(const MeshData& mesh, size_t tri);

@@ -43,13 +43,13 @@ void NullRenderer::BeginFrame(int width, int height, const Camera& cam, const Li
 
 void NullRenderer::Submit(const DrawItem& item) {
   if (!MeshExists(item.mesh)) return;
-  items_.push_back(item);
+  if (recording_) items_.push_back(item);
   ++count_;
 }
 
 void NullRenderer::SubmitWorldText(std::string_view utf8, const Mat4& model, float height, Color color,
                                    TextAlign align) {
-  worldTexts_.push_back({std::string(utf8), model, height, color, align});
+  if (recording_) worldTexts_.push_back({std::string(utf8), model, height, color, align});
   ++count_;
 }
 
@@ -58,7 +58,7 @@ void NullRenderer::DrawRadial(Vec2, float, float, float, Color) { ++count_; }
 
 void NullRenderer::DrawText(std::string_view utf8, Vec2 topLeft, float pixelSize, Color color, TextAlign,
                             float) {
-  overlayTexts_.push_back({std::string(utf8), topLeft, pixelSize, color});
+  if (recording_) overlayTexts_.push_back({std::string(utf8), topLeft, pixelSize, color});
   ++count_;
 }
 

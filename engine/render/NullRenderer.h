@@ -1,6 +1,6 @@
 #pragma once
-// A renderer that draws nothing: headless runs and tests. It keeps what the last frame
-// submitted so tests can check what would have been drawn.
+// A renderer that draws nothing: headless runs and tests. It counts what a frame submits; with
+// recording on (tests that look at what would have been drawn) it also keeps the submissions.
 #include <string>
 #include <vector>
 
@@ -45,7 +45,10 @@ class NullRenderer : public IRenderer {
   int LastFrameDrawCalls() const override { return lastCount_; }
   bool WorldToScreen(const Vec3& world, Vec2& outPixel) const override;
 
-  // What the current (or, after EndFrame, the last) frame submitted.
+  // Keep the submissions from the next BeginFrame on (off: only counted, nothing copied).
+  void SetRecording(bool on) { recording_ = on; }
+  bool Recording() const { return recording_; }
+  // With recording on: what the current (or, after EndFrame, the last) frame submitted.
   const std::vector<DrawItem>& Items() const { return items_; }
   const std::vector<WorldText>& WorldTexts() const { return worldTexts_; }
   const std::vector<OverlayText>& OverlayTexts() const { return overlayTexts_; }
@@ -61,6 +64,7 @@ class NullRenderer : public IRenderer {
   int count_ = 0, lastCount_ = 0;
   int clipDepth_ = 0;
   bool inFrame_ = false;
+  bool recording_ = false;
   Mat4 viewProj_{1};
   int width_ = 1, height_ = 1;
 };

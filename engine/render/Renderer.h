@@ -26,6 +26,7 @@ struct Material {
   bool unlit = false;          // color (x texture) as is, still fogged
   bool castShadows = true;
   bool doubleSided = false;    // no culling, back faces lit with the flipped normal
+  bool operator==(const Material&) const = default;
 };
 
 // Camera looks along rotation * (0,0,1), with rotation * (0,1,0) up; left-handed projection.

@@ -48,6 +48,18 @@ def node(name, pos=None, rot=None, scale=None, comps=None, children=None, tag=No
     return n
 
 
+def static(n):
+    """Marks the MeshRenderers of a tree (not those of template copies in it) as level geometry
+    that stays put: the renderer draws them merged. Returns the tree."""
+    for c in n.get("components", []):
+        if c.get("type") == "MeshRenderer":
+            c["static"] = True
+    for ch in n.get("children", []):
+        if "template" not in ch:
+            static(ch)
+    return n
+
+
 def inst(template, name=None, pos=None, rot=None, active=None, sets=None):
     """A copy of a template placed in a tree."""
     n = {"template": template}

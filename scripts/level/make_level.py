@@ -12,7 +12,7 @@ front (world +x). Run: python3 scripts/level/make_level.py
 import math
 
 from content import (CHROME, CORAL, CREAM, FURN, GLASS, INK, MINT, SUNNY, TEAL, WOOD, WOOD_DARK, block_collider,
-                     block_mesh, box, collider, cyl, inst, mesh, node, rbox, sphere, text, write_json)
+                     block_mesh, box, collider, cyl, inst, mesh, node, rbox, sphere, static, text, write_json)
 
 CELL = 5.0
 WALL_T = 0.2
@@ -485,8 +485,8 @@ def store():
     back_lot = node("BackLot", comps=[
         block_mesh("#cfc8b8", -13, FRONT_X - 0.1, -0.32, -0.02, -15, 15, castShadows=False)])
     return node("Store", comps=[lc], children=[
-        expands_manager(), entrance(), checkout(), laptop_corner(), furn, decor(), points(), worker_stations(),
-        back_lot])
+        static(expands_manager()), entrance(), checkout(), laptop_corner(), furn, static(decor()), points(),
+        static(worker_stations()), static(back_lot)])
 
 
 # ---- the street --------------------------------------------------------------------------------
@@ -694,8 +694,8 @@ def street():
         node("EndBuildings", children=end_buildings),
     ])
     return node("Street", children=[
-        street_strip("StreetMiddle", -15.0, 15.0), crossing(),
-        node("Props", children=props), node("Buildings", children=buildings), delivery, ends])
+        static(street_strip("StreetMiddle", -15.0, 15.0)), static(crossing()),
+        node("Props", children=props), static(node("Buildings", children=buildings)), delivery, static(ends)])
 
 
 # ---- managers ----------------------------------------------------------------------------------

@@ -1,11 +1,11 @@
 #include "engine/render/scene/SceneRender.h"
 
 #include <algorithm>
-#include <map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/scene/StaticBatches.h"
 
 namespace eng {
 REGISTER_COMPONENT(MeshRenderer)
@@ -35,7 +35,11 @@ void Remove(std::vector<T*>& v, T* p) {
 struct SystemState {
   render::IRenderer* renderer = nullptr;
   std::function<Vec2i()> size;
-  std::map<std::string, render::MeshId> meshes;
+  ShapeMeshes shapes;
+  StaticBatches statics;
+  // Registered when enabled; the frame reads the first of each.
+  std::vector<RenderSettings*> settings;
+  std::vector<Light*> lights;
   int submitted = 0;
   std::vector<int> systemIds;
   World* world = nullptr;
@@ -45,31 +49,29 @@ SystemState& S() {
   return s;
 }
 
-render::MeshData BuildShape(const MeshRenderer& m) {
-  using namespace render::prim;
-  const std::string& s = m.shape;
-  Vec3 z = m.size;
-  int seg = m.segments;
-  if (s == "roundedBox") return RoundedBox(z, std::min(m.radius, 0.5f * std::min({z.x, z.y, z.z})), seg > 0 ? seg : 3);
-  if (s == "cylinder") return Cylinder(0.5f * z.x, z.y, seg > 0 ? seg : 20);
-  if (s == "cone") return Cone(0.5f * z.x, z.y, seg > 0 ? seg : 20);
-  if (s == "sphere") return Sphere(0.5f * z.x, seg > 0 ? seg : 10, seg > 0 ? seg * 2 : 16);
-  if (s == "capsule") return Capsule(0.5f * z.x, z.y, seg > 0 ? seg : 12);
-  if (s == "plane") return Plane(Vec2(z.x, z.z));
-  if (s == "torus") return Torus(0.5f * z.x - m.radius, m.radius, seg > 0 ? seg : 16, 8);
-  return Box(z);
-}
-
-render::MeshId MeshFor(const MeshRenderer& m) {
+render::Lighting FrameLighting() {
   auto& s = S();
-  char key[160];
-  std::snprintf(key, sizeof key, "%s|%.3f|%.3f|%.3f|%.3f|%d", m.shape.c_str(), m.size.x, m.size.y, m.size.z, m.radius,
-                m.segments);
-  auto it = s.meshes.find(key);
-  if (it != s.meshes.end()) return it->second;
-  render::MeshId id = s.renderer->CreateMesh(BuildShape(m));
-  s.meshes[key] = id;
-  return id;
+  render::Lighting light;
+  if (!s.settings.empty()) {
+    const RenderSettings* rs = s.settings.front();
+    light.ambient = rs->ambient;
+    light.skyTop = rs->skyTop;
+    light.skyHorizon = rs->skyHorizon;
+    light.ground = rs->ground;
+    light.fogStart = rs->fogStart;
+    light.fogEnd = rs->fogEnd;
+    light.shadowRadius = rs->shadowRadius;
+    light.shadowCenter = rs->shadowCenter;
+  }
+  for (const Light* l : s.lights) {
+    if (!l->IsActiveAndEnabled()) continue;
+    light.sunDirection = l->transform()->forward();
+    light.sunColor = l->color;
+    light.sunIntensity = l->intensity;
+    light.shadows = l->shadows;
+    break;
+  }
+  return light;
 }
 
 void BeginAndSubmit() {
@@ -79,34 +81,14 @@ void BeginAndSubmit() {
   render::Camera cam;
   if (Camera* c = Camera::main()) cam = c->ToRender();
   cam.fovYDeg = render::FovYForAspect(cam.fovYDeg, sz.y > 0 ? float(sz.x) / float(sz.y) : 1.f);
-  render::Lighting light;
-  if (World* w = World::Current()) {
-    if (auto* rs = w->FindObjectOfType<RenderSettings>()) {
-      light.ambient = rs->ambient;
-      light.skyTop = rs->skyTop;
-      light.skyHorizon = rs->skyHorizon;
-      light.ground = rs->ground;
-      light.fogStart = rs->fogStart;
-      light.fogEnd = rs->fogEnd;
-      light.shadowRadius = rs->shadowRadius;
-      light.shadowCenter = rs->shadowCenter;
-    }
-    if (auto* l = w->FindObjectOfType<Light>()) {
-      if (l->enabled()) {
-        light.sunDirection = l->transform()->forward();
-        light.sunColor = l->color;
-        light.sunIntensity = l->intensity;
-        light.shadows = l->shadows;
-      }
-    }
-  }
-  s.renderer->BeginFrame(sz.x, sz.y, cam, light);
-  int n = 0;
+  s.renderer->BeginFrame(sz.x, sz.y, cam, FrameLighting());
+  int n = s.statics.Submit(*s.renderer, s.shapes);
   for (MeshRenderer* m : Renderers()) {
-    if (!m->IsActiveAndEnabled()) continue;
+    if (m->Batched() || !m->IsActiveAndEnabled()) continue;
+    const ShapeMesh& mesh = m->Mesh(s.shapes);
     render::DrawItem d;
-    d.mesh = MeshFor(*m);
-    d.model = m->ModelMatrix();
+    d.mesh = mesh.id;
+    d.model = m->DrawMatrix(mesh);
     d.material = m->MaterialNow();
     d.outline = m->outline;
     d.outlineColor = m->outlineColor;
@@ -127,10 +109,29 @@ void BeginAndSubmit() {
 void MeshRenderer::Fields(FieldVisitor& v) {
   v("shape", shape)("size", size)("center", center)("rotation", rotation)("radius", radius)("segments", segments)(
       "color", color)("emissive", emissive)("roughness", roughness)("transparent", transparent)("unlit", unlit)(
-      "castShadows", castShadows)("doubleSided", doubleSided);
+      "castShadows", castShadows)("doubleSided", doubleSided)("static", isStatic);
 }
-void MeshRenderer::OnEnable() { Renderers().push_back(this); }
-void MeshRenderer::OnDisable() { Remove(Renderers(), this); }
+void MeshRenderer::OnEnable() {
+  Renderers().push_back(this);
+  if (isStatic) S().statics.Add(this);
+}
+void MeshRenderer::OnDisable() {
+  Remove(Renderers(), this);
+  S().statics.Remove(this);
+}
+const ShapeMesh& MeshRenderer::Mesh(ShapeMeshes& shapes) {
+  MeshCache& c = meshCache_;
+  if (c.generation != shapes.Generation() || c.shape != shape || c.size != size || c.radius != radius ||
+      c.segments != segments) {
+    c.mesh = shapes.Get(shape, size, radius, segments);
+    c.shape = shape;
+    c.size = size;
+    c.radius = radius;
+    c.segments = segments;
+    c.generation = shapes.Generation();
+  }
+  return c.mesh;
+}
 const std::vector<MeshRenderer*>& MeshRenderer::All() { return Renderers(); }
 Mat4 MeshRenderer::ModelMatrix() const {
   Mat4 m = transform()->LocalToWorld();
@@ -211,6 +212,10 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world, Vec2 screen) const {
 }
 
 void Light::Fields(FieldVisitor& v) { v("color", color)("intensity", intensity)("shadows", shadows); }
+void Light::OnEnable() { S().lights.push_back(this); }
+void Light::OnDisable() { Remove(S().lights, this); }
+void RenderSettings::OnEnable() { S().settings.push_back(this); }
+void RenderSettings::OnDisable() { Remove(S().settings, this); }
 void RenderSettings::Fields(FieldVisitor& v) {
   v("ambient", ambient)("skyTop", skyTop)("skyHorizon", skyHorizon)("ground", ground)("fogStart", fogStart)(
       "fogEnd", fogEnd)("shadowRadius", shadowRadius)("shadowCenter", shadowCenter)("exposure", exposure);
@@ -226,7 +231,8 @@ void RenderSystem::Install(World& world, render::IRenderer* renderer, std::funct
   s.renderer = renderer;
   s.size = std::move(screenSize);
   s.world = &world;
-  s.meshes.clear();
+  s.shapes.Reset(renderer);
+  s.statics.Reset(renderer);
   s.systemIds.push_back(world.AddSystem(Phase::Render, [] { BeginAndSubmit(); }, kBeginFrameOrder));
   s.systemIds.push_back(world.AddSystem(Phase::Render, [] {
     if (S().renderer) S().renderer->EndFrame();
@@ -239,10 +245,13 @@ void RenderSystem::Uninstall() {
   s.systemIds.clear();
   s.renderer = nullptr;
   s.world = nullptr;
-  s.meshes.clear();
+  s.shapes.Reset(nullptr);
+  s.statics.Reset(nullptr);
 }
 render::IRenderer* RenderSystem::Renderer() { return S().renderer; }
 Vec2i RenderSystem::ScreenSize() { return S().size ? S().size() : Vec2i(1280, 720); }
 int RenderSystem::LastSubmitted() { return S().submitted; }
+const StaticBatches& RenderSystem::Statics() { return S().statics; }
+const ShapeMeshes& RenderSystem::Shapes() { return S().shapes; }
 
 }  // namespace eng

@@ -6,8 +6,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/scene/ShapeMeshes.h"
 
 namespace eng {
+
+class StaticBatches;
 
 // A primitive mesh with a material. Shapes and how `size` reads:
 //   box, roundedBox (radius = corner): size is the full extent
@@ -29,6 +32,9 @@ class MeshRenderer : public Component {
   bool unlit = false;
   bool castShadows = true;
   bool doubleSided = false;
+  // Data "static": level geometry that stays put, drawn merged with its neighbours (see
+  // StaticBatches.h; moving it still works, it only costs a rebuild).
+  bool isStatic = false;
   // Run-time look.
   bool outline = false;
   Color outlineColor{1, 0.85f, 0.2f, 1};
@@ -38,10 +44,30 @@ class MeshRenderer : public Component {
   void OnDisable() override;
   // Mesh-local to world.
   Mat4 ModelMatrix() const;
+  // The shared mesh of the current shape fields, looked up again only after one of them changes.
+  const ShapeMesh& Mesh(ShapeMeshes& shapes);
+  // What that mesh is drawn with: ModelMatrix() with the shape's size.
+  Mat4 DrawMatrix(const ShapeMesh& mesh) const { return glm::scale(ModelMatrix(), mesh.scale); }
+  // Drawn this frame as part of a static batch rather than on its own.
+  bool Batched() const { return batched_; }
   // World-space bounds of the mesh (approximate, from the size).
   void WorldBounds(Vec3& mn, Vec3& mx) const;
   static const std::vector<MeshRenderer*>& All();
   render::Material MaterialNow() const;
+
+ private:
+  friend class StaticBatches;
+  struct MeshCache {
+    std::string shape;
+    Vec3 size{0};
+    float radius = 0;
+    int segments = 0;
+    uint32_t generation = 0;  // of the ShapeMeshes it came from (0: none yet)
+    ShapeMesh mesh;
+  };
+  MeshCache meshCache_;
+  int staticSlot_ = -1;
+  bool batched_ = false;
 };
 
 class Camera : public Component {
@@ -78,6 +104,8 @@ class Light : public Component {
   float intensity = 1;
   bool shadows = true;
   void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // Sky, ambient light and fog of the scene.
@@ -93,6 +121,8 @@ class RenderSettings : public Component {
   Vec3 shadowCenter{0, 0, 0};
   float exposure = 1;
   void Fields(FieldVisitor& v) override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // Text standing in the 3D scene (signs, price tags).
@@ -118,8 +148,10 @@ class RenderSystem {
   static void Install(World& world, render::IRenderer* renderer, std::function<Vec2i()> screenSize);
   static render::IRenderer* Renderer();
   static Vec2i ScreenSize();
-  // Fill the frame's draw list without drawing (used headless for counts and benchmarks).
+  // Items the last frame submitted (static batches count one each).
   static int LastSubmitted();
+  static const StaticBatches& Statics();
+  static const ShapeMeshes& Shapes();
   static void Uninstall();
 };
 

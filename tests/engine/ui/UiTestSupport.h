@@ -41,6 +41,8 @@ class RecordingRenderer : public render::NullRenderer {
   std::vector<render::Rect> clips;  // every PushClip, in order
   int openClips = 0;
 
+  RecordingRenderer() { SetRecording(true); }
+
   void BeginFrame(int w, int h, const render::Camera& cam, const render::Lighting& l) override {
     rects.clear();
     radials.clear();

@@ -1,0 +1,137 @@
+#include "engine/render/scene/StaticBatches.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/scene/SceneRender.h"
+#include "engine/render/scene/ShapeMeshes.h"
+
+namespace eng {
+
+void StaticBatches::Reset(render::IRenderer* renderer) {
+  renderer_ = renderer;
+  batches_.clear();
+  for (Member& m : members_) {
+    m.batch = nullptr;
+    m.renderer->batched_ = false;
+  }
+  anyDirty_ = false;
+}
+
+void StaticBatches::Add(MeshRenderer* r) {
+  if (r->staticSlot_ >= 0) return;
+  r->staticSlot_ = int(members_.size());
+  Member m;
+  m.renderer = r;
+  members_.push_back(m);
+}
+
+void StaticBatches::Remove(MeshRenderer* r) {
+  const int slot = r->staticSlot_;
+  if (slot < 0 || slot >= int(members_.size()) || members_[size_t(slot)].renderer != r) return;
+  Leave(members_[size_t(slot)]);
+  r->staticSlot_ = -1;
+  r->batched_ = false;
+  if (size_t(slot) + 1 != members_.size()) {
+    members_[size_t(slot)] = members_.back();
+    members_[size_t(slot)].renderer->staticSlot_ = slot;
+  }
+  members_.pop_back();
+}
+
+void StaticBatches::Leave(Member& m) {
+  if (!m.batch) return;
+  m.batch->dirty = true;
+  --m.batch->members;
+  m.batch = nullptr;
+  anyDirty_ = true;
+}
+
+int StaticBatches::Submit(render::IRenderer& renderer, ShapeMeshes& shapes) {
+  if (&renderer != renderer_) Reset(&renderer);
+  for (Member& m : members_) {
+    MeshRenderer* r = m.renderer;
+    bool want = m.moves < kMovesBeforeDynamic && !r->outline && r->IsActiveAndEnabled();
+    render::Material mat;
+    Mat4 model(1);
+    const ShapeMesh* mesh = nullptr;
+    if (want) {
+      mat = r->MaterialNow();
+      want = !mat.transparent;
+    }
+    if (want) {
+      mesh = &r->Mesh(shapes);
+      model = r->DrawMatrix(*mesh);
+      want = mesh->id != 0;
+    }
+    if (m.batch) {
+      const bool moved = want && model != m.model;
+      if (!want || moved || mat != m.material || mesh->data != m.mesh) {
+        Leave(m);
+        if (moved && ++m.moves >= kMovesBeforeDynamic) want = false;
+      }
+    }
+    if (want && !m.batch) {
+      const Vec3 at(model[3]);
+      const Color& e = mat.emissive;
+      Key key{int(std::floor(at.x / kCellSize)), int(std::floor(at.z / kCellSize)), {e.r, e.g, e.b, e.a},
+              mat.roughness, mat.unlit, mat.castShadows, mat.doubleSided};
+      Batch& b = batches_[key];
+      b.dirty = true;
+      ++b.members;
+      m.batch = &b;
+      m.model = model;
+      m.material = mat;
+      m.mesh = mesh->data;
+      anyDirty_ = true;
+    }
+    r->batched_ = m.batch != nullptr;
+  }
+  if (anyDirty_) Rebuild(renderer);
+  int n = 0;
+  for (auto& [key, b] : batches_) {
+    if (!b.mesh) continue;
+    render::DrawItem d;
+    d.mesh = b.mesh;
+    d.material = b.material;
+    renderer.Submit(d);
+    ++n;
+  }
+  return n;
+}
+
+void StaticBatches::Rebuild(render::IRenderer& renderer) {
+  anyDirty_ = false;
+  std::map<Batch*, render::MeshData> merged;
+  for (auto& [key, b] : batches_)
+    if (b.dirty) merged[&b];
+  for (const Member& m : members_) {
+    if (!m.batch || !m.batch->dirty) continue;
+    render::MeshData& into = merged[m.batch];
+    const size_t first = into.vertices.size();
+    render::Append(into, *m.mesh, m.model, false);
+    into.colors.resize(into.vertices.size());
+    std::fill(into.colors.begin() + long(first), into.colors.end(), m.material.color);
+    m.batch->material = m.material;
+    m.batch->material.color = Color{1, 1, 1, 1};
+  }
+  for (auto it = batches_.begin(); it != batches_.end();) {
+    Batch& b = it->second;
+    if (!b.dirty) {
+      ++it;
+      continue;
+    }
+    if (b.mesh) renderer.DestroyMesh(b.mesh);
+    b.mesh = 0;
+    b.dirty = false;
+    if (b.members <= 0) {
+      it = batches_.erase(it);
+      continue;
+    }
+    b.mesh = renderer.CreateMesh(merged[&b]);
+    ++builds_;
+    ++it;
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,75 @@
+#pragma once
+// Level geometry that stays put (MeshRenderers marked static) drawn merged: the pieces of one
+// patch of ground (a square of kCellSize metres) that share a material but for their colour are
+// baked into one mesh with vertex colours, so a shop of hundreds of walls, tiles and signs costs
+// a few dozen draws, and each patch is still culled on its own.
+//
+// Every frame each member is checked against what its batch was built from: when it moves,
+// changes shape or material, turns transparent or outlined, is disabled, hidden or destroyed,
+// its batch (and the one it joins) is rebuilt at once, so what is drawn is always what the
+// pieces say. A piece that has moved kMovesBeforeDynamic times is drawn on its own from then on,
+// so something marked static that keeps moving does not rebuild its batch every frame.
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class MeshRenderer;
+class ShapeMeshes;
+
+class StaticBatches {
+ public:
+  static constexpr float kCellSize = 8;
+  static constexpr int kMovesBeforeDynamic = 3;
+
+  // Forgets the batches (their meshes belong to the renderer that made them); members stay.
+  void Reset(render::IRenderer* renderer);
+  // A static renderer joins when enabled and leaves when disabled.
+  void Add(MeshRenderer* r);
+  void Remove(MeshRenderer* r);
+  // Checks the members, rebuilds what changed and submits the batches. Members drawn by a batch
+  // are flagged (MeshRenderer::Batched) so they are not submitted on their own.
+  int Submit(render::IRenderer& renderer, ShapeMeshes& shapes);
+
+  size_t Members() const { return members_.size(); }
+  size_t Batches() const { return batches_.size(); }
+  // Batches built since the start (each rebuild counts).
+  int Builds() const { return builds_; }
+
+ private:
+  struct Key {
+    int cellX, cellZ;
+    float emissive[4], roughness;
+    bool unlit, castShadows, doubleSided;
+    auto operator<=>(const Key&) const = default;
+  };
+  struct Batch {
+    render::MeshId mesh = 0;
+    render::Material material;
+    int members = 0;
+    bool dirty = true;
+  };
+  struct Member {
+    MeshRenderer* renderer = nullptr;
+    Batch* batch = nullptr;  // null: drawn on its own
+    Mat4 model{1};           // with the shape's scale
+    render::Material material;
+    const render::MeshData* mesh = nullptr;
+    int moves = 0;
+  };
+  void Leave(Member& m);
+  void Rebuild(render::IRenderer& renderer);
+
+  render::IRenderer* renderer_ = nullptr;
+  std::vector<Member> members_;
+  std::map<Key, Batch> batches_;
+  bool anyDirty_ = false;
+  int builds_ = 0;
+};
+
+}  // namespace eng
