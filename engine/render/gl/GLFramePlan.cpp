@@ -1,0 +1,180 @@
+// What a frame draws, worked out before any pass runs: which items are in view and at which
+// detail level, the opaque items grouped into instanced batches, the shadow map's placement and
+// casters, the outlined and transparent items, and every instance uploaded in one buffer.
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "engine/render/gl/GLRendererImpl.h"
+
+namespace eng::render::gl {
+
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
+  auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  std::array<Vec4, 6> p = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                           row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+  for (Vec4& v : p) {
+    float len = glm::length(Vec3(v));
+    if (len > 0) v /= len;
+  }
+  return p;
+}
+
+bool SphereVisible(const std::array<Vec4, 6>& planes, const Vec3& c, float r) {
+  for (const Vec4& p : planes)
+    if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+  return true;
+}
+
+Instance GLRenderer::MakeInstance(const DrawItem& item) const {
+  Instance in;
+  const Material& mat = item.material;
+  in.model = item.model;
+  in.color = mat.color.v4();
+  in.emissive = mat.emissive.v4();
+  in.params = Vec4(mat.roughness, mat.unlit ? 1.f : 0.f, mat.doubleSided ? 1.f : 0.f, 0);
+  in.uvST = Vec4(mat.uvScale, mat.uvOffset);
+  return in;
+}
+
+ViewPlan GLRenderer::PlanView() const {
+  const Lighting& L = lighting_;
+  ViewPlan v;
+  v.planes = FrustumPlanes(viewProj_);
+  v.camFwd = glm::normalize(camera_.rotation) * Vec3(0, 0, 1);
+  v.sunDir = glm::length(L.sunDirection) > 1e-6f ? glm::normalize(L.sunDirection) : Vec3(0, -1, 0);
+  v.shadowRadius = std::max(0.5f, L.shadowRadius);
+  v.shadowCenter = L.shadowFollowCamera ? camera_.position + v.camFwd * (v.shadowRadius * 0.5f) : L.shadowCenter;
+  v.fovY = math::Clamp(camera_.fovYDeg, 1.f, 179.f) * math::kDeg2Rad;
+  return v;
+}
+
+void GLRenderer::PickVisibleAndLevels(const ViewPlan& v) {
+  // The coarser levels stand in once the object's bounding sphere is under about 50 pixels
+  // across.
+  const float pxPerUnit = float(height_) / (2 * std::tan(v.fovY * 0.5f));
+  const float nearZ = std::max(camera_.nearZ, 1e-4f);
+  std::erase_if(queued_, [&](const Queued& q) { return !FindMesh(q.item.mesh); });  // destroyed mid-frame
+  for (Queued& q : queued_) {
+    q.visible = SphereVisible(v.planes, q.center, q.radius);
+    const float px = q.radius * pxPerUnit / std::max(q.depth, nearZ);
+    q.pixels = px;
+    const int want = px >= kLod1Pixels ? 0 : (px >= kLod2Pixels ? 1 : 2);
+    q.level = uint8_t(std::min(want, int(FindMesh(q.item.mesh)->levels.size()) - 1));
+  }
+}
+
+void GLRenderer::BuildOpaqueBatches() {
+  // Same face state, texture, mesh and level share one instanced draw.
+  order_.clear();
+  opaque_.clear();
+  for (uint32_t i = 0; i < queued_.size(); ++i)
+    if (queued_[i].visible && !queued_[i].item.material.transparent) order_.push_back(i);
+  auto stateKey = [&](const Queued& q) {
+    return std::make_tuple(q.item.material.doubleSided, q.mirrored, TextureName(q.item.material.texture),
+                           Glossy(q.item.material), q.item.mesh, q.level);
+  };
+  std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+    auto ka = stateKey(queued_[a]), kb = stateKey(queued_[b]);
+    if (ka != kb) return ka < kb;
+    return queued_[a].depth < queued_[b].depth;
+  });
+  for (uint32_t idx : order_) {
+    const Queued& q = queued_[idx];
+    const GLuint tex = TextureName(q.item.material.texture);
+    const bool glossy = Glossy(q.item.material);
+    const Batch* last = opaque_.empty() ? nullptr : &opaque_.back();
+    if (!last || last->mesh != q.item.mesh || last->level != q.level || last->tex != tex || last->glossy != glossy ||
+        last->doubleSided != q.item.material.doubleSided || last->mirrored != q.mirrored) {
+      opaque_.push_back({q.item.mesh, q.level, tex, glossy, q.item.material.doubleSided, q.mirrored,
+                         uint32_t(instances_.size()), 0, q.depth});
+    }
+    instances_.push_back(MakeInstance(q.item));
+    opaque_.back().count++;
+    if (q.pixels >= kOccluderPixels) opaque_.back().occluder = true;
+  }
+  std::sort(opaque_.begin(), opaque_.end(),
+            [](const Batch& a, const Batch& b) { return a.nearDepth < b.nearDepth; });
+}
+
+ShadowPlan GLRenderer::PlanShadows(const ViewPlan& v) {
+  // Casters around the shadow centre, in a light space snapped to whole texels.
+  const float R = v.shadowRadius;
+  ShadowPlan sh;
+  sh.on = lighting_.shadows && shadowFbo_ != 0;
+  sh.texelWorld = 2 * R / kShadowSize;
+  casters_.clear();
+  if (!sh.on) return sh;
+  const float texelWorld = sh.texelWorld;
+  const Vec3 up = std::fabs(v.sunDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  const Mat4 lightView = glm::lookAtLH(Vec3(0), v.sunDir, up);
+  Vec3 c = Vec3(lightView * Vec4(v.shadowCenter, 1));
+  c.x = std::floor(c.x / texelWorld) * texelWorld;
+  c.y = std::floor(c.y / texelWorld) * texelWorld;
+  // Casters up to 3R towards the sun from the centre still throw shadows into the area.
+  const Mat4 lightProj = glm::orthoLH_NO(c.x - R, c.x + R, c.y - R, c.y + R, c.z - 3 * R, c.z + R);
+  sh.lightViewProj = lightProj * lightView;
+  const Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+  sh.shadowMat = bias * sh.lightViewProj;
+  const auto lightPlanes = FrustumPlanes(sh.lightViewProj);
+  // A caster counts if it is in the map and its shadow, swept from it along the light for
+  // up to 2R, can reach the view.
+  const Vec3 sweep = v.sunDir * (2 * R);
+  auto shadowReachesView = [&](const Queued& q) {
+    for (const Vec4& p : v.planes) {
+      const float d0 = glm::dot(Vec3(p), q.center) + p.w, d1 = d0 + glm::dot(Vec3(p), sweep);
+      if (std::max(d0, d1) < -q.radius) return false;
+    }
+    return true;
+  };
+  cast_.clear();
+  for (uint32_t i = 0; i < queued_.size(); ++i) {
+    const Queued& q = queued_[i];
+    if (!q.item.material.castShadows || q.item.material.transparent) continue;
+    if (!SphereVisible(lightPlanes, q.center, q.radius) || !shadowReachesView(q)) continue;
+    const float texels = q.radius / texelWorld;
+    const int want = texels >= kShadowLod1Texels ? 0 : (texels >= kShadowLod2Texels ? 1 : 2);
+    cast_.push_back({i, uint8_t(std::min(want, int(FindMesh(q.item.mesh)->levels.size()) - 1))});
+  }
+  std::sort(cast_.begin(), cast_.end(), [&](const Cast& a, const Cast& b) {
+    const MeshId ma = queued_[a.index].item.mesh, mb = queued_[b.index].item.mesh;
+    return ma != mb ? ma < mb : a.level < b.level;
+  });
+  for (const Cast& k : cast_) {
+    const Queued& q = queued_[k.index];
+    if (casters_.empty() || casters_.back().mesh != q.item.mesh || casters_.back().level != k.level)
+      casters_.push_back({q.item.mesh, k.level, 0, false, false, false, uint32_t(instances_.size()), 0, 0});
+    instances_.push_back(MakeInstance(q.item));
+    casters_.back().count++;
+  }
+  return sh;
+}
+
+void GLRenderer::CollectOutlinedAndTransparent() {
+  // One instance each.
+  outlined_.clear();
+  for (uint32_t i = 0; i < queued_.size(); ++i) {
+    if (queued_[i].visible && queued_[i].item.outline) {
+      outlined_.push_back({i, uint32_t(instances_.size())});
+      instances_.push_back(MakeInstance(queued_[i].item));
+    }
+  }
+  trans_.clear();
+  for (uint32_t i = 0; i < queued_.size(); ++i) {
+    if (queued_[i].visible && queued_[i].item.material.transparent) {
+      trans_.push_back({queued_[i].depth, false, i, uint32_t(instances_.size())});
+      instances_.push_back(MakeInstance(queued_[i].item));
+    }
+  }
+  for (uint32_t i = 0; i < worldTexts_.size(); ++i) trans_.push_back({worldTexts_[i].depth, true, i, 0});
+  std::stable_sort(trans_.begin(), trans_.end(), [](const Trans& a, const Trans& b) { return a.depth > b.depth; });
+}
+
+void GLRenderer::UploadInstances() {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  if (!instances_.empty())
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data());
+}
+
+}  // namespace eng::render::gl

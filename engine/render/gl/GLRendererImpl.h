@@ -1,0 +1,296 @@
+#pragma once
+// The OpenGL renderer's insides, shared by its files: GLRenderer.cpp (set-up, resources, the
+// frame's start and end), gl/GLPrograms.cpp (shaders and their uniforms), gl/GLFramePlan.cpp
+// (what the frame draws: visibility, detail levels, batches, shadow casters), gl/GLPasses.cpp
+// (the 3D passes in order) and gl/GLText.cpp (glyphs, world text and the 2D overlay).
+#include <epoxy/gl.h>
+
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+namespace eng::render::gl {
+
+// Sized for software rendering (Mesa's llvmpipe on two cores keeps a shop of ~300 objects
+// above 30 fps at 1280x720): the map is re-drawn every frame, and a bigger one costs far more
+// than its share of texels.
+constexpr int kShadowSize = 1024;
+// Detail levels: on screen by the bounding sphere's radius in pixels, in the shadow map by its
+// radius in texels.
+constexpr float kLod1Pixels = 24, kLod2Pixels = 10;
+constexpr float kShadowLod1Texels = 24, kShadowLod2Texels = 6;
+// Opaque items at least this big on screen (bounding sphere radius, pixels) are drawn to depth
+// first, so what they hide is never shaded.
+constexpr float kOccluderPixels = 150;
+constexpr int kAtlasSize = 1024;
+constexpr GLuint kColorAttrib = 11;  // per-vertex colour of the mesh shader
+constexpr float kGlyphBase = 40.f;             // glyph distance fields are baked at this size
+constexpr int kGlyphPad = 5;                   // pixels of distance around each glyph
+constexpr float kSdfUnit = 128.f / kGlyphPad;  // field value per glyph pixel
+
+struct Instance {
+  Mat4 model;
+  Vec4 color;
+  Vec4 emissive;
+  Vec4 params;  // roughness, unlit, double-sided
+  Vec4 uvST;    // uv scale, uv offset
+};
+static_assert(sizeof(Instance) == 128, "instance layout");
+
+// One detail level of a mesh: its buffers and a vertex array that also reads the instances.
+struct MeshLevel {
+  GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0;  // cbo: vertex colours, if the mesh has them
+  GLsizei count = 0;
+};
+
+struct MeshGL {
+  std::vector<MeshLevel> levels;  // 0 = full detail
+  Vec3 center{0};
+  float radius = 0;
+  bool alive = false;
+};
+
+struct TextureGL {
+  GLuint tex = 0;
+  bool alive = false;
+};
+
+struct Queued {
+  DrawItem item;
+  Vec3 center;  // world bounding sphere
+  float radius;
+  float depth;  // along the camera's forward
+  bool mirrored;
+  bool visible;
+  uint8_t level;  // detail level on screen
+  float pixels;   // bounding sphere radius on screen
+};
+
+struct Batch {
+  MeshId mesh;
+  uint8_t level;
+  GLuint tex;
+  bool glossy;
+  bool doubleSided, mirrored;
+  uint32_t first, count;
+  float nearDepth;
+  bool occluder = false;  // big on screen: its depth is laid down first
+};
+
+struct Glyph {
+  bool ok = false;
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  float x0 = 0, y0 = 0, w = 0, h = 0;  // base pixels; y0 from the baseline, down
+};
+
+struct OverlayVertex {
+  Vec2 pos;
+  Vec2 uv;
+  uint8_t color[4];
+  Vec2 local;
+  Vec4 shape;
+};
+
+struct ScissorBox {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const ScissorBox&) const = default;
+};
+
+struct OverlayBatch {
+  GLuint tex;
+  bool clip;
+  ScissorBox box;
+  GLint first;
+  GLsizei count;
+};
+
+struct TextVertex {
+  Vec3 pos;
+  Vec2 uv;
+  Vec4 color;
+};
+
+struct WorldText {
+  size_t first, count;  // in worldTextVerts_
+  float depth;
+};
+
+// A shadow caster and the detail level it is drawn with in the map.
+struct Cast {
+  uint32_t index;
+  uint8_t level;
+};
+
+// A transparent item or world text in the back-to-front list.
+struct Trans {
+  float depth;
+  bool text;
+  uint32_t index;     // queued index or world text index
+  uint32_t instance;  // for items
+};
+
+// The frame's view: culling planes, directions and the shadow map's placement.
+struct ViewPlan {
+  std::array<Vec4, 6> planes;
+  Vec3 camFwd, sunDir, shadowCenter;
+  float shadowRadius, fovY;
+};
+
+// The shadow map for this frame (on = drawn and sampled).
+struct ShadowPlan {
+  bool on = false;
+  Mat4 lightViewProj{1}, shadowMat{1};
+  float texelWorld = 0;
+};
+
+// Shiny enough to be worth a per-pixel highlight.
+inline bool Glossy(const Material& m) { return !m.unlit && m.roughness < 0.55f; }
+inline Vec3 Sq(const Color& c) { return Vec3(c.r * c.r, c.g * c.g, c.b * c.b); }
+inline Vec3 Rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
+
+// `defines`: extra "#define ..." lines for a variant, put right after the version line.
+GLuint LinkProgram(const char* vs, const char* fs, const char* name, const std::string& defines = "");
+// Frustum planes (inside: dot(n, p) + d >= 0) of a GL clip-space matrix.
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m);
+bool SphereVisible(const std::array<Vec4, 6>& planes, const Vec3& c, float r);
+void DeleteLevels(MeshGL& m);
+const MeshLevel& LevelOf(const MeshGL& m, int level);
+
+class GLRenderer final : public IRenderer {
+ public:
+  ~GLRenderer() override;
+  bool Init();
+
+  MeshId CreateMesh(const MeshData&) override;
+  TextureId CreateTexture(int w, int h, const uint8_t* rgba, bool smooth = true) override;
+  void DestroyMesh(MeshId) override;
+  void DestroyTexture(TextureId) override;
+  void BeginFrame(int width, int height, const Camera&, const Lighting&) override;
+  void Submit(const DrawItem&) override;
+  void SubmitWorldText(std::string_view utf8, const Mat4& model, float height, Color color,
+                       TextAlign align = TextAlign::Center) override;
+  void DrawRect(const Rect&, Color, float cornerRadius = 0, TextureId tex = 0, Vec4 uv = {0, 0, 1, 1}) override;
+  void DrawRadial(Vec2 center, float outerRadius, float innerRadius, float fill01, Color) override;
+  void DrawText(std::string_view utf8, Vec2 topLeft, float pixelSize, Color, TextAlign align = TextAlign::Left,
+                float boxWidth = 0) override;
+  Vec2 MeasureText(std::string_view utf8, float pixelSize, float boxWidth = 0) override;
+  void PushClip(const Rect&) override;
+  void PopClip() override;
+  void EndFrame() override;
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) override;
+  int LastFrameDrawCalls() const override { return lastStats_.drawCalls; }
+  FrameStats LastFrameStats() const override { return lastStats_; }
+  bool WorldToScreen(const Vec3& world, Vec2& outPixel) const override;
+
+ private:
+  // Variants: index = (shadows ? 1 : 0) | (textured ? 2 : 0) | (glossy ? 4 : 0).
+  struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProj, shadowMat, sunDir, normalOffset, tex, shadowMap, camPos, sunColor, skyAmb, groundAmb,
+        fogColor, fog, depthToView, shadowTexel;
+  };
+  struct DepthProgram {
+    GLuint id = 0;
+    GLint viewProj, offsetNdc, color;
+  };
+  struct SkyProgram {
+    GLuint id = 0;
+    GLint rayBasis, sunDir, sunColor, skyTop, skyHorizon, ground;
+  };
+  struct Text3DProgram {
+    GLuint id = 0;
+    GLint viewProj, camPos, font, atlasSize, sdfUnit, fogColor, fog;
+  };
+  struct OverlayProgram {
+    GLuint id = 0;
+    GLint screen, tex, sdfUnit;
+  };
+
+  const MeshGL* FindMesh(MeshId id) const {
+    return id > 0 && id < meshes_.size() && meshes_[id].alive ? &meshes_[id] : nullptr;
+  }
+  GLuint TextureName(TextureId id) const {
+    return id > 0 && id < textures_.size() && textures_[id].alive ? textures_[id].tex : whiteTex_;
+  }
+  const Glyph& GetGlyph(int glyph);
+  Instance MakeInstance(const DrawItem& item) const;
+  void BindInstances(const MeshLevel& mesh, uint32_t first);
+  void ApplyFaceState(bool doubleSided, bool mirrored);
+  void DrawMesh(const MeshLevel& mesh, GLsizei instances);
+  bool InitPrograms();
+  bool InitTargets();
+  void InitTextBuffers();
+  // The frame's 3D passes, in order (GLPasses.cpp); the planning steps are in GLFramePlan.cpp.
+  void MainPasses(GLint targetFbo);
+  ViewPlan PlanView() const;
+  void PickVisibleAndLevels(const ViewPlan& v);
+  void BuildOpaqueBatches();
+  ShadowPlan PlanShadows(const ViewPlan& v);
+  void CollectOutlinedAndTransparent();
+  void UploadInstances();
+  void ShadowPass(const ShadowPlan& sh);
+  void BeginMainTarget(GLint targetFbo);
+  void DepthPrepass();
+  void OpaquePass(const ShadowPlan& sh);
+  void SkyPass(const ViewPlan& v);
+  void OutlinePass();
+  void TransparentPass();
+  void OverlayPass();
+  void PushOverlayQuad(float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, Color c, Vec2 local0,
+                       Vec2 local1, Vec4 shape, GLuint tex);
+  void SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float texelWorld);
+  // The mesh program for this frame's shadow setting, a texture (white = untextured) and
+  // whether the material is glossy.
+  void UseMeshProgram(GLuint tex, bool glossy);
+
+  // Resources.
+  MeshProgram meshPrograms_[8];
+  bool frameShadows_ = false;
+  GLuint currentProgram_ = 0;
+  DepthProgram depth_;
+  SkyProgram sky_;
+  Text3DProgram text3d_;
+  OverlayProgram overlay_;
+  std::vector<MeshGL> meshes_{MeshGL{}};
+  std::vector<TextureGL> textures_{TextureGL{}};
+  GLuint whiteTex_ = 0, instanceVbo_ = 0, emptyVao_ = 0;
+  GLuint shadowTex_ = 0, shadowFbo_ = 0;
+  GLuint overlayVao_ = 0, overlayVbo_ = 0, textVao_ = 0, textVbo_ = 0;
+  GLuint atlasTex_ = 0;
+  int atlasX_ = 1, atlasY_ = 1, atlasRowH_ = 0;
+  bool atlasFullWarned_ = false;
+  std::unordered_map<int, Glyph> glyphs_;
+  bool haveStencil_ = false;
+  bool badMeshWarned_ = false;
+
+  // Frame state.
+  bool inFrame_ = false;
+  int width_ = 1, height_ = 1;
+  Camera camera_;
+  Lighting lighting_;
+  Mat4 view_{1}, proj_{1}, viewProj_{1};
+  std::vector<Queued> queued_;
+  std::vector<Instance> instances_;
+  std::vector<TextVertex> worldTextVerts_;
+  std::vector<WorldText> worldTexts_;
+  std::vector<OverlayVertex> overlayVerts_;
+  std::vector<OverlayBatch> overlayBatches_;
+  std::vector<ScissorBox> clipStack_;
+  FrameStats stats_, lastStats_;
+  // Kept between frames so a frame allocates nothing once they have grown.
+  std::vector<uint32_t> order_;
+  std::vector<Batch> opaque_, casters_;
+  std::vector<Cast> cast_;
+  std::vector<std::pair<uint32_t, uint32_t>> outlined_;  // queued index, instance
+  std::vector<Trans> trans_;
+  std::vector<TextVertex> textSorted_;
+  std::vector<std::pair<size_t, size_t>> textRanges_;
+  // Face state cache within a pass.
+  int faceState_ = -1;
+};
+
+}  // namespace eng::render::gl
