@@ -1,7 +1,8 @@
 // Frames per second of the game in a real window: the level with people walking and queueing
 // in view (the people demo turned up to --people), at a fixed 60 Hz game step so every run
 // shows the same frames. Prints the frame rate over the timed part, the median and slowest
-// frames, and what an average frame drew (draw calls, triangles).
+// frames, and what an average frame drew (draw calls, triangles) and cost in CPU time over all
+// threads (steadier than wall time on a busy machine).
 //
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/render_fps --people 30
 //
@@ -9,6 +10,7 @@
 // timed, --warmup S of game time first (people arriving), --width W --height H of the window,
 // --screenshot FILE at the end of the timed part.
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +45,13 @@ struct TempDir {
     if (!path.empty()) fs::remove_all(path, ec);
   }
 };
+
+// CPU seconds of every thread of the process so far (the software rasteriser's included).
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
 
 bool InGameplay() {
   return game::GameManager::HasInstance() &&
@@ -126,6 +135,7 @@ int main(int argc, char** argv) {
   ms.reserve(size_t(frames));
   double drawCalls = 0, triangles = 0;
   const auto start = Clock::now();
+  const double cpu0 = CpuSeconds();
   for (int f = 0; f < frames; ++f) {
     const auto t0 = Clock::now();
     s.Frame();
@@ -135,6 +145,7 @@ int main(int argc, char** argv) {
     triangles += double(st.triangles);
   }
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpu = CpuSeconds() - cpu0;
   const size_t people = w.FindObjectsOfType<game::Customer>().size();
   if (!args.screenshot.empty()) {
     std::vector<uint8_t> px;
@@ -151,7 +162,8 @@ int main(int argc, char** argv) {
   std::printf("fps %.1f  frame ms median %.2f  p95 %.2f  max %.2f\n", double(frames) / wall,
               sorted[sorted.size() / 2], sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)],
               sorted.back());
-  std::printf("draw calls %.0f  triangles %.0f  (per frame)\n", drawCalls / frames, triangles / frames);
+  std::printf("draw calls %.0f  triangles %.0f  cpu ms %.2f (all threads)  (per frame)\n", drawCalls / frames,
+              triangles / frames, cpu / frames * 1e3);
   s.Finish();
   return 0;
 }

@@ -46,13 +46,14 @@ GLRenderer::~GLRenderer() {
     if (m.alive) DeleteLevels(m);
   for (TextureGL& t : textures_)
     if (t.alive) glDeleteTextures(1, &t.tex);
-  GLuint texs[] = {whiteTex_, shadowTex_, atlasTex_};
-  glDeleteTextures(3, texs);
+  GLuint texs[] = {whiteTex_, shadowTex_, atlasTex_, stillTex_};
+  glDeleteTextures(4, texs);
   GLuint bufs[] = {instanceVbo_, overlayVbo_, textVbo_};
   glDeleteBuffers(3, bufs);
   GLuint vaos[] = {emptyVao_, overlayVao_, textVao_};
   glDeleteVertexArrays(3, vaos);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (stillFbo_) glDeleteFramebuffers(1, &stillFbo_);
   for (GLuint p : {depth_.id, sky_.id, text3d_.id, overlay_.id})
     if (p) glDeleteProgram(p);
   for (const MeshProgram& mp : meshPrograms_)
@@ -109,6 +110,27 @@ bool GLRenderer::Init() {
     Log::Warning("Renderer: shadow map framebuffer incomplete; shadows off");
     glDeleteFramebuffers(1, &shadowFbo_);
     shadowFbo_ = 0;
+  }
+  // The still casters' map, copied into the shadow map each frame (without it every caster is
+  // drawn every frame).
+  if (shadowFbo_) {
+    glGenTextures(1, &stillTex_);
+    glBindTexture(GL_TEXTURE_2D, stillTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &stillFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, stillTex_, 0);
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool stillOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prevFbo));
+    if (!stillOk) {
+      glDeleteFramebuffers(1, &stillFbo_);
+      stillFbo_ = 0;
+    }
   }
 
   // Glyph atlas (one channel of signed distance).

@@ -168,12 +168,11 @@ uniform highp sampler2DShadow u_shadowMap;
 uniform float u_shadowTexel;  // in uv
 
 float ShadowAt(vec3 p) {
-  // A soft 4x4-texel footprint from four bilinear comparisons on a rotated grid, at
-  // (-0.5,-1.5), (1.5,-0.5), (0.5,1.5) and (-1.5,0.5) texels. Each pixel takes one opposite pair
-  // and its neighbours the other (checkerboard), which the eye blends into the full footprint:
-  // every tap costs dearly on a software rasteriser.
-  vec2 o = mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) < 0.5 ? vec2(-0.5, -1.5) : vec2(1.5, -0.5);
-  o *= u_shadowTexel;
+  // A soft edge from two bilinear comparisons half a texel diagonally either side: a 3x3-texel
+  // footprint, the same for every pixel (a pattern that changed from pixel to pixel would show
+  // as a screen of dots on soft edges), for the price of two taps (every tap costs dearly on a
+  // software rasteriser).
+  vec2 o = vec2(0.5, 0.5) * u_shadowTexel;
   float s = textureLod(u_shadowMap, vec3(p.xy + o, p.z), 0.0);
   s += textureLod(u_shadowMap, vec3(p.xy - o, p.z), 0.0);
   // Fade out over the outer fifth of the map (and beyond its far end): no hard border.

@@ -49,7 +49,9 @@ struct Lighting {
   float fogStart = 60, fogEnd = 220;      // metres ahead of the camera
   bool shadows = true;
   // The shadow map covers a square of 2 * shadowRadius across, seen from the sun (shadows fade
-  // out over its outer fifth), centred half a radius ahead of the camera or on shadowCenter.
+  // out over its outer fifth), centred half a radius ahead of the camera or on shadowCenter;
+  // its centre moves in steps of an eighth of the radius, so the still casters' map is redrawn
+  // only now and then while the camera moves.
   bool shadowFollowCamera = true;
   Vec3 shadowCenter{0, 0, 0};
   float shadowRadius = 30;
@@ -61,6 +63,9 @@ struct DrawItem {
   Material material;
   bool outline = false;                  // silhouette ring around the visible part
   Color outlineColor{1, 0.85f, 0.2f, 1};
+  // Stays put from frame to frame (merged level geometry): its shadow is kept in a map of the
+  // still casters, drawn again only when they or the map's placement change.
+  bool isStatic = false;
 };
 
 struct Rect {

@@ -98,19 +98,20 @@ void GLRenderer::BuildOpaqueBatches() {
 }
 
 ShadowPlan GLRenderer::PlanShadows(const ViewPlan& v) {
-  // Casters around the shadow centre, in a light space snapped to whole texels.
+  // Casters around the shadow centre, in a light space snapped to steps of whole texels.
   const float R = v.shadowRadius;
   ShadowPlan sh;
   sh.on = lighting_.shadows && shadowFbo_ != 0;
   sh.texelWorld = 2 * R / kShadowSize;
   casters_.clear();
+  stillCasters_.clear();
   if (!sh.on) return sh;
   const float texelWorld = sh.texelWorld;
   const Vec3 up = std::fabs(v.sunDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
   const Mat4 lightView = glm::lookAtLH(Vec3(0), v.sunDir, up);
   Vec3 c = Vec3(lightView * Vec4(v.shadowCenter, 1));
-  c.x = std::floor(c.x / texelWorld) * texelWorld;
-  c.y = std::floor(c.y / texelWorld) * texelWorld;
+  const float step = texelWorld * float(kShadowSize / 2 / kShadowSteps);
+  c = glm::floor(c / step) * step;
   // Casters up to 3R towards the sun from the centre still throw shadows into the area.
   const Mat4 lightProj = glm::orthoLH_NO(c.x - R, c.x + R, c.y - R, c.y + R, c.z - 3 * R, c.z + R);
   sh.lightViewProj = lightProj * lightView;
@@ -127,25 +128,47 @@ ShadowPlan GLRenderer::PlanShadows(const ViewPlan& v) {
     }
     return true;
   };
+  // Still casters go into their own map whole (it is kept while the view turns), moving ones
+  // only where their shadow can reach the view. The still map's signature: the light's matrix
+  // and every still caster (mesh, level, matrix).
   cast_.clear();
+  uint64_t signature = 1469598103934665603ull;
+  auto mix = [&signature](const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t k = 0; k < n; ++k) signature = (signature ^ b[k]) * 1099511628211ull;
+  };
+  mix(&sh.lightViewProj, sizeof(Mat4));
   for (uint32_t i = 0; i < queued_.size(); ++i) {
     const Queued& q = queued_[i];
     if (!q.item.material.castShadows || q.item.material.transparent) continue;
-    if (!SphereVisible(lightPlanes, q.center, q.radius) || !shadowReachesView(q)) continue;
+    if (!SphereVisible(lightPlanes, q.center, q.radius)) continue;
+    const bool still = q.item.isStatic && stillFbo_;
+    if (!still && !shadowReachesView(q)) continue;
     const float texels = q.radius / texelWorld;
     const int want = texels >= kShadowLod1Texels ? 0 : (texels >= kShadowLod2Texels ? 1 : 2);
-    cast_.push_back({i, uint8_t(std::min(want, int(FindMesh(q.item.mesh)->levels.size()) - 1))});
+    const uint8_t level = uint8_t(std::min(want, int(FindMesh(q.item.mesh)->levels.size()) - 1));
+    cast_.push_back({i, level});
+    if (still) {
+      mix(&q.item.mesh, sizeof(MeshId));
+      mix(&level, 1);
+      mix(&q.item.model, sizeof(Mat4));
+    }
   }
+  sh.redrawStill = signature != stillSignature_;
+  stillSignature_ = signature;
   std::sort(cast_.begin(), cast_.end(), [&](const Cast& a, const Cast& b) {
     const MeshId ma = queued_[a.index].item.mesh, mb = queued_[b.index].item.mesh;
     return ma != mb ? ma < mb : a.level < b.level;
   });
   for (const Cast& k : cast_) {
     const Queued& q = queued_[k.index];
-    if (casters_.empty() || casters_.back().mesh != q.item.mesh || casters_.back().level != k.level)
-      casters_.push_back({q.item.mesh, k.level, 0, false, false, false, uint32_t(instances_.size()), 0, 0});
+    const bool still = q.item.isStatic && stillFbo_;
+    if (still && !sh.redrawStill) continue;
+    std::vector<Batch>& list = still ? stillCasters_ : casters_;
+    if (list.empty() || list.back().mesh != q.item.mesh || list.back().level != k.level)
+      list.push_back({q.item.mesh, k.level, 0, false, false, false, uint32_t(instances_.size()), 0, 0});
     instances_.push_back(MakeInstance(q.item));
-    casters_.back().count++;
+    list.back().count++;
   }
   return sh;
 }

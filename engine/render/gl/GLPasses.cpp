@@ -53,10 +53,8 @@ void GLRenderer::DrawMesh(const MeshLevel& mesh, GLsizei instances) {
 }
 
 void GLRenderer::ShadowPass(const ShadowPlan& sh) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, kShadowSize, kShadowSize);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);  // thin and open meshes cast from both sides
@@ -65,11 +63,29 @@ void GLRenderer::ShadowPass(const ShadowPlan& sh) {
   glUseProgram(depth_.id);
   glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(sh.lightViewProj));
   glUniform2f(depth_.offsetNdc, 0, 0);
-  for (const Batch& b : casters_) {
-    const MeshLevel& m = LevelOf(*FindMesh(b.mesh), b.level);
-    BindInstances(m, b.first);
-    DrawMesh(m, GLsizei(b.count));
+  auto draw = [this](const std::vector<Batch>& casters) {
+    for (const Batch& b : casters) {
+      const MeshLevel& m = LevelOf(*FindMesh(b.mesh), b.level);
+      BindInstances(m, b.first);
+      DrawMesh(m, GLsizei(b.count));
+    }
+  };
+  if (stillFbo_) {
+    if (sh.redrawStill) {
+      glBindFramebuffer(GL_FRAMEBUFFER, stillFbo_);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      draw(stillCasters_);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glClear(GL_DEPTH_BUFFER_BIT);
   }
+  draw(casters_);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

@@ -19,6 +19,8 @@ namespace eng::render::gl {
 // above 30 fps at 1280x720): the map is re-drawn every frame, and a bigger one costs far more
 // than its share of texels.
 constexpr int kShadowSize = 1024;
+// The shadow map's centre moves in steps of this part of its radius (a whole number of texels).
+constexpr int kShadowSteps = 8;
 // Detail levels: on screen by the bounding sphere's radius in pixels, in the shadow map by its
 // radius in texels.
 constexpr float kLod1Pixels = 24, kLod2Pixels = 10;
@@ -143,6 +145,7 @@ struct ViewPlan {
 // The shadow map for this frame (on = drawn and sampled).
 struct ShadowPlan {
   bool on = false;
+  bool redrawStill = false;  // the still casters' map is out of date
   Mat4 lightViewProj{1}, shadowMat{1};
   float texelWorld = 0;
 };
@@ -259,6 +262,10 @@ class GLRenderer final : public IRenderer {
   std::vector<TextureGL> textures_{TextureGL{}};
   GLuint whiteTex_ = 0, instanceVbo_ = 0, emptyVao_ = 0;
   GLuint shadowTex_ = 0, shadowFbo_ = 0;
+  // The still casters' depth alone; each frame it is copied into the shadow map and the moving
+  // casters are drawn over it. Redrawn when the signature of what it holds changes.
+  GLuint stillTex_ = 0, stillFbo_ = 0;
+  uint64_t stillSignature_ = 0;
   GLuint overlayVao_ = 0, overlayVbo_ = 0, textVao_ = 0, textVbo_ = 0;
   GLuint atlasTex_ = 0;
   int atlasX_ = 1, atlasY_ = 1, atlasRowH_ = 0;
@@ -283,7 +290,7 @@ class GLRenderer final : public IRenderer {
   FrameStats stats_, lastStats_;
   // Kept between frames so a frame allocates nothing once they have grown.
   std::vector<uint32_t> order_;
-  std::vector<Batch> opaque_, casters_;
+  std::vector<Batch> opaque_, casters_, stillCasters_;
   std::vector<Cast> cast_;
   std::vector<std::pair<uint32_t, uint32_t>> outlined_;  // queued index, instance
   std::vector<Trans> trans_;

@@ -94,6 +94,7 @@ int StaticBatches::Submit(render::IRenderer& renderer, ShapeMeshes& shapes) {
     render::DrawItem d;
     d.mesh = b.mesh;
     d.material = b.material;
+    d.isStatic = true;
     renderer.Submit(d);
     ++n;
   }
