@@ -82,6 +82,9 @@ void BeginAndSubmit() {
   if (Camera* c = Camera::main()) cam = c->ToRender();
   cam.fovYDeg = render::FovYForAspect(cam.fovYDeg, sz.y > 0 ? float(sz.x) / float(sz.y) : 1.f);
   s.renderer->BeginFrame(sz.x, sz.y, cam, FrameLighting());
+  // The static flag may have been set after the renderer was enabled (made in code).
+  for (MeshRenderer* m : Renderers())
+    if (m->isStatic != m->IsStaticMember()) m->isStatic ? s.statics.Add(m) : s.statics.Remove(m);
   int n = s.statics.Submit(*s.renderer, s.shapes);
   for (MeshRenderer* m : Renderers()) {
     if (m->Batched() || !m->IsActiveAndEnabled()) continue;

@@ -50,6 +50,7 @@ class MeshRenderer : public Component {
   Mat4 DrawMatrix(const ShapeMesh& mesh) const { return glm::scale(ModelMatrix(), mesh.scale); }
   // Drawn this frame as part of a static batch rather than on its own.
   bool Batched() const { return batched_; }
+  bool IsStaticMember() const { return staticSlot_ >= 0; }
   // World-space bounds of the mesh (approximate, from the size).
   void WorldBounds(Vec3& mn, Vec3& mx) const;
   static const std::vector<MeshRenderer*>& All();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "GLTestContext.h"
 #include "engine/render/Font.h"
@@ -190,6 +191,76 @@ TEST_F(GLRendererTest, ShadowMapFollowsTheCameraUnlessPinned) {
   };
   EXPECT_GT(darkening(true), 25);
   EXPECT_LT(darkening(false), 4);
+}
+
+// Still casters' shadows come from a map kept between frames: it must still follow them.
+TEST_F(GLRendererTest, AStillOrMovingCastersShadowFollowsIt) {
+  Lighting light = Plain();
+  light.shadows = true;
+  light.sunDirection = {-1, -1, 0};
+  light.shadowRadius = 6;
+  const Camera cam = LookAt({0, 2.5f, -5}, {0, 0.3f, 0});
+  for (bool still : {false, true}) {
+    SCOPED_TRACE(still ? "still" : "moving");
+    auto frame = [&](std::optional<Vec3> box) {
+      return Frame(
+          [&](IRenderer& r) {
+            DrawItem floor{plane_, Mat4(1), {}};
+            floor.material.color = Color(0.8f, 0.8f, 0.8f);
+            floor.isStatic = true;
+            r.Submit(floor);
+            if (!box) return;
+            DrawItem b{box_, At(*box), {}};
+            b.isStatic = still;
+            r.Submit(b);
+          },
+          cam, light);
+    };
+    // The box's shadow falls on the floor 1 m to its left (the sun is 45 degrees up from +X).
+    const Vec3 left(-1.5f, 0.5f, 0), right(1.5f, 0.5f, 0);
+    auto shade = [&](const Image& img, const Vec3& boxAt) {
+      return img.At(Screen(boxAt + Vec3(-1, -0.5f, -1.6f))).Lum() - img.At(Screen(boxAt + Vec3(-1, -0.5f, -0.25f))).Lum();
+    };
+    for (int i = 0; i < 2; ++i) {  // twice each: the second frame draws from the kept map
+      const Image atRight = frame(right);
+      EXPECT_GT(shade(atRight, right), 25);
+      EXPECT_LT(shade(atRight, left), 4);
+    }
+    const Image atLeft = frame(left);
+    EXPECT_GT(shade(atLeft, left), 25);
+    EXPECT_LT(shade(atLeft, right), 4);
+    const Image gone = frame(std::nullopt);
+    EXPECT_LT(shade(gone, left), 4);
+  }
+}
+
+TEST_F(GLRendererTest, CullingKeepsWhatReachesIntoTheView) {
+  // Looking along +Z from the origin (60 degrees up and down, 4:3): at 5 m the view ends at
+  // x = 3.85 and y = 2.89. Each box's centre is outside; its body reaches in.
+  struct Case {
+    const char* where;
+    Vec3 center, size, seen;  // `seen`: a point of the box inside the view
+  };
+  const Case cases[] = {
+      {"right", {5, 0, 5}, {4, 1, 1}, {3.4f, 0, 4.5f}},
+      {"above", {0, 4.5f, 5}, {1, 4, 1}, {0, 2.7f, 4.5f}},
+      {"left and near", {-2.2f, 0, 0.5f}, {2, 1, 3}, {-1.3f, 0, 1.99f}},
+      {"behind, reaching forward", {0, -0.4f, -3}, {1, 0.5f, 8}, {0, -0.16f, 0.9f}},
+  };
+  const Color c(0.9f, 0.2f, 0.6f);
+  const Camera cam = LookAt({0, 0, 0}, {0, 0, 1});
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.where);
+    const Image img = Frame([&](IRenderer& r) { r.Submit(Unlit(box_, At(k.center, k.size), c)); }, cam);
+    EXPECT_TRUE(img.At(Screen(k.seen)).Near(Byte(c), 6)) << img.At(Screen(k.seen));
+  }
+  // What is wholly out of view costs nothing.
+  Frame([&](IRenderer&) {}, cam);
+  const int64_t empty = R().LastFrameStats().triangles;
+  for (Vec3 out : {Vec3(0, 0, -3), Vec3(8, 0, 5), Vec3(0, -6, 5), Vec3(0, 0, 300)}) {
+    Frame([&](IRenderer& r) { r.Submit(Unlit(box_, At(out), c)); }, cam);
+    EXPECT_EQ(R().LastFrameStats().triangles, empty) << out.x << "," << out.y << "," << out.z;
+  }
 }
 
 TEST_F(GLRendererTest, OutlineRingsTheObjectInItsChosenColour) {

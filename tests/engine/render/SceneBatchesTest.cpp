@@ -1,0 +1,256 @@
+// What the render system submits: static level geometry merged into batches that follow their
+// pieces, shared shape meshes, and a null renderer that keeps submissions only when asked.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/scene/SceneRender.h"
+#include "engine/render/scene/StaticBatches.h"
+
+using namespace eng;
+using namespace eng::render;
+
+namespace {
+
+// The null renderer, keeping the meshes it is given so a test can look inside a batch.
+class MeshKeepingRenderer : public NullRenderer {
+ public:
+  std::map<MeshId, MeshData> meshes;
+  int created = 0;
+  MeshId CreateMesh(const MeshData& d) override {
+    const MeshId id = NullRenderer::CreateMesh(d);
+    if (id) meshes[id] = d;
+    ++created;
+    return id;
+  }
+  void DestroyMesh(MeshId id) override {
+    NullRenderer::DestroyMesh(id);
+    meshes.erase(id);
+  }
+};
+
+class SceneBatchesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    renderer.SetRecording(true);
+    RenderSystem::Install(world, &renderer, [] { return Vec2i(640, 360); });
+  }
+  void TearDown() override { RenderSystem::Uninstall(); }
+
+  void Frame() { world.Step(1.f / 60.f); }
+
+  MeshRenderer* Piece(const char* name, Vec3 pos, Color color, bool isStatic = true, GameObject* parent = nullptr) {
+    GameObject* g = world.CreateObject(name, parent);
+    g->transform()->SetLocalPosition(pos);
+    auto* m = g->AddComponent<MeshRenderer>();
+    m->size = Vec3(0.5f);
+    m->color = color;
+    m->isStatic = isStatic;
+    return m;
+  }
+
+  std::vector<DrawItem> Submitted(bool statics) const {
+    std::vector<DrawItem> out;
+    for (const DrawItem& d : renderer.Items())
+      if (d.isStatic == statics) out.push_back(d);
+    return out;
+  }
+
+  // The batch vertices of `color` (their centre and how many), over every batch drawn.
+  struct Part {
+    Vec3 center{0};
+    size_t vertices = 0;
+  };
+  Part BatchedPart(Color color) const {
+    Part p;
+    for (const DrawItem& d : Submitted(true)) {
+      const MeshData& m = renderer.meshes.at(d.mesh);
+      for (size_t i = 0; i < m.vertices.size(); ++i) {
+        if (!(m.colors.at(i) == color)) continue;
+        p.center += m.vertices[i].pos;
+        ++p.vertices;
+      }
+    }
+    if (p.vertices) p.center /= float(p.vertices);
+    return p;
+  }
+
+  World world;
+  MeshKeepingRenderer renderer;
+};
+
+const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kGreen{0, 1, 0, 1};
+
+TEST_F(SceneBatchesTest, StaticPiecesOfAPatchAndMaterialShareOneDrawWithTheirColours) {
+  Piece("A", {0, 0, 0}, kRed);
+  Piece("B", {1, 0, 1}, kBlue);
+  auto* glossy = Piece("C", {2, 0, 2}, kGreen);
+  glossy->roughness = 0.2f;  // another material: another batch
+  Piece("Far", {3 * StaticBatches::kCellSize, 0, 0}, kRed);  // another patch
+  Piece("Moving", {0, 1, 0}, kGreen, false);
+  Frame();
+  EXPECT_EQ(Submitted(true).size(), 3u);
+  ASSERT_EQ(Submitted(false).size(), 1u);
+  EXPECT_EQ(Submitted(false)[0].material.color, kGreen);
+  for (const DrawItem& d : Submitted(true)) EXPECT_EQ(d.material.color, (Color{1, 1, 1, 1}));
+  const Part red = BatchedPart(kRed), blue = BatchedPart(kBlue);
+  EXPECT_EQ(red.vertices, 48u);  // two boxes of 24
+  EXPECT_NEAR(glm::distance(blue.center, Vec3(1, 0, 1)), 0, 1e-4f);
+  // Nothing changed: the batches are not built again.
+  const int builds = RenderSystem::Statics().Builds();
+  Frame();
+  EXPECT_EQ(RenderSystem::Statics().Builds(), builds);
+}
+
+// Each change to a static piece and where its vertices are drawn afterwards.
+TEST_F(SceneBatchesTest, ABatchFollowsItsPiecesWhenTheyChange) {
+  struct Case {
+    const char* what;
+    std::function<void(MeshRenderer*)> change;
+    bool batched;   // still drawn by a batch
+    Vec3 expected;  // where its vertices are then (batched or not)
+  };
+  const std::vector<Case> cases = {
+      {"moved", [](MeshRenderer* m) { m->transform()->SetLocalPosition({1, 2, 3}); }, true, {1, 2, 3}},
+      {"recoloured", [](MeshRenderer* m) { m->color = kGreen; }, true, {0.5f, 0, 0}},
+      {"resized", [](MeshRenderer* m) { m->size = Vec3(2); }, true, {0.5f, 0, 0}},
+      {"outlined", [](MeshRenderer* m) { m->outline = true; }, false, {0.5f, 0, 0}},
+      {"made transparent", [](MeshRenderer* m) { m->color.a = 0.5f; }, false, {0.5f, 0, 0}},
+      {"disabled", [](MeshRenderer* m) { m->SetEnabled(false); }, false, {}},
+      {"hidden", [](MeshRenderer* m) { m->gameObject()->SetActive(false); }, false, {}},
+      {"no longer static", [](MeshRenderer* m) { m->isStatic = false; }, false, {0.5f, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MeshRenderer* piece = Piece("Piece", {0.5f, 0, 0}, kBlue);
+    Piece("Neighbour", {1.5f, 0, 0}, kRed);
+    Frame();
+    ASSERT_TRUE(piece->Batched());
+    c.change(piece);
+    Frame();
+    EXPECT_EQ(piece->Batched(), c.batched);
+    const Part mine = BatchedPart(piece->color);
+    EXPECT_EQ(mine.vertices > 0, c.batched);
+    if (c.batched) {
+      EXPECT_NEAR(glm::distance(mine.center, c.expected), 0, 1e-3f);
+    }
+    const bool drawnAlone = !Submitted(false).empty();
+    EXPECT_EQ(drawnAlone, !c.batched && piece->IsActiveAndEnabled());
+    if (drawnAlone) {
+      EXPECT_NEAR(glm::distance(Vec3(Submitted(false)[0].model[3]), c.expected), 0, 1e-4f);
+    }
+    // The neighbour is drawn all the same.
+    EXPECT_EQ(BatchedPart(kRed).vertices, 24u);
+    for (GameObject* g : {piece->gameObject(), world.Find("Neighbour")}) world.DestroyImmediate(g);
+    Frame();
+  }
+}
+
+TEST_F(SceneBatchesTest, ADestroyedPieceLeavesItsBatchAndAnEmptyBatchGoes) {
+  MeshRenderer* a = Piece("A", {0, 0, 0}, kRed);
+  Piece("B", {0, 0, 1}, kBlue);
+  Frame();
+  ASSERT_EQ(Submitted(true).size(), 1u);
+  world.Destroy(a->gameObject());
+  Frame();
+  Frame();
+  EXPECT_EQ(BatchedPart(kRed).vertices, 0u);
+  EXPECT_EQ(BatchedPart(kBlue).vertices, 24u);
+  world.Destroy(world.Find("B"));
+  Frame();
+  Frame();
+  EXPECT_TRUE(Submitted(true).empty());
+  EXPECT_EQ(RenderSystem::Statics().Batches(), 0u);
+  EXPECT_TRUE(renderer.meshes.size() == RenderSystem::Shapes().Count()) << "batch meshes are given back";
+}
+
+TEST_F(SceneBatchesTest, AStaticPieceThatKeepsMovingIsDrawnOnItsOwn) {
+  MeshRenderer* door = Piece("Door", {0, 0, 0}, kRed);
+  Piece("Wall", {1, 0, 0}, kBlue);
+  Frame();
+  for (int i = 1; i <= StaticBatches::kMovesBeforeDynamic + 3; ++i) {
+    door->transform()->SetLocalPosition({0, 0, 0.1f * float(i)});
+    Frame();
+  }
+  const int builds = RenderSystem::Statics().Builds();
+  EXPECT_FALSE(door->Batched());
+  for (int i = 0; i < 3; ++i) {
+    door->transform()->SetLocalPosition({0, 0, -0.1f * float(i)});
+    Frame();
+  }
+  EXPECT_EQ(RenderSystem::Statics().Builds(), builds) << "its moves no longer rebuild the wall's batch";
+  ASSERT_EQ(Submitted(false).size(), 1u);
+  EXPECT_NEAR(Vec3(Submitted(false)[0].model[3]).z, -0.2f, 1e-5f);
+}
+
+TEST_F(SceneBatchesTest, ShapesThatStretchShareOneMeshAndTheOthersAreMadeToMeasure) {
+  struct Shape {
+    const char* shape;
+    Vec3 a, b;
+    bool shared;
+  };
+  const Shape shapes[] = {
+      {"box", {1, 2, 3}, {0.1f, 0.1f, 5}, true},      {"sphere", {0.2f, 0, 0}, {3, 0, 0}, true},
+      {"cylinder", {0.1f, 1, 0}, {2, 0.3f, 0}, true}, {"roundedBox", {1, 1, 1}, {2, 1, 1}, false},
+      {"capsule", {0.2f, 1, 0}, {0.2f, 2, 0}, false},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.shape);
+    MeshRenderer* a = Piece("A", {0, 0, 0}, kRed, false);
+    MeshRenderer* b = Piece("B", {0, 0, 2}, kRed, false);
+    a->shape = b->shape = s.shape;
+    a->size = s.a;
+    b->size = s.b;
+    Frame();
+    const auto items = Submitted(false);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].mesh == items[1].mesh, s.shared);
+    // Either way the mesh as drawn has the renderer's size.
+    for (const DrawItem& d : items) {
+      const Bounds box = ComputeBounds(renderer.meshes.at(d.mesh));
+      const Vec3 drawn = Vec3(glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])),
+                              glm::length(Vec3(d.model[2]))) * box.Size();
+      const Vec3 want = d.model[3].z > 1 ? s.b : s.a;
+      EXPECT_NEAR(drawn.x, want.x, 1e-3f);
+      EXPECT_NEAR(drawn.y, std::string(s.shape) == "sphere" ? want.x : want.y, 1e-3f);
+    }
+    world.DestroyImmediate(a->gameObject());
+    world.DestroyImmediate(b->gameObject());
+  }
+}
+
+TEST(NullRendererTest, KeepsSubmissionsOnlyWhenAsked) {
+  NullRenderer r;
+  const MeshId mesh = r.CreateMesh(prim::Box(Vec3(1)));
+  auto frame = [&] {
+    r.BeginFrame(100, 100, render::Camera{}, Lighting{});
+    DrawItem d;
+    d.mesh = mesh;
+    r.Submit(d);
+    r.SubmitWorldText("price", Mat4(1), 0.1f, Color{});
+    r.DrawText("hello", {0, 0}, 12, Color{});
+    r.EndFrame();
+  };
+  frame();
+  EXPECT_EQ(r.LastFrameDrawCalls(), 3);
+  EXPECT_TRUE(r.Items().empty());
+  EXPECT_TRUE(r.WorldTexts().empty());
+  EXPECT_TRUE(r.OverlayTexts().empty());
+  r.SetRecording(true);
+  frame();
+  EXPECT_EQ(r.LastFrameDrawCalls(), 3);
+  ASSERT_EQ(r.Items().size(), 1u);
+  EXPECT_EQ(r.Items()[0].mesh, mesh);
+  ASSERT_EQ(r.WorldTexts().size(), 1u);
+  EXPECT_EQ(r.WorldTexts()[0].text, "price");
+  ASSERT_EQ(r.OverlayTexts().size(), 1u);
+  EXPECT_EQ(r.OverlayTexts()[0].text, "hello");
+}
+
+}  // namespace
