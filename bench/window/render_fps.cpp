@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   o.width = args.width;
   o.height = args.height;
   o.sets = {{"IsTutorialCompleted", "1"}};
-  if (args.people > 0) o.sets.push_back({"DebugPeopleDemo", "1"});
+  if (args.people > 0) o.debug = {"people-demo"};
   // A time limit makes the game step at a fixed 1/60 s; this program ends the run itself.
   o.seconds = 1e9;
   eng::AppSession s;
