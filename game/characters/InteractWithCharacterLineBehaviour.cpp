@@ -12,12 +12,14 @@ namespace game {
 REGISTER_COMPONENT(InteractWithCharacterLineBehaviour)
 
 void InteractWithCharacterLineBehaviour::OnStart(const BehaviourValue& value) {
-  OnRepeat(value);
+  Restart(value);
   wandering_ = false;
   Behaviour::OnStart(value);
 }
 
-void InteractWithCharacterLineBehaviour::OnRepeat(const BehaviourValue& value) {
+void InteractWithCharacterLineBehaviour::OnRepeat(const BehaviourValue& value) { Restart(value); }
+
+void InteractWithCharacterLineBehaviour::Restart(const BehaviourValue& value) {
   if (auto* l = BehaviourArg<CharacterLine*>(value, nullptr)) line = l;
   // A place lost while the behaviour was not running is no place to go back to.
   if (current_ && !current_->IsCharacterInLine(OwnerCharacter())) current_.Reset();
@@ -64,12 +66,12 @@ bool InteractWithCharacterLineBehaviour::HaltedNear(MoveToTargetPointBehaviour* 
   d.y = 0;
   const float distance = glm::length(d);
   // Progress is getting closer; circling round someone who stands on the point is none.
-  if (!c || !c->IsCanMove() || !walk->IsStillAwayFromTarget() || distance < closest_ - 0.05f) {
+  if (!c || !c->IsCanMove() || !walk->IsStillAwayFromTarget() || distance > kNear || distance < closest_ - 0.05f) {
     closest_ = std::min(closest_, distance);
     halted_ = 0;
     return false;
   }
-  if (distance <= kNear) halted_ += eng::Time::deltaTime;
+  halted_ += eng::Time::deltaTime;
   return halted_ >= kPatience;
 }
 

@@ -71,6 +71,7 @@ class InteractWithCharacterLineBehaviour : public Behaviour {
   void StepInLine(CharacterLine* queue);
 
  private:
+  void Restart(const BehaviourValue& value);
   void WalkTo(eng::Transform* point);
   void StartWalk(eng::Transform* point);
   void Forget();

@@ -290,6 +290,21 @@ TEST_F(PeopleLevel, AWalkStoppedShortOfItsPlaceIsTakenUpAgain) {
   ASSERT_TRUE(RunUntil([&] { return StandsAtItsPlace(line, a); }, 20)) << Describe();
 }
 
+TEST_F(PeopleLevel, AWalkerThatMayNotMoveIsNeverTakenForArrivedNearItsPlace) {
+  auto* line = MakeLine({5.5f, 0, 0.5f}, 90, 6, 1.5f);
+  game::Customer* a = Spawn({1.5f, 0, 0.5f}, "A");
+  StartQueue(a, line);
+  ASSERT_TRUE(RunUntil([&] { return Horizontal(a->transform()->position(), line->linePoints[0]->position()) < 1.f; },
+                       10));
+  a->SetIsCanMove(false);  // sick, say, a metre short of its place
+  RunFor(2 * game::InteractWithCharacterLineBehaviour::kPatience);
+  EXPECT_FALSE(Queue(a)->IsStandingAtPlace());
+  EXPECT_TRUE(line->charactersJoinedToLine.empty());
+  a->SetIsCanMove(true);
+  ASSERT_TRUE(RunUntil([&] { return StandsAtItsPlace(line, a); }, 10)) << Describe();
+  EXPECT_FALSE(Queue(a)->IsShortOfPoint());
+}
+
 TEST_F(PeopleLevel, AnotherLineOrBeingTakenOutEndsThePlaceItHad) {
   auto* first = MakeLine({5.5f, 0, 0.5f}, 90, 6, 1.5f);
   auto* second = MakeLine({3.2f, 0, -2.0f}, 90, 6, 1.0f);
