@@ -34,6 +34,10 @@ void PlayerInterarctionManager::Bind() {
   if (!_uiManager) _uiManager = eng::Ref<InteractionUIManager>(InteractionUIManager::Instance());
   if (!_camera || !_camera->IsActiveAndEnabled()) _camera = eng::Ref<eng::Camera>(eng::Camera::main());
   Player* player = _player.Get();
+  if (player && !holdManager_) {
+    auto* m = dynamic_cast<PlayerObjectHoldManager*>(player->PlayerObjectHoldManager.Get());
+    holdManager_ = eng::Ref<PlayerObjectHoldManager>(m ? m : player->GetComponentInChildren<PlayerObjectHoldManager>(true));
+  }
   if (hooked_ || !player) return;
   hooked_ = true;
   eng::Ref<PlayerInterarctionManager> self(this);
@@ -62,12 +66,7 @@ void PlayerInterarctionManager::OnDestroy() {
   }
 }
 
-PlayerObjectHoldManager* PlayerInterarctionManager::HoldManager() const {
-  Player* p = _player.Get();
-  if (!p) return nullptr;
-  if (auto* m = dynamic_cast<PlayerObjectHoldManager*>(p->PlayerObjectHoldManager.Get())) return m;
-  return p->GetComponentInChildren<PlayerObjectHoldManager>(true);
-}
+PlayerObjectHoldManager* PlayerInterarctionManager::HoldManager() const { return holdManager_.Get(); }
 
 void PlayerInterarctionManager::Update() { Target(eng::Time::deltaTime); }
 
@@ -89,7 +88,8 @@ bool PlayerInterarctionManager::Passes(InteractableObject* target) const {
 }
 
 void PlayerInterarctionManager::Target(float deltaTime) {
-  Bind();
+  // The camera in use may change (a registry look-up, not a search).
+  if (!_camera || !_camera->IsActiveAndEnabled()) _camera = eng::Ref<eng::Camera>(eng::Camera::main());
   Player* player = _player.Get();
   if (!player) return;
   // Nothing can be aimed at while the player is frozen or placing furniture.

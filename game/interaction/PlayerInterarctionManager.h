@@ -55,7 +55,8 @@ class PlayerInterarctionManager : public eng::Component {
   void Target(float deltaTime);
 
  private:
-  // Finds the player, the HUD panel and the camera when they are missing.
+  // Finds the player, its hold manager, the HUD panel and the camera (at start: the frame never
+  // searches the tree).
   void Bind();
   // The ray through the centre of the screen.
   bool AimRay(eng::Vec3& origin, eng::Vec3& dir) const;
@@ -63,6 +64,7 @@ class PlayerInterarctionManager : public eng::Component {
   void NothingTargeted();
   void SetCurrentShelf(InteractableObject* target);
   bool hooked_ = false;
+  eng::Ref<PlayerObjectHoldManager> holdManager_;
 };
 
 }  // namespace game

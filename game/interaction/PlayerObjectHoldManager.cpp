@@ -47,7 +47,6 @@ void PlayerObjectHoldManager::OnDestroy() {
 }
 
 void PlayerObjectHoldManager::Update() {
-  Bind();
   if (!_isDropPerformed) return;
   ReleaseCurrentHoldingObject();
   _isDropPerformed = false;

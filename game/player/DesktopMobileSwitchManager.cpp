@@ -38,8 +38,8 @@ eng::ui::RectTransform* Rect(eng::GameObject* go, eng::Vec2 anchor, eng::Vec2 po
 
 // The touch HUD normally brings the movement joystick; without one the player still gets a
 // plain one at the bottom left of the gameplay panel.
-void EnsureMovementJoystick(eng::World& world) {
-  if (FindMovementJoystick()) return;
+eng::ui::JoystickWidget* EnsureMovementJoystick(eng::World& world) {
+  if (eng::ui::JoystickWidget* joy = FindMovementJoystick()) return joy;
   eng::GameObject* parent = GamePlayPanel();
   eng::GameObject* root = world.CreateObject("PlayerTouchControls", parent);
   auto* canvas = root->AddComponent<eng::ui::Canvas>();
@@ -59,6 +59,7 @@ void EnsureMovementJoystick(eng::World& world) {
   auto* joy = stick->AddComponent<eng::ui::JoystickWidget>();
   joy->background = eng::Ref<eng::ui::RectTransform>(bg);
   joy->handle = eng::Ref<eng::ui::RectTransform>(knobRect);
+  return joy;
 }
 
 void AddOnce(std::vector<eng::Ref<eng::Component>>& list, eng::Component* c) {
@@ -119,8 +120,15 @@ void DesktopMobileSwitchManager::Start() {
     Apply();
   }
   if (Player* p = SpawnPlayerIfMissing(world())) AdoptPlayer(p);
-  if (isMobile) EnsureMovementJoystick(world());
-  else HideTouchControls();  // a HUD that came after the game manager
+  if (isMobile) {
+    // Handed to the touch input, which never searches for it in its frame.
+    eng::ui::JoystickWidget* joy = EnsureMovementJoystick(world());
+    for (auto& r : mobileBehaviours)
+      if (auto* m = dynamic_cast<MobilePlayerInputManager*>(r.Get()); m && !m->_movementJoystick)
+        m->_movementJoystick = eng::Ref<eng::ui::JoystickWidget>(joy);
+  } else {
+    HideTouchControls();  // a HUD that came after the game manager
+  }
 }
 
 void DesktopMobileSwitchManager::AdoptPlayer(Player* player) {

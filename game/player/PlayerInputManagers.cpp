@@ -99,8 +99,8 @@ bool MobilePlayerInputManager::IsMovingOrTurning() const {
 }
 
 void MobilePlayerInputManager::Update() {
-  if (!_camera) _camera = eng::Ref<eng::Camera>(eng::Camera::main());
-  if (!_movementJoystick) _movementJoystick = eng::Ref<eng::ui::JoystickWidget>(FindMovementJoystick());
+  if (!_camera) _camera = eng::Ref<eng::Camera>(eng::Camera::main());  // a registry, not a search
+  // The joystick was found at start; the frame does not search the tree for it.
   const eng::ui::JoystickWidget* j = _movementJoystick.Get();
   VerticalInput = j ? j->Vertical() * movementInputMultiplier : 0;
   HorizontalInput = j ? j->Horizontal() * movementInputMultiplier : 0;
