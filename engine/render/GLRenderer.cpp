@@ -37,6 +37,15 @@ void DeleteLevels(MeshGL& m) {
   m.levels.clear();
 }
 
+int LevelWithin(const MeshGL& m, float tolerance, int atLeast) {
+  int level = std::clamp(atLeast, 0, int(m.levels.size()) - 1);
+  for (int k = int(m.levels.size()) - 1; k > level; --k) {
+    const float e = m.levels[size_t(k)].error;
+    if (e >= 0 && e <= tolerance) return k;
+  }
+  return level;
+}
+
 const MeshLevel& LevelOf(const MeshGL& m, int level) {
   return m.levels[size_t(std::clamp(level, 0, int(m.levels.size()) - 1))];
 }
@@ -252,6 +261,7 @@ MeshId GLRenderer::CreateMesh(const MeshData& data) {
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     l.count = GLsizei(d->indices.size());
+    l.error = d->error;
     m.levels.push_back(l);
   }
   const Bounds b = ComputeBounds(data);
@@ -335,6 +345,7 @@ void GLRenderer::Submit(const DrawItem& item) {
   const glm::mat3 m3(item.model);
   const float scale = std::max(glm::length(m3[0]), std::max(glm::length(m3[1]), glm::length(m3[2])));
   q.radius = m->radius * scale;
+  q.scale = scale;
   q.depth = glm::dot(q.center - camera_.position, glm::normalize(camera_.rotation) * Vec3(0, 0, 1));
   q.mirrored = glm::determinant(m3) < 0;
   q.visible = true;

@@ -22,6 +22,12 @@ namespace {
 
 void AppendLevel(MeshData& into, const MeshData& part, const Mat4& m) {
   const glm::mat3 m3(m);
+  {
+    const float scale = std::max({glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2])});
+    const bool first = into.vertices.empty();
+    if (part.error < 0 || (!first && into.error < 0)) into.error = -1;
+    else into.error = std::max(first ? 0.f : into.error, part.error * scale);
+  }
   const glm::mat3 nm = glm::transpose(glm::inverse(m3));
   const bool mirror = glm::determinant(m3) < 0;
   const uint32_t base = static_cast<uint32_t>(into.vertices.size());
@@ -184,6 +190,9 @@ std::vector<int> CoarserSteps(int n, int minN) {
   return out;
 }
 
+// How far the chords of a circle of radius r cut into it with `perTurn` segments a turn.
+float Sag(float r, int perTurn) { return std::fabs(r) * (1 - std::cos(kPi / float(std::max(3, perTurn)))); }
+
 std::vector<ProfilePoint> TopCap(float r, float y) { return {{0, y, 0, 1, true}, {r, y, 0, 1, true}}; }
 std::vector<ProfilePoint> BottomCap(float r, float y) {
   return {{r, y, 0, -1, true}, {0, y, 0, -1, true}};
@@ -200,6 +209,7 @@ MeshData TorusLevel(float major, float minor, int seg, int sides);
 
 MeshData Box(Vec3 size) {
   MeshData m;
+  m.error = 0;
   const Vec3 h = glm::abs(size) * 0.5f;
   for (const FaceFrame& f : kFaces) {
     const float hn = Dot(glm::abs(f.n), h), hu = Dot(glm::abs(f.u), h), hv = Dot(glm::abs(f.v), h);
@@ -219,22 +229,35 @@ MeshData RoundedBox(Vec3 size, float radius, int segments) {
   if (r <= 1e-5f) return Box(size);
   segments = std::max(1, segments);
   MeshData m = RoundedBoxLevel(size, r, segments);
-  if (segments > 1) m.lods.push_back(RoundedBoxLevel(size, r, 1));
+  m.error = Sag(r, 8 * segments);
+  if (segments > 1) {
+    m.lods.push_back(RoundedBoxLevel(size, r, 1));
+    m.lods.back().error = Sag(r, 8);
+  }
   m.lods.push_back(Box(size));
+  m.lods.back().error = r * (std::sqrt(2.f) - 1);  // a sharp edge in place of the rounded one
   return m;
 }
 
 MeshData Cylinder(float radius, float height, int segments) {
   segments = std::max(3, segments);
   MeshData m = CylinderLevel(radius, height, segments);
-  for (int n : CoarserSteps(segments, 6)) m.lods.push_back(CylinderLevel(radius, height, n));
+  m.error = Sag(radius, segments);
+  for (int n : CoarserSteps(segments, 6)) {
+    m.lods.push_back(CylinderLevel(radius, height, n));
+    m.lods.back().error = Sag(radius, n);
+  }
   return m;
 }
 
 MeshData Cone(float radius, float height, int segments) {
   segments = std::max(3, segments);
   MeshData m = ConeLevel(radius, height, segments);
-  for (int n : CoarserSteps(segments, 6)) m.lods.push_back(ConeLevel(radius, height, n));
+  m.error = Sag(radius, segments);
+  for (int n : CoarserSteps(segments, 6)) {
+    m.lods.push_back(ConeLevel(radius, height, n));
+    m.lods.back().error = Sag(radius, n);
+  }
   return m;
 }
 
@@ -242,15 +265,23 @@ MeshData Sphere(float radius, int rings, int segments) {
   rings = std::max(2, rings);
   segments = std::max(3, segments);
   MeshData m = SphereLevel(radius, rings, segments);
-  for (int n : CoarserSteps(segments, 6))
-    m.lods.push_back(SphereLevel(radius, std::max(std::min(rings, 3), rings * n / segments), n));
+  m.error = std::max(Sag(radius, segments), Sag(radius, 2 * rings));
+  for (int n : CoarserSteps(segments, 6)) {
+    const int r = std::max(std::min(rings, 3), rings * n / segments);
+    m.lods.push_back(SphereLevel(radius, r, n));
+    m.lods.back().error = std::max(Sag(radius, n), Sag(radius, 2 * r));
+  }
   return m;
 }
 
 MeshData Capsule(float radius, float height, int segments) {
   segments = std::max(3, segments);
   MeshData m = CapsuleLevel(radius, height, segments);
-  for (int n : CoarserSteps(segments, 6)) m.lods.push_back(CapsuleLevel(radius, height, n));
+  m.error = Sag(radius, segments);
+  for (int n : CoarserSteps(segments, 6)) {
+    m.lods.push_back(CapsuleLevel(radius, height, n));
+    m.lods.back().error = Sag(radius, n);
+  }
   return m;
 }
 
@@ -258,7 +289,12 @@ MeshData Torus(float major, float minor, int seg, int sides) {
   seg = std::max(3, seg);
   sides = std::max(3, sides);
   MeshData m = TorusLevel(major, minor, seg, sides);
-  for (int n : CoarserSteps(seg, 6)) m.lods.push_back(TorusLevel(major, minor, n, std::max(std::min(sides, 6), sides * n / seg)));
+  m.error = std::max(Sag(major + minor, seg), Sag(minor, sides));
+  for (int n : CoarserSteps(seg, 6)) {
+    const int s = std::max(std::min(sides, 6), sides * n / seg);
+    m.lods.push_back(TorusLevel(major, minor, n, s));
+    m.lods.back().error = std::max(Sag(major + minor, n), Sag(minor, s));
+  }
   return m;
 }
 
@@ -349,6 +385,7 @@ MeshData CapsuleLevel(float radius, float height, int segments) {
 
 MeshData Plane(Vec2 size) {
   MeshData m;
+  m.error = 0;
   const float hx = std::fabs(size.x) * 0.5f, hz = std::fabs(size.y) * 0.5f;
   const Vec3 n(0, 1, 0);
   uint32_t bl = AddVertex(m, {-hx, 0, -hz}, n, {0, 1});

@@ -30,6 +30,10 @@ struct MeshData {
   // them where the mesh covers few pixels on screen or few texels of the shadow map. The
   // primitives fill them in; Merge and Append carry them along.
   std::vector<MeshData> lods;
+  // How far (metres) this level's surface strays from the shape it stands for at most: the
+  // renderer takes a coarser level wherever that is under a pixel. Negative: not known (the
+  // primitives know theirs; Merge and Append keep the largest of their parts').
+  float error = -1;
   bool Empty() const { return vertices.empty() || indices.empty(); }
   // Detail level `level` (0 = this mesh); past the coarsest one, the coarsest.
   const MeshData& Lod(size_t level) const {

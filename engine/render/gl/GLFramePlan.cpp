@@ -60,7 +60,8 @@ void GLRenderer::PickVisibleAndLevels(const ViewPlan& v) {
     const float px = q.radius * pxPerUnit / std::max(q.depth, nearZ);
     q.pixels = px;
     const int want = px >= kLod1Pixels ? 0 : (px >= kLod2Pixels ? 1 : 2);
-    q.level = uint8_t(std::min(want, int(FindMesh(q.item.mesh)->levels.size()) - 1));
+    const float unitsPerPixel = std::max(q.depth, nearZ) / (pxPerUnit * std::max(q.scale, 1e-6f));
+    q.level = uint8_t(LevelWithin(*FindMesh(q.item.mesh), kLodErrorPixels * unitsPerPixel, want));
   }
 }
 
@@ -141,12 +142,13 @@ ShadowPlan GLRenderer::PlanShadows(const ViewPlan& v) {
   for (uint32_t i = 0; i < queued_.size(); ++i) {
     const Queued& q = queued_[i];
     if (!q.item.material.castShadows || q.item.material.transparent) continue;
-    if (!SphereVisible(lightPlanes, q.center, q.radius)) continue;
+    if (q.radius < kTinyCasterTexels * texelWorld || !SphereVisible(lightPlanes, q.center, q.radius)) continue;
     const bool still = q.item.isStatic && stillFbo_;
     if (!still && !shadowReachesView(q)) continue;
     const float texels = q.radius / texelWorld;
     const int want = texels >= kShadowLod1Texels ? 0 : (texels >= kShadowLod2Texels ? 1 : 2);
-    const uint8_t level = uint8_t(std::min(want, int(FindMesh(q.item.mesh)->levels.size()) - 1));
+    const float tolerance = kLodErrorTexels * texelWorld / std::max(q.scale, 1e-6f);
+    const uint8_t level = uint8_t(LevelWithin(*FindMesh(q.item.mesh), tolerance, want));
     cast_.push_back({i, level});
     if (still) {
       mix(&q.item.mesh, sizeof(MeshId));

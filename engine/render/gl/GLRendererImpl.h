@@ -25,6 +25,11 @@ constexpr int kShadowSteps = 8;
 // radius in texels.
 constexpr float kLod1Pixels = 24, kLod2Pixels = 10;
 constexpr float kShadowLod1Texels = 24, kShadowLod2Texels = 6;
+// A coarser level also stands in wherever its surface strays by less than this from the shape
+// (pixels on screen, texels in the shadow map), and casters smaller than kTinyCasterTexels
+// (bounding radius) throw no shadow the map could hold.
+constexpr float kLodErrorPixels = 0.5f, kLodErrorTexels = 0.5f;
+constexpr float kTinyCasterTexels = 0.5f;
 // Opaque items at least this big on screen (bounding sphere radius, pixels) are drawn to depth
 // first, so what they hide is never shaded.
 constexpr float kOccluderPixels = 150;
@@ -47,6 +52,7 @@ static_assert(sizeof(Instance) == 128, "instance layout");
 struct MeshLevel {
   GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0;  // cbo: vertex colours, if the mesh has them
   GLsizei count = 0;
+  float error = -1;  // mesh units (MeshData::error)
 };
 
 struct MeshGL {
@@ -65,6 +71,7 @@ struct Queued {
   DrawItem item;
   Vec3 center;  // world bounding sphere
   float radius;
+  float scale;  // the model's largest axis scale
   float depth;  // along the camera's forward
   bool mirrored;
   bool visible;
@@ -162,6 +169,9 @@ std::array<Vec4, 6> FrustumPlanes(const Mat4& m);
 bool SphereVisible(const std::array<Vec4, 6>& planes, const Vec3& c, float r);
 void DeleteLevels(MeshGL& m);
 const MeshLevel& LevelOf(const MeshGL& m, int level);
+// The coarsest level of `m` that strays at most `tolerance` mesh units from its shape, at least
+// `atLeast` (levels of unknown error are never chosen this way).
+int LevelWithin(const MeshGL& m, float tolerance, int atLeast);
 
 class GLRenderer final : public IRenderer {
  public:

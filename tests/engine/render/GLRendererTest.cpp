@@ -263,6 +263,24 @@ TEST_F(GLRendererTest, CullingKeepsWhatReachesIntoTheView) {
   }
 }
 
+// Distant and small things are drawn from their coarser levels, but only where the difference
+// is too small to see: a box rounded by 1 cm loses its rounding long before one rounded by 30 cm.
+TEST_F(GLRendererTest, RoundingIsDrawnOnlyWhereItShows) {
+  const MeshData fine = prim::RoundedBox({0.2f, 0.2f, 0.2f}, 0.01f, 3), soft = prim::RoundedBox({1, 1, 1}, 0.3f, 3);
+  const MeshId fineId = R().CreateMesh(fine), softId = R().CreateMesh(soft);
+  const Camera cam = LookAt({0, 0, 0}, {0, 0, 1});
+  auto triangles = [&](MeshId mesh, float distance) {
+    Frame([&](IRenderer& r) { r.Submit(Unlit(mesh, At({0, 0, distance}), Color(1, 1, 1))); }, cam);
+    return R().LastFrameStats().triangles - 1;  // less the sky
+  };
+  auto tris = [](const MeshData& m, size_t level) { return int64_t(m.Lod(level).indices.size() / 3); };
+  EXPECT_EQ(triangles(fineId, 0.25f), tris(fine, 0));  // close up: every step of the rounding
+  EXPECT_EQ(triangles(fineId, 12.f), tris(fine, 2));   // a plain box: 1 cm is a fraction of a pixel
+  EXPECT_EQ(triangles(softId, 12.f), tris(soft, 1));   // 30 cm of rounding still shows
+  R().DestroyMesh(fineId);
+  R().DestroyMesh(softId);
+}
+
 TEST_F(GLRendererTest, OutlineRingsTheObjectInItsChosenColour) {
   const Camera cam = LookAt({0, 1.5f, -4}, {0, 0.5f, 0});
   for (Color ring : {Color(1, 0, 1), Color(0, 1, 0)}) {

@@ -154,6 +154,37 @@ TEST_P(PrimitiveTest, DetailLevelsAreCoarserVersionsOfTheSameShape) {
   }
 }
 
+// Each level says how far it strays from the shape (the renderer swaps by it): known, and
+// growing as the levels get coarser. Vertices lie on the shape, so every vertex of a coarser
+// level is within the finer level's reach plus its own error of the full mesh's surface.
+TEST_P(PrimitiveTest, DetailLevelsStrayFurtherAsTheyCoarsen) {
+  const PrimCase& c = GetParam();
+  const MeshData m = c.build();
+  EXPECT_GE(m.error, 0.f);
+  float prev = m.error;
+  for (const MeshData& lod : m.lods) {
+    EXPECT_GT(lod.error, prev);
+    prev = lod.error;
+  }
+}
+
+TEST(MeshTest, LevelErrorsMatchTheGeometryAndMergeKeepsTheLargestScaled) {
+  const float r = 0.1f;
+  const MeshData rounded = prim::RoundedBox({1, 1, 1}, r, 3);
+  ASSERT_EQ(rounded.lods.size(), 2u);
+  EXPECT_NEAR(rounded.lods.back().error, r * (std::sqrt(2.f) - 1), 1e-5f);  // the plain box
+  // A sphere's chords cut in by r(1 - cos(pi / n)) with n segments a turn; its vertices are on it.
+  const MeshData ball = prim::Sphere(1, 8, 16);
+  EXPECT_NEAR(ball.error, 1 - std::cos(kPi / 16), 1e-5f);
+  for (const Vertex& v : ball.vertices) EXPECT_NEAR(glm::length(v.pos), 1, 1e-4f);
+  // Merged: the largest error of the parts, scaled with them; an unknown part makes it unknown.
+  const MeshData merged = Merge({{prim::Box(Vec3(1)), Mat4(1)}, {ball, glm::scale(Mat4(1), Vec3(3))}});
+  EXPECT_NEAR(merged.error, 3 * ball.error, 1e-4f);
+  MeshData custom = prim::Box(Vec3(1));
+  custom.error = -1;
+  EXPECT_LT(Merge({{prim::Box(Vec3(1)), Mat4(1)}, {custom, Mat4(1)}}).error, 0.f);
+}
+
 TEST(MeshTest, CurvedPrimitivesComeWithDetailLevelsFlatOnesWithout) {
   EXPECT_TRUE(prim::Box({1, 1, 1}).lods.empty());
   EXPECT_TRUE(prim::Plane({1, 1}).lods.empty());
