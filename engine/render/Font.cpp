@@ -153,13 +153,17 @@ float Font::Kerning(int a, int b) const {
 
 TextLayout Font::Layout(std::string_view utf8, float pixelSize, TextAlign align, float boxWidth) const {
   TextLayout out;
-  if (pixelSize <= 0) return out;
-  struct Item {
-    uint32_t cp;
-    int glyph;
-    float x;  // pen position within the paragraph, before wrapping
-    float adv;
-  };
+  Layout(utf8, pixelSize, align, boxWidth, out);
+  return out;
+}
+
+void Font::Layout(std::string_view utf8, float pixelSize, TextAlign align, float boxWidth, TextLayout& out) const {
+  out.glyphs.clear();
+  out.size = Vec2(0, 0);
+  out.minX = 0;
+  out.lines = 0;
+  if (pixelSize <= 0) return;
+  using Item = LayoutItem;
   const float ascent = info_ ? Ascent() * pixelSize : 0.8f * pixelSize;
   float maxW = 0;
   bool anyLine = false;
@@ -184,7 +188,7 @@ TextLayout Font::Layout(std::string_view utf8, float pixelSize, TextAlign align,
     ++line;
   };
 
-  std::vector<Item> items;
+  std::vector<Item>& items = items_;
   size_t i = 0;
   while (true) {
     // One paragraph up to '\n' or the end.
@@ -240,12 +244,12 @@ TextLayout Font::Layout(std::string_view utf8, float pixelSize, TextAlign align,
   out.lines = line;
   out.size = Vec2(maxW, line * pixelSize);
   out.minX = minX;
-  return out;
 }
 
 Vec2 Font::Measure(std::string_view utf8, float pixelSize, float boxWidth) const {
   if (utf8.empty()) return Vec2(0, 0);
-  return Layout(utf8, pixelSize, TextAlign::Left, boxWidth).size;
+  Layout(utf8, pixelSize, TextAlign::Left, boxWidth, measured_);
+  return measured_.size;
 }
 
 }  // namespace eng::render

@@ -63,9 +63,20 @@ class Font {
   // spaces (or inside a word longer than the box) and aligns inside [0, boxWidth]; with
   // boxWidth 0 alignment is about x = 0.
   TextLayout Layout(std::string_view utf8, float pixelSize, TextAlign align, float boxWidth) const;
+  // The same into `out`, reusing its storage: no allocation once it has grown (the renderers lay
+  // out every text every frame).
+  void Layout(std::string_view utf8, float pixelSize, TextAlign align, float boxWidth, TextLayout& out) const;
   Vec2 Measure(std::string_view utf8, float pixelSize, float boxWidth = 0) const;
 
  private:
+  struct LayoutItem {
+    uint32_t cp;
+    int glyph;
+    float x;  // pen position within the paragraph, before wrapping
+    float adv;
+  };
+  mutable std::vector<LayoutItem> items_;  // a paragraph being laid out
+  mutable TextLayout measured_;
   std::vector<unsigned char> data_;
   stbtt_fontinfo* info_ = nullptr;
   std::string path_;

@@ -187,12 +187,16 @@ void GLRenderer::CollectOutlinedAndTransparent() {
   trans_.clear();
   for (uint32_t i = 0; i < queued_.size(); ++i) {
     if (queued_[i].visible && queued_[i].item.material.transparent) {
-      trans_.push_back({queued_[i].depth, false, i, uint32_t(instances_.size())});
+      trans_.push_back({queued_[i].depth, false, i, uint32_t(instances_.size()), uint32_t(trans_.size())});
       instances_.push_back(MakeInstance(queued_[i].item));
     }
   }
-  for (uint32_t i = 0; i < worldTexts_.size(); ++i) trans_.push_back({worldTexts_[i].depth, true, i, 0});
-  std::stable_sort(trans_.begin(), trans_.end(), [](const Trans& a, const Trans& b) { return a.depth > b.depth; });
+  for (uint32_t i = 0; i < worldTexts_.size(); ++i)
+    trans_.push_back({worldTexts_[i].depth, true, i, 0, uint32_t(trans_.size())});
+  // Back to front; equal depths in submission order (std::stable_sort would allocate).
+  std::sort(trans_.begin(), trans_.end(), [](const Trans& a, const Trans& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+  });
 }
 
 void GLRenderer::UploadInstances() {

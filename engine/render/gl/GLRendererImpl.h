@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 
 namespace eng::render::gl {
@@ -140,6 +141,7 @@ struct Trans {
   bool text;
   uint32_t index;     // queued index or world text index
   uint32_t instance;  // for items
+  uint32_t order;     // submission order, among equal depths
 };
 
 // The frame's view: culling planes, directions and the shadow map's placement.
@@ -306,6 +308,7 @@ class GLRenderer final : public IRenderer {
   std::vector<Trans> trans_;
   std::vector<TextVertex> textSorted_;
   std::vector<std::pair<size_t, size_t>> textRanges_;
+  TextLayout layout_;  // the text being laid out
   // Face state cache within a pass.
   int faceState_ = -1;
 };

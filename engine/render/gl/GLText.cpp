@@ -60,7 +60,8 @@ void GLRenderer::SubmitWorldText(std::string_view utf8, const Mat4& model, float
                                  TextAlign align) {
   const Font& font = Font::Default();
   if (!font.Valid() || utf8.empty() || height <= 0 || color.a <= 0) return;
-  const TextLayout layout = font.Layout(utf8, height, align, 0);
+  font.Layout(utf8, height, align, 0, layout_);
+  const TextLayout& layout = layout_;
   const float k = height / kGlyphBase;
   const float halfH = layout.size.y * 0.5f;
   const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
@@ -139,7 +140,8 @@ void GLRenderer::DrawText(std::string_view utf8, Vec2 topLeft, float pixelSize, 
                           float boxWidth) {
   const Font& font = Font::Default();
   if (!font.Valid() || utf8.empty() || pixelSize <= 0 || color.a <= 0) return;
-  const TextLayout layout = font.Layout(utf8, pixelSize, align, boxWidth);
+  font.Layout(utf8, pixelSize, align, boxWidth, layout_);
+  const TextLayout& layout = layout_;
   const float k = pixelSize / kGlyphBase;
   const Vec2 origin(std::round(topLeft.x), std::round(topLeft.y));
   for (const PlacedGlyph& pg : layout.glyphs) {

@@ -11,6 +11,7 @@
 #include "GLTestContext.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/AllocCounter.h"
 
 using namespace eng;
 using namespace eng::render;
@@ -279,6 +280,38 @@ TEST_F(GLRendererTest, RoundingIsDrawnOnlyWhereItShows) {
   EXPECT_EQ(triangles(softId, 12.f), tris(soft, 1));   // 30 cm of rounding still shows
   R().DestroyMesh(fineId);
   R().DestroyMesh(softId);
+}
+
+// Everything the renderer keeps per frame (queues, batches, instances, text layouts) keeps its
+// storage, so a frame like the last one asks the heap for nothing (the GL driver's own C
+// allocations aside).
+TEST_F(GLRendererTest, ASteadyFrameAllocatesNothing) {
+  if (!Font::Default().Valid()) GTEST_SKIP() << "no font";
+  Lighting light = Plain();
+  light.shadows = true;
+  const Camera cam = LookAt({0, 2.5f, -5}, {0, 0.3f, 0});
+  auto draw = [&](float t) {
+    R().BeginFrame(kW, kH, cam, light);
+    DrawItem floor{plane_, Mat4(1), {}};
+    floor.isStatic = true;
+    R().Submit(floor);
+    DrawItem ball{sphere_, At({t, 0.5f, 0}), {}};
+    ball.outline = true;
+    R().Submit(ball);
+    DrawItem glass{box_, At({0, 1, 1}), {}};
+    glass.material.color = Color(0.5f, 0.8f, 1, 0.4f);
+    glass.material.transparent = true;
+    R().Submit(glass);
+    R().SubmitWorldText("$4.99", At({0, 1.5f, 0}), 0.3f, Color(0, 0, 0));
+    R().DrawRect({10, 10, 100, 30}, Color(1, 1, 1), 6);
+    R().DrawText("Money 120", {12, 12}, 18, Color(0, 0, 0));
+    R().EndFrame();
+    ctx_->Swap();
+  };
+  for (int i = 0; i < 3; ++i) draw(0);
+  alloc_count::Scope scope;
+  for (int i = 0; i < 5; ++i) draw(0.1f * float(i));
+  EXPECT_EQ(scope.Taken().news, 0u);
 }
 
 TEST_F(GLRendererTest, OutlineRingsTheObjectInItsChosenColour) {

@@ -12,6 +12,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/scene/SceneRender.h"
 #include "engine/render/scene/StaticBatches.h"
+#include "tests/support/AllocCounter.h"
 
 using namespace eng;
 using namespace eng::render;
@@ -223,6 +224,22 @@ TEST_F(SceneBatchesTest, ShapesThatStretchShareOneMeshAndTheOthersAreMadeToMeasu
     world.DestroyImmediate(a->gameObject());
     world.DestroyImmediate(b->gameObject());
   }
+}
+
+TEST_F(SceneBatchesTest, ASteadyFrameAllocatesNothing) {
+  renderer.SetRecording(false);
+  for (int i = 0; i < 20; ++i) Piece("Wall", {float(i), 0, 0}, i % 2 ? kRed : kBlue);
+  MeshRenderer* walker = Piece("Walker", {0, 1, 0}, kGreen, false);
+  walker->shape = "capsule";
+  auto* sign = world.CreateObject("Sign")->AddComponent<TextMesh>();
+  sign->text = "Open all day";
+  for (int i = 0; i < 3; ++i) Frame();
+  alloc_count::Scope scope;
+  for (int i = 0; i < 10; ++i) {
+    walker->transform()->SetLocalPosition({0.1f * float(i), 1, 0});
+    Frame();
+  }
+  EXPECT_EQ(scope.Taken().allocations, 0u);
 }
 
 TEST(NullRendererTest, KeepsSubmissionsOnlyWhenAsked) {
