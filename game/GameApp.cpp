@@ -2,6 +2,7 @@
 
 #include "engine/data/Prefab.h"
 #include "game/characters/CharacterDump.h"
+#include "game/customers/CustomersDump.h"
 #include "engine/core/World.h"
 #include "game/core/BootManager.h"
 #include "game/core/GameManager.h"
@@ -47,6 +48,7 @@ eng::AppHooks MakeAppHooks() {
     DumpPlayer(j);
     if (j["player"].is_object()) DumpInteraction(j["player"]);
     DumpCharacters(j);
+    DumpCustomers(j);
   };
   return h;
 }

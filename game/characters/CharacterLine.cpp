@@ -11,7 +11,8 @@ namespace game {
 REGISTER_COMPONENT(CharacterLine)
 
 void CharacterLine::Fields(eng::FieldVisitor& v) {
-  v("maxCharacterCountInLine", maxCharacterCountInLine)("offsetBetweenCharacters", offsetBetweenCharacters);
+  v("maxCharacterCountInLine", maxCharacterCountInLine)("offsetBetweenCharacters", offsetBetweenCharacters)(
+      "linePoints", linePoints);
 }
 
 void CharacterLine::Start() {

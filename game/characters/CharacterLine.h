@@ -4,6 +4,9 @@
 // A person's place is the point of its index among the assigned; whoever queues polls it and
 // walks on when it moves (InteractWithCharacterLineBehaviour). Avoidance priorities follow the
 // places (50 + index), so the people further back give way to those in front.
+//
+// The standing points are laid out straight behind the line's origin on its first frame, unless
+// the level authors them (`linePoints`: a line that bends along the floor).
 #include <vector>
 
 #include "engine/core/Component.h"

@@ -11,6 +11,9 @@ front (world +x). Run: python3 scripts/level/make_level.py
 """
 import math
 
+from customer_setter import apply_simulator_type
+from make_catalog import POOL_SIZE
+from make_templates import SHOPPERS
 from content import (CHROME, CORAL, CREAM, FURN, GLASS, INK, MINT, SUNNY, TEAL, WOOD, WOOD_DARK, block_collider,
                      block_mesh, box, collider, cyl, inst, mesh, node, rbox, sphere, static, text, write_json)
 
@@ -325,6 +328,28 @@ def shop_sign():
 
 # ---- checkout, laptop, furniture, decor -------------------------------------------------------
 
+CHECKOUT = "Store/Checkout/CashierSpot/"
+# The checkout queue: the first place in front of the desk, then along the floor towards the back
+# of the shop, clear of the shelves' queues (z > 2), the entrance (x > 5.5 near z = 0) and the sink
+# (x < -1.7 near z = -0.7); 1.4 m apart, so people walk between those standing. World x, z.
+CHECKOUT_LINE = [(4.9, -2.3), (3.5, -2.1), (2.1, -2.1), (0.7, -2.1), (-0.7, -2.1), (-2.0, -2.3)]
+
+
+def checkout_line(dx, dz):
+    """The line object in front of the desk with its six standing points, each facing the one
+    ahead of it (the first faces the desk)."""
+    points = []
+    for i, (x, z) in enumerate(CHECKOUT_LINE):
+        ax, az = (dx, dz) if i == 0 else CHECKOUT_LINE[i - 1]
+        yaw = math.degrees(math.atan2(ax - x, az - z)) % 360
+        # children of the line at (dx, dz + 1.05), the line turned by 180 degrees
+        lx, lz = -(x - dx), -(z - (dz + 1.05))
+        points.append(node("LinePoint - %d" % i, pos=[lx, 0, lz], rot=[0, (yaw - 180) % 360, 0]))
+    return node("CashierLine", pos=[0, 0, 1.05], rot=[0, 180, 0], comps=[
+        {"type": "CharacterLine", "maxCharacterCountInLine": len(CHECKOUT_LINE), "offsetBetweenCharacters": 1.4,
+         "linePoints": [CHECKOUT + "CashierLine/" + p["name"] for p in points]}], children=points)
+
+
 def checkout():
     dx, dz = 4.9, -3.35
     return node("Checkout", children=[
@@ -332,8 +357,9 @@ def checkout():
         inst("CashRegister", "CashRegister", pos=[dx + 0.7, 0.95, dz - 0.05]),
         inst("CardReader", "CardReader", pos=[dx + 0.1, 0.95, dz - 0.05]),
         inst("CheckoutTray", "CashierTray", pos=[dx - 0.65, 0.95, dz + 0.02]),
-        node("CashierSpot", pos=[dx, 0, dz], comps=[{"type": "CashierSpot"}], children=[
-            node("CashierLine", pos=[0, 0, 1.05], rot=[0, 180, 0]),
+        node("CashierSpot", pos=[dx, 0, dz], comps=[{"type": "CashierSpot", "cashierLine": CHECKOUT + "CashierLine",
+                                                    "interactPoint": CHECKOUT + "InteractPoint"}], children=[
+            checkout_line(dx, dz),
             node("InteractPoint", pos=[0, 0, -0.95]),
             node("ExitPoint", pos=[-1.9, 0, -0.75]),
             node("CashSpawnPoint", pos=[0.35, 1.02, 0.1]),
@@ -848,15 +874,26 @@ def managers():
         node("LevelManager", comps=[{"type": "LevelManager", "levels": []}]),
     ])
     spawn_z = 28.0
-    customers = node("CustomersManager", comps=[{"type": "CustomersManager"}], children=[
+    passive_points = [node("PassiveSpawn %d" % (i + 1), pos=p) for i, p in enumerate(
+        [[10.4, 0, -12.0], [10.8, 0, -6.0], [10.4, 0, 5.0], [10.8, 0, 11.5], [21.5, 0, -1.0]])]
+    manager = {
+        "type": "CustomersManager", "customerTemplates": [name for name, _ in SHOPPERS],
+        "centerPoint": "CustomersManager/CenterPoint", "baseCustomerCallDelay": 25, "customerCallDelay": 0.75,
+        "customerSpawnDelayMultiplierRangeByProductPrices": [0.75, 1.5],
+        "leftSpawnPoint": "CustomersManager/LeftSpawnPoint", "rightSpawnPoint": "CustomersManager/RightSpawnPoint",
+        "initialPassiveCustomerSpawnPoints": ["CustomersManager/InitialPassiveCustomerSpawnPoints/" + p["name"]
+                                              for p in passive_points],
+        "maxCustomerCount": 18,
+        "customerMarketOrderDatas": ["catalog/CustomerOrders/Market_%02d" % (i + 1) for i in range(POOL_SIZE)],
+        "customerInteractVisitOrderDatas": ["catalog/CustomerOrders/Visit_%02d" % (i + 1) for i in range(POOL_SIZE)]}
+    apply_simulator_type([], manager)
+    customers = node("CustomersManager", comps=[manager], children=[
         node("LeftSpawnPoint", pos=[10.6, 0, spawn_z], rot=[0, 180, 0]),
         node("RightSpawnPoint", pos=[10.6, 0, -spawn_z]),
         node("LeftLeavePoint", pos=[10.9, 0, spawn_z]),
         node("RightLeavePoint", pos=[10.9, 0, -spawn_z]),
         node("CenterPoint", pos=[10.5, 0, 0.0]),
-        node("InitialPassiveCustomerSpawnPoints", children=[
-            node("PassiveSpawn %d" % (i + 1), pos=p) for i, p in enumerate(
-                [[10.4, 0, -12.0], [10.8, 0, -6.0], [10.4, 0, 5.0], [10.8, 0, 11.5], [21.5, 0, -1.0]])]),
+        node("InitialPassiveCustomerSpawnPoints", children=passive_points),
         node("Customers"),
     ])
     # The player's ambient setting warms this light (AmbientEffect); its tints are in the code.
@@ -886,7 +923,7 @@ def managers():
         node("DesktopMobileSwitchManager", comps=[{"type": "DesktopMobileSwitchManager", "isMobile": False}]),
         node("DayTimeManager", comps=[{"type": "DayTimeManager"}]),
         customers,
-        node("TutorialManager", comps=[{"type": "TutorialManager"}]),
+        node("TutorialManager", comps=[{"type": "TutorialManager", "skip": False}]),
         node("GlobalBehaviourManager", comps=[{"type": "GlobalBehaviourManager"}]),
         message_bubbles(),
         people_demo(),

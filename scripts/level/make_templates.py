@@ -9,6 +9,8 @@ Run: python3 scripts/level/make_templates.py
 """
 import math
 
+from customer_setter import apply_simulator_type
+
 from content import (CARDBOARD, CARDBOARD_DARK, CHROME, CORAL, CREAM, FURNITURE, GLASS, INK, MINT,
                      PAPER_WHITE, PORCELAIN, PRODUCTS, ROLL_CORE, SUNNY, TAPE, TEAL, TOILETS, WOOD, WOOD_DARK,
                      block_collider, block_mesh, box, collider, cyl, inst, mesh, node, rbox, sphere, text,
@@ -183,8 +185,10 @@ def shelf_unit(f):
     sign = node("Sign", pos=[0, H + 0.13, D / 2 - 0.015], rot=[0, 180, 0],
                 comps=[text("SOAP" if soap else "ROLLS", 0.16, "#ffffff")])
     children = [node("Frame", comps=frame), sign] + shelves + [
+        # The queue runs out from the shelf's front (points behind the line's origin: turned about).
         node("ShelfSpot", pos=[0, 0, 0], comps=[{"type": "MarketShelfSpot"}], children=[
-            node("ShelfLine", pos=[0, 0, D / 2 + 0.7])]),
+            node("ShelfLine", pos=[0, 0, D / 2 + 0.7], rot=[0, 180, 0], comps=[
+                {"type": "CharacterLine", "maxCharacterCountInLine": 3, "offsetBetweenCharacters": 1.2}])]),
         attention_marker(H + 0.5),
     ]
     furniture_root(f, [], children, [collider([W, H, D], [0, H / 2, 0])])
@@ -574,10 +578,40 @@ def behaviour(cls, repeatable=False, fields=None, on_started=None):
     return node(cls, comps=[comp])
 
 
-def customer():
+# The shop's customers: each template one person (its looks fixed), so the street mixes them
+# and two people in a row never come from the same one.
+SHOPPERS = [
+    ("CustomerAda", {"skin": "#f1c7a5", "hairStyle": "bob", "hair": "#3b2a20", "topStyle": "tshirt",
+                     "top": "#ff8a6b", "bottomStyle": "trousers", "bottom": "#3e5c86", "height": 1.66, "build": -0.3}),
+    ("CustomerBruno", {"skin": "#8d5a3b", "hairStyle": "short", "hair": "#1f1a17", "topStyle": "jacket",
+                       "top": "#2f7f76", "topInner": "#f4f4f0", "bottomStyle": "trousers", "bottom": "#37474f",
+                       "height": 1.84, "build": 0.5}),
+    ("CustomerChloe", {"skin": "#e0ac8a", "hairStyle": "long", "hair": "#b5651d", "topStyle": "longSleeve",
+                       "top": "#b388ff", "bottomStyle": "skirt", "bottom": "#2e3440", "height": 1.7,
+                       "glasses": True}),
+    ("CustomerDev", {"skin": "#c68642", "hairStyle": "cap", "cap": "#ffd25e", "hair": "#2b1d14",
+                     "topStyle": "tshirt", "top": "#7cc6f2", "bottomStyle": "shorts", "bottom": "#5a6b7d",
+                     "height": 1.76, "bag": True, "bagColor": "#e57357"}),
+    ("CustomerEmi", {"skin": "#f6d3b3", "hairStyle": "bun", "hair": "#111111", "topStyle": "jacket",
+                     "top": "#ffd6e0", "topInner": "#ffffff", "bottomStyle": "trousers", "bottom": "#8fd67a",
+                     "height": 1.6, "build": -0.5}),
+    ("CustomerFinn", {"skin": "#ffdbc4", "hairStyle": "short", "hair": "#e6c35c", "topStyle": "longSleeve",
+                      "top": "#5cb85c", "bottomStyle": "trousers", "bottom": "#c9a27e", "height": 1.9,
+                      "build": -0.1, "glasses": True, "glassesColor": "#7a4b2a"}),
+    ("CustomerGrace", {"skin": "#5c3a28", "hairStyle": "long", "hair": "#241812", "topStyle": "tshirt",
+                       "top": "#ffffff", "bottomStyle": "skirt", "bottom": "#d9534f", "height": 1.72}),
+    ("CustomerHugo", {"skin": "#d9a47e", "hairStyle": "bald", "hair": "#6d6d6d", "topStyle": "jacket",
+                      "top": "#8a5a33", "topInner": "#fff3b0", "bottomStyle": "trousers", "bottom": "#263238",
+                      "height": 1.78, "build": 0.8, "bag": True, "bagColor": "#455a64"}),
+]
+
+
+def customer(name, looks=None):
     """A shopper: walks the navigation mesh with a crowd agent, its body a figure of simple
-    shapes posed by the procedural rig. Behaviours hang under "Behaviours", one object per
-    behaviour named after its class; none starts by itself (the spawner says what to do)."""
+    shapes posed by the procedural rig (`looks`, or someone random). Behaviours hang under
+    "Behaviours", one object per behaviour named after its class; none starts by itself (the
+    spawner says what to do). It carries a basket (a small shelf of its own) while it shops and
+    a bag out once served."""
     walk = BEHAVIOURS + "RandomlyWalkAroundBehaviour"
     # Walking somewhere on purpose ends the wandering.
     stop_wandering = [{"target": walk, "type": "RandomlyWalkAroundBehaviour", "method": "KillSelf"}]
@@ -588,28 +622,77 @@ def customer():
         behaviour("RandomlyWalkAroundBehaviour",
                   fields={"walkAreaRange": [3, 7], "walkTimeRange": [2, 4], "idleTimeRange": [1, 2]}),
         behaviour("LeaveFromBuildingBehaviour"),
+        behaviour("InteractWithShelfLineBehaviour", repeatable=True),
+        behaviour("InteractWithShelfBehaviour", fields={"interactDuration": 3, "productCountRangeFromSameShelf": [1, 2],
+                                                        "differentShelfVisitCountRange": [0, 1]}),
+        behaviour("InteractWithCashierLineBehaviour", repeatable=True),
+        behaviour("PukeBehaviour", fields={"pukeDuration": 1.5, "pukeDirtSpawnDuration": 0.75,
+                                           "dirtInteractableTemplate": "VomitStain"}),
+        behaviour("InteractWithServiceLineBehaviour", repeatable=True),
+        behaviour("InteractWithTableToEatBehaviour"),
     ]
     cash = node("CashGroup", pos=[0.22, 0.95, 0.38], active=False, comps=[
         box([0.15, 0.008, 0.07], "#8fd67a", [0, 0, 0]), box([0.15, 0.008, 0.07], "#7cc46a", [0.01, 0.01, 0.005],
                                                            rotation=[0, 8, 0])])
     card = node("CardGroup", pos=[0.22, 0.95, 0.38], active=False, comps=[
         rbox([0.085, 0.006, 0.054], "#3f7fd9", radius=0.004), box([0.02, 0.007, 0.015], SUNNY, [-0.02, 0, 0])])
-    template("Customer", node("Customer", layer="Character", comps=[
-        {"type": "Customer", "cashGroup": "CashGroup", "cardGroup": "CardGroup",
-         "paymentExtendPoint": "PaymentExtendPoint", "serviceSpawnPoint": "ServiceSpawnPoint"},
+    # A wire basket carried low at the right side; its shelf holds up to six goods, three by two.
+    basket = node("MarketBasket", pos=[0.3, 0.5, 0.12], active=False, comps=[
+        {"type": "CustomerMarketBasket", "shelf": "MarketBasket/BasketShelf"},
+        box([0.38, 0.012, 0.24], "#e53935", [0, 0.006, 0]),
+        box([0.38, 0.16, 0.01], "#e53935", [0, 0.08, 0.115]),
+        box([0.38, 0.16, 0.01], "#e53935", [0, 0.08, -0.115]),
+        box([0.01, 0.16, 0.24], "#e53935", [0.185, 0.08, 0]),
+        box([0.01, 0.16, 0.24], "#e53935", [-0.185, 0.08, 0]),
+        box([0.02, 0.2, 0.02], "#37474f", [0, 0.26, 0.1]),
+        box([0.02, 0.2, 0.02], "#37474f", [0, 0.26, -0.1]),
+        box([0.02, 0.02, 0.22], "#37474f", [0, 0.36, 0]),
+    ], children=[
+        node("BasketShelf", pos=[0, 0.012, 0], comps=[{"type": "ProductsShelf"}], children=[
+            node("FirstProductPoint", pos=[-0.12, 0, -0.06])]),
+    ])
+    bag = node("MarketBag", pos=[-0.3, 0.45, 0.08], active=False, comps=[
+        {"type": "CustomerMarketBag"},
+        box([0.28, 0.32, 0.16], "#d2a86c", [0, 0.16, 0], roughness=0.95),
+        box([0.282, 0.06, 0.162], "#c99a5b", [0, 0.3, 0]),
+        box([0.02, 0.12, 0.02], "#8a5a33", [0.07, 0.38, 0]),
+        box([0.02, 0.12, 0.02], "#8a5a33", [-0.07, 0.38, 0]),
+        box([0.16, 0.02, 0.02], "#8a5a33", [0, 0.44, 0]),
+    ])
+    figure = {"type": "CharacterFigure", "seed": -1}
+    if looks:
+        figure = {"type": "CharacterFigure", "looks": looks}
+    me = {"type": "Customer", "cashGroup": "CashGroup", "cardGroup": "CardGroup",
+          "paymentExtendPoint": "PaymentExtendPoint", "serviceSpawnPoint": "ServiceSpawnPoint",
+          "marketBasket": "MarketBasket", "marketBag": "MarketBag", "profileSprite": "faces/" + name}
+    CUSTOMER_COMPONENTS.append(me)
+    template(name, node(name, layer="Character", comps=[
+        me,
         {"type": "NavMeshAgent", "speed": 3.5, "angularSpeed": 360, "acceleration": 8, "stoppingDistance": 0.6,
          "autoBraking": True, "avoidancePriority": 50, "radius": 0.3, "height": 1.8},
         {"type": "CharacterHealthController", "maxHealth": 100},
         # Seen by trigger volumes (the entrance, cabins); the crowd moves it, nothing pushes it.
         {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
     ], children=[
-        node("Model", comps=[{"type": "Animator"}, {"type": "ProceduralRig"},
-                             {"type": "CharacterFigure", "seed": -1}, {"type": "AnimatorHandler"}]),
+        node("Model", comps=[{"type": "Animator"}, {"type": "ProceduralRig"}, figure, {"type": "AnimatorHandler"}]),
         node("Behaviours", comps=[{"type": "BehaviourManager", "isWaitsGameStateToStart": True, "character": ".",
                                    "initialBehaviour": []}], children=behaviours),
-        cash, card,
+        cash, card, basket, bag,
         node("PaymentExtendPoint", pos=[0.05, 1.05, 0.55]),
         node("ServiceSpawnPoint", pos=[0, 1.0, 0.35]),
+    ]))
+
+
+CUSTOMER_COMPONENTS = []
+
+
+def vomit_stain():
+    """What a sick customer leaves on the floor: a few flat blobs, no collider."""
+    template("VomitStain", node("VomitStain", comps=[
+        cyl(0.62, 0.006, "#b5c46a", [0, 0.004, 0], roughness=0.3, castShadows=False),
+        cyl(0.34, 0.008, "#a3b25a", [0.22, 0.005, 0.12], roughness=0.3, castShadows=False),
+        cyl(0.26, 0.008, "#c2cf7a", [-0.2, 0.005, -0.14], roughness=0.3, castShadows=False),
+        cyl(0.12, 0.01, "#d8e08f", [0.05, 0.006, 0.3], roughness=0.3, castShadows=False),
     ]))
 
 
@@ -651,7 +734,11 @@ def message_bubble():
 
 
 def people():
-    customer()
+    customer("Customer")  # someone random (the people demo, tests)
+    for name, looks in SHOPPERS:
+        customer(name, looks)
+    apply_simulator_type(CUSTOMER_COMPONENTS, None)
+    vomit_stain()
     message_bubble()
 
 
@@ -696,7 +783,12 @@ def player():
         {"type": "PlayerCollision"},
         {"type": "PlayerMovement", "enabled": False, "movementSpeed": 5, "useCameraDirectionAsForward": True},
         {"type": "PlayerPositionTracker"},
-    ], children=[camera, node("Model", comps=[{"type": "Animator"}, {"type": "AnimatorHandler"}, {"type": "PlayerAnimator"}])]
+    ], children=[camera, node("Model", comps=[{"type": "Animator"}, {"type": "AnimatorHandler"}, {"type": "PlayerAnimator"}]),
+                 # The crowd sees the player: walkers steer round this agent, which stands where the
+                 # player stands (it never moves the player).
+                 node("CrowdBody", comps=[{"type": "CrowdPresence"},
+                                          {"type": "NavMeshAgent", "speed": 3.5, "radius": 0.3, "height": 1.8,
+                                           "stoppingDistance": 0, "avoidancePriority": 0, "updateRotation": False}])]
         + managers + later))
 
 
