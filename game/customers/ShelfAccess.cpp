@@ -13,14 +13,8 @@ bool IsAvailable(MarketShelfSpot* spot) {
   return line && line->IsHaveEmptySpace() && false;
 }
 
-ProductObject* TakeProduct(MarketShelfSpot*, ProductsShelf** from) {
-  if (from) *from = nullptr;
-  return nullptr;
-}
-
-bool Put(ProductsShelf*, ProductObject*) { return false; }
+ProductObject* TakeProductInto(MarketShelfSpot*, ProductsShelf*) { return nullptr; }
 ProductData* RecordOf(const ProductObject*) { return nullptr; }
-void Destroy(ProductObject*) {}
 void PrepareSlots(ProductsShelf*) {}
 std::vector<std::string> ProductIds(const ProductsShelf*) { return {}; }
 

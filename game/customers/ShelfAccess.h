@@ -18,15 +18,11 @@ namespace shelf_access {
 CharacterLine* LineOf(MarketShelfSpot* spot);
 // A place free in its line and at least one of its shelves holding a product.
 bool IsAvailable(MarketShelfSpot* spot);
-// One product off the spot's shelves (a random one of the first shelf holding any), taken off
-// that shelf; `from` tells which. Null when all are empty.
-ProductObject* TakeProduct(MarketShelfSpot* spot, ProductsShelf** from);
-// Into a free place of the shelf (it jumps there); false when it does not fit.
-bool Put(ProductsShelf* shelf, ProductObject* product);
+// One product off the spot's shelves (a random one of the first shelf holding any that the
+// basket has room for) moved into `basket`. Null, with nothing moved, when there is none.
+ProductObject* TakeProductInto(MarketShelfSpot* spot, ProductsShelf* basket);
 // The product's catalog record.
 ProductData* RecordOf(const ProductObject* product);
-// Gone from the world for good.
-void Destroy(ProductObject* product);
 // A shelf of no level (a basket): its slots prepared, never loaded or saved.
 void PrepareSlots(ProductsShelf* shelf);
 // The ids of the products it holds, in order.

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterLine.h"
 #include "game/characters/MovementBehaviours.h"
@@ -74,11 +75,21 @@ bool InteractWithShelfLineBehaviour::EnterStore() {
     isStartedToMove = true;
     return false;
   }
-  if (walking && walk->IsStillAwayFromTarget()) return false;
+  if (walking && walk->IsStillAwayFromTarget()) {
+    // Someone standing on the enter point (the player, say) does not keep it out: near it and
+    // held there, it is in.
+    eng::Vec3 d = door->position() - transform()->position();
+    d.y = 0;
+    eng::nav::NavMeshAgent* agent = Agent();
+    const bool held = agent && glm::length(agent->velocity()) < 0.1f;
+    heldAtDoor_ = glm::length(d) < kNear && held ? heldAtDoor_ + eng::Time::deltaTime : 0.f;
+    if (heldAtDoor_ < kPatience) return false;
+  }
   if (walking) manager->StopABehaviour(walk);
   walk->ResetVariables();
   isStartedToMove = false;
   isEnteredToStore = true;
+  heldAtDoor_ = 0;
   return true;
 }
 
@@ -145,20 +156,12 @@ void InteractWithShelfBehaviour::TakeProducts() {
   MarketShelfSpot* spot = customer->GetMarketShelfSpot();
   ProductsShelf* basket = customer->BasketShelf();
   CustomerOrderData* order = customer->Order();
+  if (!spot || !basket) return;
   for (int i = 0; i < targetProductCount; ++i) {
-    ProductsShelf* from = nullptr;
-    ProductObject* product = shelf_access::TakeProduct(spot, &from);
+    // A product the basket has no room for stays on its shelf.
+    ProductObject* product = shelf_access::TakeProductInto(spot, basket);
     if (!product) break;
-    if (basket && shelf_access::Put(basket, product)) {
-      if (order) order->ProductDatas.push_back(eng::RecordRef<ProductData>{shelf_access::RecordOf(product)});
-      continue;
-    }
-    // A product the basket cannot hold goes back where it was: nothing is left lying about.
-    if (!from || !shelf_access::Put(from, product)) {
-      eng::Log::Error(customer->gameObject()->name() + ": a product fits neither the basket nor its shelf");
-      shelf_access::Destroy(product);
-    }
-    break;
+    if (order) order->ProductDatas.push_back(eng::RecordRef<ProductData>{shelf_access::RecordOf(product)});
   }
 }
 

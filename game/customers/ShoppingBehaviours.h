@@ -44,6 +44,7 @@ class InteractWithShelfLineBehaviour : public InteractWithCharacterLineBehaviour
   // Walks to the store enter point; true once inside.
   bool EnterStore();
   MarketShelfSpot* PickSpot() const;
+  float heldAtDoor_ = 0;  // seconds held near the enter point
 };
 
 class InteractWithShelfBehaviour : public Behaviour {

@@ -602,7 +602,8 @@ TEST_F(PeopleLevel, ThePeopleDemoIsOffInANormalRun) {
   RunFor(3);
   EXPECT_FALSE(demo->IsOn());
   EXPECT_EQ(demo->Spawned(), 0);
-  EXPECT_TRUE(world->FindObjectsOfType<game::Customer>().empty());
+  // The street has its passers-by; none of the demo's people.
+  EXPECT_EQ(demo->gameObject()->GetComponentInChildren<game::Customer>(true), nullptr);
 }
 
 class PeopleDemoLevel : public PeopleLevel {
