@@ -64,6 +64,17 @@ class Event {
   }
 
   void Invoke(Args... args) {
+    // The listeners are taken before any runs (a listener may subscribe, unsubscribe or end the
+    // event's owner); the usual few are held in place, so raising an event allocates nothing.
+    constexpr size_t kFew = 8;
+    const size_t n = slots_.size();
+    if (n <= kFew) {
+      std::shared_ptr<Slot> few[kFew];
+      std::copy(slots_.begin(), slots_.end(), few);
+      for (size_t i = 0; i < n; ++i)
+        if (few[i]->alive && few[i]->fn) few[i]->fn(args...);
+      return;
+    }
     SlotList copy = slots_;
     for (auto& s : copy)
       if (s->alive && s->fn) s->fn(args...);
