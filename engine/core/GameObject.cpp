@@ -10,16 +10,18 @@ namespace eng {
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(this) {}
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* g = this; g; g = g->parent_)
-    if (!g->activeSelf_) return false;
-  return true;
+void GameObject::RefreshActiveInHierarchy() {
+  const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;  // then everything below is right already
+  activeInHierarchy_ = now;
+  for (GameObject* c : children_) c->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   bool was = activeInHierarchy();
   activeSelf_ = on;
+  RefreshActiveInHierarchy();
   bool now = activeInHierarchy();
   if (inWorld_ && was != now && !IsDestroying()) PropagateActive(now);
 }
@@ -61,6 +63,7 @@ void GameObject::SetParent(GameObject* np, bool stays) {
   if (np) np->children_.push_back(this);
   else if (inWorld_) world_->AddRoot(this);
   transform_.Invalidate();
+  RefreshActiveInHierarchy();
   if (stays) {
     transform_.SetPosition(wp);
     transform_.SetRotation(wr);

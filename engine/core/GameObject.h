@@ -28,7 +28,8 @@ class GameObject : public Object {
   World& world() const { return *world_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Active itself and every ancestor (kept up to date by SetActive and SetParent, not walked).
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool on);
 
   GameObject* parent() const { return parent_; }
@@ -116,12 +117,15 @@ class GameObject : public Object {
     for (auto* ch : children_) ch->CollectInChildren<T>(out, includeInactive, false);
   }
   void PropagateActive(bool becameActive);
+  // Recomputes activeInHierarchy_ here and below, after activeSelf_ or the parent changed.
+  void RefreshActiveInHierarchy();
 
   World* world_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool inWorld_ = false;  // false while a scene is still loading in the background
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

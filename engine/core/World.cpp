@@ -53,6 +53,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   if (parent) {
     go->parent_ = parent;
     parent->children_.push_back(go);
+    go->RefreshActiveInHierarchy();
   } else {
     roots_.push_back(go);
   }
@@ -67,6 +68,7 @@ GameObject* World::CreateDetached(std::string name, GameObject* parent) {
   if (parent) {
     go->parent_ = parent;
     parent->children_.push_back(go);
+    go->RefreshActiveInHierarchy();
   }
   return go;
 }
@@ -188,6 +190,7 @@ void World::DestroyNow(GameObject* go) {
     auto& s = go->parent_->children_;
     s.erase(std::remove(s.begin(), s.end(), go), s.end());
     go->parent_ = nullptr;
+    go->RefreshActiveInHierarchy();
   } else {
     RemoveRoot(go);
   }

@@ -3,6 +3,8 @@
 #include "engine/core/World.h"
 #include "engine/core/Time.h"
 
+#include <random>
+
 using namespace eng;
 
 namespace {
@@ -121,5 +123,39 @@ TEST_F(WorldTest, EulerRoundTrip) {
     Vec3 back = math::ToEuler(math::Euler(e));
     Quat a = math::Euler(e), b = math::Euler(back);
     EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.f, 1e-4) << e.x << "," << e.y << "," << e.z;
+  }
+}
+
+// activeInHierarchy is kept, not walked: after any switch or move it must match the walk up the
+// parents, for objects in the world and for trees still loading, and switching a parent off
+// disables what is below it.
+TEST_F(WorldTest, ActiveInHierarchyFollowsEverySwitchAndMove) {
+  World w;
+  std::vector<GameObject*> objs;
+  for (int i = 0; i < 6; ++i) objs.push_back(w.CreateObject(std::string(1, char('A' + i)), i ? objs[size_t(i - 1) / 2] : nullptr));
+  GameObject* loading = w.CreateDetached("Loading");
+  for (int i = 0; i < 3; ++i) objs.push_back(w.CreateDetached(std::string(1, char('a' + i)), i ? objs.back() : loading));
+  objs.push_back(loading);
+  auto walked = [](const GameObject* g) {
+    for (; g; g = g->parent())
+      if (!g->activeSelf()) return false;
+    return true;
+  };
+  auto* probe = objs[4]->AddComponent<Probe>();  // under B under A
+  std::mt19937 rng(11);
+  for (int step = 0; step < 300; ++step) {
+    GameObject* g = objs[rng() % objs.size()];
+    if (rng() % 3) {
+      g->SetActive(!g->activeSelf());
+    } else {
+      GameObject* np = rng() % 4 ? objs[rng() % objs.size()] : nullptr;
+      bool loop = false;
+      for (GameObject* a = np; a; a = a->parent()) loop = loop || a == g;
+      if (!loop && g->IsInWorld() == (!np || np->IsInWorld())) g->SetParent(np, rng() % 2 == 0);
+    }
+    for (GameObject* o : objs) ASSERT_EQ(o->activeInHierarchy(), walked(o)) << o->name() << " at step " << step;
+    if (probe->gameObject()->IsInWorld()) {
+      ASSERT_EQ(probe->IsActiveAndEnabled(), walked(probe->gameObject())) << step;
+    }
   }
 }
