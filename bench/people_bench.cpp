@@ -19,6 +19,7 @@
 #include "game/characters/PeopleDemo.h"
 #include "game/core/GameManager.h"
 #include "game/customers/Customer.h"
+#include "game/customers/CustomersManager.h"
 
 namespace {
 
@@ -73,34 +74,8 @@ void Bracket(eng::World& w, eng::Phase phase, Span& span) {
   w.AddSystem(phase, [&span] { span.Stop(); }, 1000000);
 }
 
-void BM_LevelFrameWithPeople(benchmark::State& state) {
-  const int wanted = int(state.range(0));
-  eng::Log::SetConsole(false);
-  TempDir dir;
-  eng::AppOptions o;
-  o.headless = true;
-  o.dataDir = dir.path.string();
-  if (wanted > 0) o.debug = {"people-demo"};
-  eng::AppSession s;
-  if (!s.Start(o, game::MakeAppHooks())) {
-    state.SkipWithError("the game did not start");
-    return;
-  }
-  for (int i = 0; i < 2000 && !InGameplay(); ++i) s.Frame();
-  eng::World& w = s.GetWorld();
-  auto* demo = w.FindObjectOfType<game::PeopleDemo>();
-  if (wanted > 0 && (!demo || !demo->IsOn())) {
-    state.SkipWithError("no people demo in the level");
-    return;
-  }
-  if (demo) {
-    demo->count = wanted;
-    demo->spawnEvery = 0.3f;
-  }
-  // Until they are all about and the first have been served.
-  s.RunSeconds(25);
-  const auto people = w.FindObjectsOfType<game::Customer>().size();
-
+// Times the frames of the running session, split by part (see the top of the file).
+void Measure(benchmark::State& state, eng::AppSession& s, eng::World& w, double people) {
   Bracket(w, eng::Phase::Navigation, gNav);
   Bracket(w, eng::Phase::Physics, gPhysics);
   Bracket(w, eng::Phase::Render, gRender);
@@ -130,7 +105,7 @@ void BM_LevelFrameWithPeople(benchmark::State& state) {
   }
   ReportAllocations(state, allocs.Taken(), frames);
   const double n = double(std::max<int64_t>(frames, 1));
-  state.counters["people"] = double(people);
+  state.counters["people"] = people;
   state.counters["nav_us"] = gNav.total / n * 1e6;
   state.counters["physics_us"] = gPhysics.total / n * 1e6;
   state.counters["behaviours_us"] = gBehaviours.total / n * 1e6;
@@ -141,9 +116,81 @@ void BM_LevelFrameWithPeople(benchmark::State& state) {
   state.counters["frame_per_nav"] = gNav.total > 0 ? frameTotal / gNav.total : 0;
   state.counters["sim_per_nav"] =
       gNav.total > 0 ? (gNav.total + gPhysics.total + gBehaviours.total + gAnimation.total) / gNav.total : 0;
+}
+
+void BM_LevelFrameWithPeople(benchmark::State& state) {
+  const int wanted = int(state.range(0));
+  eng::Log::SetConsole(false);
+  TempDir dir;
+  eng::AppOptions o;
+  o.headless = true;
+  o.dataDir = dir.path.string();
+  if (wanted > 0) o.debug = {"people-demo"};
+  eng::AppSession s;
+  if (!s.Start(o, game::MakeAppHooks())) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  for (int i = 0; i < 2000 && !InGameplay(); ++i) s.Frame();
+  eng::World& w = s.GetWorld();
+  auto* demo = w.FindObjectOfType<game::PeopleDemo>();
+  if (wanted > 0 && (!demo || !demo->IsOn())) {
+    state.SkipWithError("no people demo in the level");
+    return;
+  }
+  if (demo) {
+    demo->count = wanted;
+    demo->spawnEvery = 0.3f;
+  }
+  // Until they are all about and the first have been served.
+  s.RunSeconds(25);
+  const auto people = w.FindObjectsOfType<game::Customer>().size();
+
+  Measure(state, s, w, double(people));
   s.Finish();
   eng::Log::SetConsole(true);
 }
 BENCHMARK(BM_LevelFrameWithPeople)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+// The shop at work: the tutorial done, a full street (18 people) and as many customers in the
+// shop as the level allows (cabins + 2), shopping and queueing; split as above, plus the
+// customers manager's own part (its late update and call routine run inside "frame").
+void BM_ShopFrameFullStreet(benchmark::State& state) {
+  eng::Log::SetConsole(false);
+  TempDir dir;
+  eng::AppOptions o;
+  o.headless = true;
+  o.dataDir = dir.path.string();
+  o.sets.push_back({"IsTutorialCompleted", "1"});
+  eng::AppSession s;
+  if (!s.Start(o, game::MakeAppHooks())) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  for (int i = 0; i < 2000 && !InGameplay(); ++i) s.Frame();
+  eng::World& w = s.GetWorld();
+  auto* manager = w.FindObjectOfType<game::CustomersManager>();
+  if (!manager) {
+    state.SkipWithError("no customers manager in the level");
+    return;
+  }
+  // Customers come quickly, and the street is filled up to its limit.
+  manager->baseCustomerCallDelay = 4;
+  auto fill = [&] {
+    for (int i = 0; i < manager->maxCustomerCount; ++i) manager->TopUpStreet();
+  };
+  s.RunSeconds(2);
+  fill();
+  s.RunSeconds(30);
+  fill();
+  s.Frame();
+  state.counters["street"] = double(manager->passiveCustomers.size());
+  state.counters["active"] = double(manager->customers.size());
+  state.counters["active_max"] = double(manager->MaxActiveCustomerCount());
+  Measure(state, s, w, double(w.FindObjectsOfType<game::Customer>().size()));
+  s.Finish();
+  eng::Log::SetConsole(true);
+}
+BENCHMARK(BM_ShopFrameFullStreet)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 }  // namespace
