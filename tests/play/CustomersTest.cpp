@@ -204,6 +204,34 @@ TEST_F(ShopLevel, CustomersWalkRoundThePlayerInTheirWay) {
   EXPECT_EQ(insideSolid, 0);
 }
 
+// Every place of the shop's lines (the checkout's and each shelf spot's) lies on the shop floor,
+// on the mesh, clear of anything solid and reachable from the street, so a customer can always
+// get to its place.
+TEST_F(ShopLevel, EveryLinePlaceIsOnTheShopFloorAndReachable) {
+  std::vector<game::CharacterLine*> lines;
+  for (auto* line : world->FindObjectsOfType<game::CharacterLine>())
+    if (line->gameObject()->Path().rfind("Store/", 0) == 0 && line->gameObject()->name() != "ServiceLine")
+      lines.push_back(line);
+  ASSERT_GE(lines.size(), 3u) << "the checkout line and two shelf lines";
+  const Vec3 street = PositionOf("CustomersManager/RightSpawnPoint");
+  for (auto* line : lines) {
+    ASSERT_FALSE(line->linePoints.empty()) << line->gameObject()->Path();
+    for (size_t i = 0; i < line->linePoints.size(); ++i) {
+      SCOPED_TRACE(line->gameObject()->Path() + " place " + std::to_string(i));
+      const Vec3 p = line->linePoints[i]->position();
+      EXPECT_LT(p.x, people::kFrontX - people::kBodyRadius);
+      EXPECT_GT(p.x, -2.65f + people::kBodyRadius);
+      EXPECT_LT(std::fabs(p.z), 4.9f - people::kBodyRadius);
+      EXPECT_EQ(people::SolidAt(p), nullptr);
+      eng::NavMeshHit hit;
+      ASSERT_TRUE(eng::NavMesh::SamplePosition(p, &hit, 0.3f));
+      eng::NavMeshPath path;
+      eng::NavMesh::CalculatePath(street, hit.position, eng::NavMesh::AllAreas, &path);
+      EXPECT_EQ(path.status, eng::NavMeshPathStatus::PathComplete);
+    }
+  }
+}
+
 // ---- the dump ----------------------------------------------------------------------------------
 
 TEST_F(ShopLevel, TheDumpListsTheActiveCustomers) {
