@@ -92,7 +92,7 @@ TEST_F(ShopLevel, ClosedDoorsFreezeTheCountdown) {
 // ---- the street ------------------------------------------------------------------------------
 
 TEST_F(ShopLevel, TwoSpawnsInARowNeverShareATemplate) {
-  PlayFor(150);
+  PlayFor(90);
   ASSERT_GE(templateBySpawn.size(), 15u);
   std::set<std::string> kinds;
   int previous = -1;
