@@ -529,8 +529,7 @@ TEST_F(PeopleLevel, ALeavingCustomerOpensTheClosedDoorsAndGoesOut) {
   c->targetLeavePoint = Find("CustomersManager/RightLeavePoint")->transform();
   c->GetBehaviourManager()->StartABehaviour("LeaveFromBuildingBehaviour");
   eng::Ref<game::Customer> ref(c);
-  int dbg = 0;
-  ASSERT_TRUE(RunUntil([&] { if (ref && dbg++ % 20 == 0) std::printf("DBG %.2f %.2f %.2f beh=%d\n", ref->transform()->position().x, ref->transform()->position().z, eng::Time::time, ref->GetBehaviourManager()->IsBehaviourActive("LeaveFromBuildingBehaviour")); return level->leftDoor->IsOpen(); }, 6)) << "the doors stayed shut";
+  ASSERT_TRUE(RunUntil([&] { return level->leftDoor->IsOpen(); }, 6)) << "the doors stayed shut";
   EXPECT_TRUE(level->rightDoor->IsOpen());
   EXPECT_TRUE(ref && ref->transform()->position().x < people::kFrontX) << "opened from inside";
   ASSERT_TRUE(RunUntil([&] { return !ref || ref->transform()->position().x > 9.5f; }, 6)) << "never got out";
