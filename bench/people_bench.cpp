@@ -38,12 +38,20 @@ struct TempDir {
   }
 };
 
-// Seconds spent between a start and a stop mark, summed over the frames.
+// Seconds spent and heap blocks taken between a start and a stop mark, summed over the frames.
 struct Span {
   Clock::time_point started;
+  uint64_t allocsAtStart = 0;
   double total = 0;
-  void Start() { started = Clock::now(); }
-  void Stop() { total += std::chrono::duration<double>(Clock::now() - started).count(); }
+  uint64_t allocs = 0;
+  void Start() {
+    allocsAtStart = alloc_count::ThisThread().allocations;
+    started = Clock::now();
+  }
+  void Stop() {
+    total += std::chrono::duration<double>(Clock::now() - started).count();
+    allocs += alloc_count::ThisThread().allocations - allocsAtStart;
+  }
 };
 Span gNav, gPhysics, gBehaviours, gAnimation, gRender;
 
@@ -108,6 +116,8 @@ void Measure(benchmark::State& state, eng::AppSession& s, eng::World& w, double 
   state.counters["people"] = people;
   state.counters["nav_us"] = gNav.total / n * 1e6;
   state.counters["physics_us"] = gPhysics.total / n * 1e6;
+  state.counters["nav_allocs_per_frame"] = double(gNav.allocs) / n;
+  state.counters["physics_allocs_per_frame"] = double(gPhysics.allocs) / n;
   state.counters["behaviours_us"] = gBehaviours.total / n * 1e6;
   state.counters["animation_us"] = gAnimation.total / n * 1e6;
   state.counters["render_us"] = gRender.total / n * 1e6;

@@ -44,6 +44,8 @@ class Component : public Object {
   virtual void OnTriggerExit(physics::Collider& /*other*/) {}
   virtual void OnCollisionEnter(physics::Collision& /*collision*/) {}
   virtual void OnCollisionExit(physics::Collision& /*collision*/) {}
+  // Its object, or an ancestor of it, was given another parent (GameObject::SetParent).
+  virtual void OnTransformParentChanged() {}
   // Components with a lower order update first (a small script-order table); default 0.
   virtual int ExecutionOrder() const { return 0; }
 

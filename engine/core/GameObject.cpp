@@ -73,6 +73,13 @@ void GameObject::SetParent(GameObject* np, bool stays) {
   }
   bool nowActive = activeInHierarchy();
   if (inWorld_ && wasActive != nowActive && !IsDestroying()) PropagateActive(nowActive);
+  NotifyParentChanged();
+}
+
+void GameObject::NotifyParentChanged() {
+  for (auto& c : components_)
+    if (!c->IsDestroying()) c->OnTransformParentChanged();
+  for (GameObject* ch : children_) ch->NotifyParentChanged();
 }
 
 int GameObject::SiblingIndex() const {

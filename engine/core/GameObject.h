@@ -119,6 +119,7 @@ class GameObject : public Object {
   void PropagateActive(bool becameActive);
   // Recomputes activeInHierarchy_ here and below, after activeSelf_ or the parent changed.
   void RefreshActiveInHierarchy();
+  void NotifyParentChanged();  // OnTransformParentChanged down the subtree
 
   World* world_;
   std::string name_;

@@ -19,12 +19,20 @@ REGISTER_COMPONENT(MeshCollider)
 
 namespace {
 
-// FNV-1a over raw bytes: shape keys only need to change when the shape does.
+// FNV-1a over raw bytes, a 32-bit word at a time where it can: shape keys only need to change
+// when the shape does, and the frame's check of every collider computes them.
 struct Hasher {
   uint64_t h = 1469598103934665603ull;
   void Bytes(const void* p, size_t n) {
     auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      uint32_t w;
+      std::memcpy(&w, b + i, 4);
+      h ^= w;
+      h *= 1099511628211ull;
+    }
+    for (; i < n; ++i) {
       h ^= b[i];
       h *= 1099511628211ull;
     }
@@ -202,6 +210,7 @@ ShapeDesc ShapeInFrame(const ShapeDesc& local, const Mat4& rel) {
 void Collider::Fields(FieldVisitor& v) { v("isTrigger", isTrigger)("center", center); }
 
 void Collider::OnEnable() { SystemImpl::Get().ColliderOn(this); }
+void Collider::OnTransformParentChanged() { SystemImpl::Get().dirty = true; }  // its body may change
 void Collider::OnDisable() { SystemImpl::Get().ColliderOff(this); }
 void Collider::OnDestroy() { SystemImpl::Get().ColliderOff(this); }
 
@@ -352,6 +361,19 @@ ShapeDesc MeshCollider::LocalShape() const {
   s.center = center;
   s.convex = convex;
   return s;
+}
+
+uint64_t MeshCollider::FieldsKey() const {
+  if (vertices.empty()) return ShapeKey();  // follows its renderer: compared with it
+  Hasher h;
+  h.Add(center);
+  h.Add(convex);
+  h.Add(isTrigger);
+  h.Add(vertices.size());
+  h.Add(indices.size());
+  h.Add(vertices.data());
+  h.Add(indices.data());
+  return h.h;
 }
 
 uint64_t MeshCollider::ShapeKey() const {

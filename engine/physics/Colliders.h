@@ -23,7 +23,10 @@
 // once when a collider leaves.
 //
 // Fields may be changed at run time: through the setters the next query already sees the
-// change; written directly, the next physics step (or Physics::SyncTransforms) picks it up.
+// change; written directly, the next physics step (or Physics::SyncTransforms) picks it up. The
+// physics system rebuilds bodies only when something changed: the setters, enabling and
+// disabling, and a new parent say so at once; once a frame it compares each collider's
+// FieldsKey, layer and scale with what its body was made from, so direct writes are found too.
 #include <cstdint>
 #include <vector>
 
@@ -105,6 +108,10 @@ class Collider : public Component {
   virtual ShapeDesc LocalShape() const = 0;
   // Changes whenever LocalShape() would (cheap to compute; meshes hash their source).
   virtual uint64_t ShapeKey() const;
+  // Changes when the collider's own fields do; checked every frame, so it must be cheap and
+  // allocate nothing. ShapeKey() by default.
+  virtual uint64_t FieldsKey() const { return ShapeKey(); }
+  void OnTransformParentChanged() override;
 
   // ---- plumbing for the physics system
   BodyId bodyId() const { return body_; }
@@ -156,8 +163,12 @@ class CapsuleCollider : public Collider {
 
 // Triangles given as `vertices` and `indices` (local units, 3 indices a triangle). When none
 // are given the shape follows the object's MeshRenderer ("box", "sphere", "capsule", "cylinder",
-// "plane"/"quad", other shapes by their box). A mesh collider under a dynamic Rigidbody
-// collides as its convex hull (`convex` asks for that everywhere).
+// "plane"/"quad", other shapes by their box), and follows it when it changes (the frame's check
+// reads the renderer's fields: it costs more than a collider with vertices of its own). A mesh
+// collider under a dynamic Rigidbody collides as its convex hull (`convex` asks for that
+// everywhere). With vertices of its own, the frame's check of direct writes sees `center`,
+// `convex`, `isTrigger` and the sizes and storage of the mesh lists; a mesh edited in place
+// needs SetMesh.
 class MeshCollider : public Collider {
   TYPE_INFO(MeshCollider, Collider)
  public:
@@ -168,6 +179,7 @@ class MeshCollider : public Collider {
   void Fields(FieldVisitor& v) override;
   ShapeDesc LocalShape() const override;
   uint64_t ShapeKey() const override;
+  uint64_t FieldsKey() const override;
   void SetMesh(std::vector<Vec3> verts, std::vector<uint32_t> idx);
 };
 

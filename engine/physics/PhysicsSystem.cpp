@@ -70,20 +70,20 @@ std::string PathOf(const Collider* c) {
 
 // Objects whose components hear about a collider: its own, and its Rigidbody's when that is
 // elsewhere (a compound's root).
-std::vector<GameObject*> Receivers(Collider& c) {
-  std::vector<GameObject*> out{c.gameObject()};
-  if (Rigidbody* rb = AttachedRigidbodyOf(c))
-    if (rb->gameObject() != c.gameObject()) out.push_back(rb->gameObject());
-  return out;
-}
-
 template <class F>
 void Notify(Collider& c, F&& call) {
-  for (GameObject* go : Receivers(c)) {
-    std::vector<Ref<Component>> comps;
+  GameObject* receivers[2] = {c.gameObject(), nullptr};
+  if (Rigidbody* rb = AttachedRigidbodyOf(c))
+    if (rb->gameObject() != c.gameObject()) receivers[1] = rb->gameObject();
+  // The components as they are now (calls may add or remove some), in storage kept between
+  // events: notifications never nest (Dispatch does not start again inside one).
+  std::vector<Ref<Component>>& comps = SystemImpl::Get().notified_;
+  for (GameObject* go : receivers) {
+    if (!go) continue;
+    comps.clear();
     for (auto& comp : go->components()) comps.emplace_back(comp.get());
-    for (auto& r : comps) {
-      Component* comp = r.Get();
+    for (size_t i = 0; i < comps.size(); ++i) {
+      Component* comp = comps[i].Get();
       if (!comp || comp->IsDestroying() || !comp->enabled()) continue;
       call(*comp);
     }
@@ -163,6 +163,7 @@ void SystemImpl::Install(World& w) {
   if (sim) Uninstall();
   world = &w;
   sim = std::make_unique<PhysicsWorld>();
+  sim->SetTriggerEvents(false);  // pairs are read from who is inside after each step
   sim->SetCollisionMatrix(layers.matrix);
   sim->SetGravity(gravity);
   accumulator = 0;
@@ -437,6 +438,7 @@ void SystemImpl::SyncPose(Group& g) {
   Vec3 p;
   Quat r;
   PoseOf(*owner, p, r);
+  if (p == g.pos && r == g.rot && g.kind != Group::Kind::Character) return;  // the usual case: still
   if (g.kind == Group::Kind::Character) {
     auto* cc = static_cast<CharacterController*>(g.single.Get());
     if (!cc) return;
@@ -475,6 +477,75 @@ void SystemImpl::WriteBack() {
     owner->transform()->SetRotation(r);
     PoseOf(*owner, g->pos, g->rot);
   }
+}
+
+// ---------------------------------------------------------------- changes nobody announced
+
+bool SystemImpl::Changed(Group& g) {
+  GameObject* owner = g.owner.Get();
+  if (!owner || owner->IsDestroying()) return true;
+  const int layer = IsValidLayer(owner->layer()) ? owner->layer() : 0;
+  if (layer != g.layer || g.parts.size() != g.sigs.size()) return true;
+  bool haveInverse = false;
+  Mat4 inv(1);
+  for (size_t i = 0; i < g.parts.size(); ++i) {
+    Collider* c = g.parts[i].Get();
+    if (!c || c->IsDestroying() || c->gameObject()->IsDestroying()) return true;
+    PartSig& sig = g.sigs[i];
+    if (c->FieldsKey() != sig.fieldsKey) return true;
+    if (c->gameObject() == owner) {
+      const Vec3 sc = c->transform()->lossyScale();
+      for (int k = 0; k < 3; ++k)
+        if (std::fabs(sc[k] - sig.scale[k]) > 1e-5f * std::max(1.f, std::fabs(sc[k]))) return true;
+      continue;
+    }
+    // A part on a child: its place in the body's frame. Nothing moved, nothing to work out.
+    const Mat4& world = c->transform()->LocalToWorld();
+    if (world == sig.world && owner->transform()->position() == sig.ownerPos &&
+        owner->transform()->rotation() == sig.ownerRot)
+      continue;
+    if (!haveInverse) {
+      Vec3 op;
+      Quat orot;
+      PoseOf(*owner, op, orot);
+      inv = InverseFrame(op, orot);
+      haveInverse = true;
+    }
+    PartSig now = sig;
+    now.rel = inv * world;
+    if (!(now == sig)) return true;
+    // The body and the part moved together: remember where, for the next frame's quick look.
+    sig.world = world;
+    sig.ownerPos = owner->transform()->position();
+    sig.ownerRot = owner->transform()->rotation();
+  }
+  if (g.kind == Group::Kind::Character) {
+    auto* cc = static_cast<CharacterController*>(g.single.Get());
+    if (!cc || cc->radius != g.chRadius || cc->height != g.chHeight || cc->stepOffset != g.chStep ||
+        cc->slopeLimit != g.chSlope || cc->skinWidth != g.chSkin)
+      return true;
+  }
+  return false;
+}
+
+void SystemImpl::BringUpToDate() {
+  if (!sim) return;
+  if (!dirty) {
+    // The common case: nothing announced, so one pass looks for what nobody announced and syncs
+    // the poses on the way.
+    for (auto& [key, gp] : groups) {
+      Group& g = *gp;
+      if (Changed(g)) {
+        dirty = true;
+        break;
+      }
+      if (g.kind == Group::Kind::Compound) ApplyRigidbody(g, false);
+      SyncPose(g);
+    }
+    if (!dirty) return;
+  }
+  Reconcile();
+  SyncPoses();
 }
 
 // ---------------------------------------------------------------- reconcile
@@ -556,7 +627,8 @@ void SystemImpl::Reconcile() {
     sigs_.clear();
     for (int l = w.first; l >= 0; l = links_[size_t(l)].next) {
       Collider* c = links_[size_t(l)].collider;
-      sigs_.push_back({c, c->ShapeKey(), inv * c->transform()->LocalToWorld()});
+      const Mat4 world = c->transform()->LocalToWorld();
+      sigs_.push_back({c, c->ShapeKey(), inv * world, c->FieldsKey(), c->transform()->lossyScale(), world, op, orot});
     }
     if (sigs_ != g->sigs) rebuild = true;
 
@@ -668,13 +740,15 @@ void SystemImpl::PrunePairs() {
 
 void SystemImpl::EvaluatePairs() {
   // ---- triggers
-  std::vector<TriggerPair> now;
+  std::vector<TriggerPair>& now = triggerNow_;
+  now.clear();
   for (auto& [key, gp] : groups) {
     Group& g = *gp;
     if (!g.trigger || g.body == kNoBody) continue;
     Collider* tc = g.single.Get();
     if (!tc) continue;
-    for (BodyId id : sim->BodiesInTrigger(g.body)) {
+    sim->BodiesInTrigger(g.body, inside_);
+    for (BodyId id : inside_) {
       Group* og = GroupOfBody(id);
       if (!og) continue;
       // Colliders without a Rigidbody do not report colliders that never moved.
@@ -690,9 +764,11 @@ void SystemImpl::EvaluatePairs() {
   };
   std::sort(now.begin(), now.end(), tless);
   {
-    std::vector<TriggerPair> merged;
+    std::vector<TriggerPair>& merged = triggerMerged_;
+    merged.clear();
     size_t i = 0, j = 0;
-    std::vector<size_t> enters;
+    std::vector<size_t>& enters = triggerEnters_;
+    enters.clear();
     while (i < triggerPairs.size() || j < now.size()) {
       if (j >= now.size() || (i < triggerPairs.size() && tless(triggerPairs[i], now[j]))) {
         Queue(Event::Type::TriggerExit, triggerPairs[i].trigger.Get(), triggerPairs[i].other.Get());
@@ -708,12 +784,14 @@ void SystemImpl::EvaluatePairs() {
       }
     }
     for (size_t k : enters) Queue(Event::Type::TriggerEnter, merged[k].trigger.Get(), merged[k].other.Get());
-    triggerPairs = std::move(merged);
+    triggerPairs.swap(merged);  // the old list is the next step's scratch
   }
 
   // ---- contacts
-  std::vector<ContactPair> cnow;
-  for (const Contact& ct : sim->Contacts()) {
+  std::vector<ContactPair>& cnow = contactNow_;
+  cnow.clear();
+  sim->Contacts(contacts_);
+  for (const Contact& ct : contacts_) {
     Group* ga = GroupOfBody(ct.a);
     Group* gb = GroupOfBody(ct.b);
     if (!ga || !gb) continue;
@@ -734,7 +812,8 @@ void SystemImpl::EvaluatePairs() {
   };
   std::sort(cnow.begin(), cnow.end(), cless);
   {
-    std::vector<ContactPair> merged;
+    std::vector<ContactPair>& merged = contactMerged_;
+    merged.clear();
     size_t i = 0, j = 0;
     while (i < contactPairs.size() || j < cnow.size()) {
       if (j >= cnow.size() || (i < contactPairs.size() && cless(contactPairs[i], cnow[j]))) {
@@ -755,7 +834,7 @@ void SystemImpl::EvaluatePairs() {
         ++j;
       }
     }
-    contactPairs = std::move(merged);
+    contactPairs.swap(merged);
   }
   Dispatch();
 }
@@ -769,7 +848,6 @@ void SystemImpl::Substep() {
   for (auto& [key, g] : groups)
     if (g->body != kNoBody && g->motion != Motion::Static) g->velocity = sim->GetLinearVelocity(g->body);
   sim->Step(Time::fixedDeltaTime > 0 ? Time::fixedDeltaTime : 1.f / 60.f);
-  sim->TakeTriggerEvents();  // trigger state is read from the bodies; the queue only grows
   WriteBack();
   inStep = false;
   EvaluatePairs();
@@ -777,8 +855,7 @@ void SystemImpl::Substep() {
 
 void SystemImpl::Update(float scaledDt) {
   if (!sim) return;
-  Reconcile();
-  SyncPoses();
+  BringUpToDate();
   const double fixed = Time::fixedDeltaTime > 0 ? Time::fixedDeltaTime : 1.0 / 60.0;
   if (std::isfinite(scaledDt) && scaledDt > 0) accumulator += scaledDt;
   int steps = 0;
@@ -829,16 +906,14 @@ void PhysicsSystem::Update(float scaledDt) { SystemImpl::Get().Update(scaledDt);
 void PhysicsSystem::StepOnce() {
   auto& S = SystemImpl::Get();
   if (!S.Installed()) return;
-  S.Reconcile();
-  S.SyncPoses();
+  S.BringUpToDate();
   S.Substep();
 }
 
 void PhysicsSystem::SyncTransforms() {
   auto& S = SystemImpl::Get();
   if (!S.Installed()) return;
-  S.Reconcile();
-  S.SyncPoses();
+  S.BringUpToDate();
 }
 
 std::string PhysicsSystem::Dump() {

@@ -13,6 +13,9 @@ PhysicsWorld::Impl::Impl() {
                                                     config.get());
   world->setGravity(btVector3(0, -9.81f, 0));
   world->getPairCache()->setOverlapFilterCallback(&pairFilter);
+  // Bounds are brought up to date where bodies move (Place, Move) and for awake bodies in the
+  // step; the still rest of the level costs the step nothing.
+  world->setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -31,7 +34,7 @@ void PhysicsWorld::Step(float fixedDt) {
     Warn("Step: time step must be positive; skipped");
     return;
   }
-  if (I.triggersDirty) I.UpdateTriggers();
+  if (I.triggersDirty && I.triggerEvents) I.UpdateTriggers();
   I.world->stepSimulation(fixedDt, 0, fixedDt);
   I.UpdateTriggers();
 }

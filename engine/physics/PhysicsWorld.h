@@ -245,15 +245,23 @@ class PhysicsWorld {
   // ---- contacts
   // Pairs of bodies touching now (after the last Step), sorted by a, then b.
   std::vector<Contact> Contacts() const;
+  // The same into `out` (its storage kept: a caller that keeps the vector allocates nothing).
+  void Contacts(std::vector<Contact>& out) const;
 
   // ---- triggers
   // Events since the last call, in order: per evaluation, triggers by id, exits before enters,
   // others by id. Evaluated after each Step, and on demand here (and at the start of Step) when
   // bodies were added, moved by SetPose, moved by Move, re-layered or enabled since.
   // Removal and disabling report their exits at once.
+  // With events off (SetTriggerEvents(false)) nothing is queued and Step evaluates triggers only
+  // after it: for a caller that reads who is inside (BodiesInTrigger) after each step.
   std::vector<TriggerEvent> TakeTriggerEvents();
+  // The same into `out`, which is cleared first; storage is kept on both sides.
+  void TakeTriggerEvents(std::vector<TriggerEvent>& out);
   // Bodies inside a trigger now (sorted by id; evaluates pending changes first).
   std::vector<BodyId> BodiesInTrigger(BodyId trigger);
+  void BodiesInTrigger(BodyId trigger, std::vector<BodyId>& out);
+  void SetTriggerEvents(bool on);  // on by default
 
   // ---- character controller
   // A kinematic capsule that never rotates. Other bodies and queries see it like any body;

@@ -13,6 +13,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #pragma GCC diagnostic pop
@@ -143,6 +144,12 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
+// One convex shape of a body, placed in the world (trigger tests).
+struct ConvexPart {
+  const btConvexShape* shape;
+  btTransform world;
+};
+
 inline void SortUnique(std::vector<BodyId>& v) {
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
@@ -165,7 +172,14 @@ struct PhysicsWorld::Impl {
   BodyId nextId = 1;
   CollisionMatrix matrix;
   bool triggersDirty = false;
+  bool triggerEvents = true;
   std::vector<TriggerEvent> events;
+  // Scratch kept between calls, so that a step and a query allocate nothing once warm.
+  std::vector<BodyId> found_, exits_, enters_;
+  std::vector<const btCollisionObject*> candidates_;
+  std::vector<internal::ConvexPart> trigParts_, otherParts_;
+  mutable std::vector<BodyId> queryFound_;
+  mutable std::vector<float> contactDepth_;
 
   Impl();
   ~Impl();
@@ -240,7 +254,9 @@ struct PhysicsWorld::Impl {
   bool BuildShapes(Body& b, const std::vector<ShapeDesc>& shapes, const Vec3& scale);
 
   // ---- triggers (PhysicsWorldTriggers.cpp)
-  void Emit(BodyId trigger, BodyId other, bool enter) { events.push_back({trigger, other, enter}); }
+  void Emit(BodyId trigger, BodyId other, bool enter) {
+    if (triggerEvents) events.push_back({trigger, other, enter});
+  }
   // Exits for everything involving `b` (it is being removed or disabled).
   void ExitAll(Body& b);
   void UpdateTriggers();

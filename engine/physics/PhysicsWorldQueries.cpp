@@ -53,12 +53,13 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* self;
   QueryFilter filter;
   bool stopAtFirst = false;
-  std::vector<BodyId> found;
-  std::vector<PartHit> parts;
-  OverlapCollector(const btCollisionObject* s, QueryFilter f, bool first)
-      : self(s), filter(f), stopAtFirst(first) {}
+  std::vector<BodyId>* found;
+  std::vector<PartHit>* parts;  // may be null
+  OverlapCollector(const btCollisionObject* s, QueryFilter f, bool first, std::vector<BodyId>* into,
+                   std::vector<PartHit>* partsInto)
+      : self(s), filter(f), stopAtFirst(first), found(into), parts(partsInto) {}
   bool needsCollision(btBroadphaseProxy* p) const override {
-    if (stopAtFirst && !found.empty()) return false;
+    if (stopAtFirst && !found->empty()) return false;
     return filter.Accepts(static_cast<btCollisionObject*>(p->m_clientObject));
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
@@ -67,8 +68,8 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     bool selfIsA = w0->getCollisionObject() == self;
     const btCollisionObject* other = selfIsA ? w1->getCollisionObject() : w0->getCollisionObject();
     if (const Body* b = BodyOf(other)) {
-      found.push_back(b->id);
-      parts.push_back({b->id, PartOf(*b, selfIsA ? index1 : index0)});
+      found->push_back(b->id);
+      if (parts) parts->push_back({b->id, PartOf(*b, selfIsA ? index1 : index0)});
     }
     return 0;
   }
@@ -136,22 +137,24 @@ std::vector<RayHit> PhysicsWorld::RayCastAll(Vec3 origin, Vec3 dir, float maxDis
 }
 
 namespace {
-std::vector<BodyId> Overlap(const btCollisionWorld& world, btCollisionShape& shape, const btTransform& t,
-                            QueryFilter filter, bool first, std::vector<PartHit>* parts = nullptr) {
+// Bodies (and, with `parts`, their shapes) overlapping `shape` at `t`, into `found` (cleared
+// first); sorted and each once.
+void Overlap(const btCollisionWorld& world, btCollisionShape& shape, const btTransform& t, QueryFilter filter,
+             bool first, std::vector<BodyId>& found, std::vector<PartHit>* parts = nullptr) {
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(t);
-  OverlapCollector c(&probe, filter, first);
+  found.clear();
+  if (parts) parts->clear();
+  OverlapCollector c(&probe, filter, first, &found, parts);
   const_cast<btCollisionWorld&>(world).contactTest(&probe, c);
-  SortUnique(c.found);
+  SortUnique(found);
   if (parts) {
-    std::sort(c.parts.begin(), c.parts.end(), [](const PartHit& a, const PartHit& b) {
+    std::sort(parts->begin(), parts->end(), [](const PartHit& a, const PartHit& b) {
       return a.body != b.body ? a.body < b.body : a.part < b.part;
     });
-    c.parts.erase(std::unique(c.parts.begin(), c.parts.end()), c.parts.end());
-    *parts = std::move(c.parts);
+    parts->erase(std::unique(parts->begin(), parts->end()), parts->end());
   }
-  return std::move(c.found);
 }
 
 bool SphereArgs(Vec3 c, float& r, const char* where) {
@@ -167,16 +170,18 @@ bool SphereArgs(Vec3 c, float& r, const char* where) {
 bool PhysicsWorld::CheckSphere(Vec3 center, float radius, uint32_t mask, bool hitTriggers) const {
   if (!SphereArgs(center, radius, "CheckSphere")) return false;
   btSphereShape s(radius);
-  return !Overlap(*impl_->world, s, btTransform(btQuaternion::getIdentity(), ToBt(center)),
-                  QueryFilter{mask, hitTriggers, kNoBody}, true)
-              .empty();
+  Overlap(*impl_->world, s, btTransform(btQuaternion::getIdentity(), ToBt(center)),
+          QueryFilter{mask, hitTriggers, kNoBody}, true, impl_->queryFound_);
+  return !impl_->queryFound_.empty();
 }
 
 std::vector<BodyId> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t mask, bool hitTriggers) const {
-  if (!SphereArgs(center, radius, "OverlapSphere")) return {};
+  std::vector<BodyId> out;
+  if (!SphereArgs(center, radius, "OverlapSphere")) return out;
   btSphereShape s(radius);
-  return Overlap(*impl_->world, s, btTransform(btQuaternion::getIdentity(), ToBt(center)),
-                 QueryFilter{mask, hitTriggers, kNoBody}, false);
+  Overlap(*impl_->world, s, btTransform(btQuaternion::getIdentity(), ToBt(center)),
+          QueryFilter{mask, hitTriggers, kNoBody}, false, out);
+  return out;
 }
 
 std::vector<BodyId> PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, uint32_t mask,
@@ -189,8 +194,10 @@ std::vector<BodyId> PhysicsWorld::OverlapBox(Vec3 center, Vec3 halfExtents, Quat
   Vec3 h = glm::max(glm::abs(halfExtents), Vec3(kMinExtent));
   btBoxShape box(ToBt(h));
   box.setMargin(std::min(kBoxMargin, 0.2f * std::min({h.x, h.y, h.z})));
-  return Overlap(*impl_->world, box, btTransform(ToBt(rotation), ToBt(center)),
-                 QueryFilter{mask, hitTriggers, kNoBody}, false);
+  std::vector<BodyId> out;
+  Overlap(*impl_->world, box, btTransform(ToBt(rotation), ToBt(center)), QueryFilter{mask, hitTriggers, kNoBody},
+          false, out);
+  return out;
 }
 
 std::vector<PartHit> PhysicsWorld::OverlapSphereParts(Vec3 center, float radius, uint32_t mask,
@@ -199,7 +206,7 @@ std::vector<PartHit> PhysicsWorld::OverlapSphereParts(Vec3 center, float radius,
   if (!SphereArgs(center, radius, "OverlapSphereParts")) return parts;
   btSphereShape s(radius);
   Overlap(*impl_->world, s, btTransform(btQuaternion::getIdentity(), ToBt(center)),
-          QueryFilter{mask, hitTriggers, kNoBody}, false, &parts);
+          QueryFilter{mask, hitTriggers, kNoBody}, false, impl_->queryFound_, &parts);
   return parts;
 }
 
@@ -215,7 +222,7 @@ std::vector<PartHit> PhysicsWorld::OverlapBoxParts(Vec3 center, Vec3 halfExtents
   btBoxShape box(ToBt(h));
   box.setMargin(std::min(kBoxMargin, 0.2f * std::min({h.x, h.y, h.z})));
   Overlap(*impl_->world, box, btTransform(ToBt(rotation), ToBt(center)), QueryFilter{mask, hitTriggers, kNoBody},
-          false, &parts);
+          false, impl_->queryFound_, &parts);
   return parts;
 }
 
@@ -224,7 +231,12 @@ std::optional<RayHit> PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 d
   if (!RayArgs(origin, dir, maxDistance, "SphereCast")) return std::nullopt;
   if (!SphereArgs(origin, radius, "SphereCast")) return std::nullopt;
   // What the sphere already overlaps where it starts is not in the way.
-  std::vector<BodyId> skip = OverlapSphere(origin, radius, mask, hitTriggers);
+  std::vector<BodyId>& skip = impl_->queryFound_;
+  {
+    btSphereShape start(radius);
+    Overlap(*impl_->world, start, btTransform(btQuaternion::getIdentity(), ToBt(origin)),
+            QueryFilter{mask, hitTriggers, kNoBody}, false, skip);
+  }
   struct Cb : btCollisionWorld::ClosestConvexResultCallback {
     QueryFilter filter;
     const std::vector<BodyId>* skip = nullptr;

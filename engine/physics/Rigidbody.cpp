@@ -27,6 +27,7 @@ void Rigidbody::Fields(FieldVisitor& v) {
 }
 
 void Rigidbody::OnEnable() { SystemImpl::Get().RigidbodyChanged(); }
+void Rigidbody::OnTransformParentChanged() { SystemImpl::Get().RigidbodyChanged(); }
 void Rigidbody::OnDisable() { SystemImpl::Get().RigidbodyOff(this); }
 void Rigidbody::OnDestroy() {
   pending_.clear();

@@ -29,6 +29,7 @@ class Rigidbody : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  void OnTransformParentChanged() override;
 
   // Linear velocity (m/s) of the body; zero for kinematic ones that did not move.
   Vec3 velocity() const;

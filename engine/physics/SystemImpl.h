@@ -23,6 +23,14 @@ struct PartSig {
   Collider* collider = nullptr;
   uint64_t shapeKey = 0;
   Mat4 rel{1};  // the collider's object in the body's frame (scale included)
+  // For the cheap check of every frame (not compared by ==): the collider's FieldsKey, the
+  // world scale of a part on the body's own object (its `rel` is that scale), and for a part on
+  // a child the world poses `rel` was made from (while they stand, so does `rel`).
+  uint64_t fieldsKey = 0;
+  Vec3 scale{1};
+  Mat4 world{1};
+  Vec3 ownerPos{0};
+  Quat ownerRot{1, 0, 0, 0};
   bool operator==(const PartSig& o) const;
 };
 
@@ -80,6 +88,10 @@ struct SystemImpl {
     Ref<Collider> other;
   };
   std::vector<TriggerPair> triggerPairs;  // sorted by (trigger, otherKey)
+  // Scratch of EvaluatePairs, kept from step to step.
+  std::vector<TriggerPair> triggerNow_, triggerMerged_;
+  std::vector<size_t> triggerEnters_;
+  std::vector<BodyId> inside_;
   struct ContactPair {
     Object* keyA = nullptr;
     Object* keyB = nullptr;  // keyA < keyB
@@ -87,6 +99,9 @@ struct SystemImpl {
     Vec3 point{0}, normal{0};  // normal from b towards a
   };
   std::vector<ContactPair> contactPairs;  // sorted by (keyA, keyB)
+  std::vector<ContactPair> contactNow_, contactMerged_;
+  std::vector<Contact> contacts_;
+  std::vector<Ref<Component>> notified_;  // the receivers' components during one notification
 
   static SystemImpl& Get();
   bool Installed() const { return sim != nullptr; }
@@ -104,6 +119,14 @@ struct SystemImpl {
   void Flush() {
     if (dirty && sim) Reconcile();
   }
+  // Bodies up to date with the components and their poses with their objects', once a frame
+  // before the step: Reconcile when something was announced (dirty) or when the cheap check
+  // finds a change nothing announced (Changed); Rigidbody settings written directly are applied
+  // on the way. Allocation-free while nothing changes.
+  void BringUpToDate();
+  // A change Reconcile must see that nothing announced: fields written directly, a layer set on
+  // an object, a part moved within its body, a collider whose object is being destroyed.
+  bool Changed(Group& g);
 
   // ---- the frame
   void Update(float scaledDt);

@@ -188,6 +188,28 @@ TEST_F(Bodies, ColliderAddedAndRemovedAtRunTime) {
   EXPECT_EQ(PhysicsSystem::simulation()->BodyCount(), 0u);
 }
 
+// The collider is two levels down in what is moved: its body follows its new ancestry.
+TEST_F(Bodies, ASubtreeMovedUnderARigidbodyBecomesPartOfItsBody) {
+  GameObject* crate = Box("Crate", {0, 50, 0}, {1, 1, 1});
+  Rigidbody* rb = Dynamic(crate);
+  GameObject* holder = Object("Holder", {3, 0.5f, 0});
+  GameObject* lid = Box("Lid", {3, 0.5f, 0}, {1, 0.1f, 1}, layer::kDefault, holder);
+  auto* lidCollider = lid->GetComponent<Collider>();
+  Frame();
+  ASSERT_NE(lidCollider->bodyId(), kNoBody);
+  EXPECT_NE(lidCollider->bodyId(), rb->bodyId());
+  holder->SetParent(crate);
+  holder->transform()->SetLocalPosition({0, 0.55f, 0});
+  Frame();
+  EXPECT_EQ(lidCollider->attachedRigidbody(), rb);
+  EXPECT_EQ(lidCollider->bodyId(), rb->bodyId());
+  EXPECT_LT(crate->transform()->position().y, 50.f) << "still falling";
+  holder->SetParent(nullptr);
+  Frame();
+  EXPECT_NE(lidCollider->bodyId(), rb->bodyId());
+  EXPECT_EQ(lidCollider->attachedRigidbody(), nullptr);
+}
+
 TEST_F(Bodies, ChildColliderAddedUnderAFallingBodyKeepsItsMotion) {
   GameObject* box = Box("Box", {0, 50, 0}, {0.5f, 0.5f, 0.5f});
   Rigidbody* rb = Dynamic(box);
