@@ -15,6 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The game's hooks with the console off for the run (its log lines would drown the figures).
+eng::AppHooks QuietHooks() {
+  eng::AppHooks h = game::MakeAppHooks();
+  h.onWorld = [](eng::World&) { eng::Log::SetConsole(false); };
+  return h;
+}
+
 struct TempDir {
   fs::path path;
   TempDir() {
@@ -41,12 +48,11 @@ eng::AppOptions HeadlessOptions(const TempDir& dir) {
 
 // Wall time from a cold start (fresh save) to the first frame of play, quitting included.
 void BM_HeadlessBootToGameplay(benchmark::State& state) {
-  eng::Log::SetConsole(false);
   int64_t frames = 0;
   for (auto _ : state) {
     TempDir dir;
     eng::AppSession s;
-    if (!s.Start(HeadlessOptions(dir), game::MakeAppHooks())) {
+    if (!s.Start(HeadlessOptions(dir), QuietHooks())) {
       state.SkipWithError("the game did not start");
       break;
     }
@@ -60,17 +66,15 @@ void BM_HeadlessBootToGameplay(benchmark::State& state) {
     }
   }
   state.counters["frames"] = static_cast<double>(frames);
-  eng::Log::SetConsole(true);
 }
 BENCHMARK(BM_HeadlessBootToGameplay)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One frame of the running level (after a couple of seconds of play), and the heap allocations
 // of such a frame: in the steady state there should be none.
 void BM_LevelFrame(benchmark::State& state) {
-  eng::Log::SetConsole(false);
   TempDir dir;
   eng::AppSession s;
-  if (!s.Start(HeadlessOptions(dir), game::MakeAppHooks())) {
+  if (!s.Start(HeadlessOptions(dir), QuietHooks())) {
     state.SkipWithError("the game did not start");
     return;
   }
@@ -84,7 +88,6 @@ void BM_LevelFrame(benchmark::State& state) {
   }
   ReportAllocations(state, allocs.Taken(), frames);
   s.Finish();
-  eng::Log::SetConsole(true);
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 

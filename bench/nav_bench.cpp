@@ -77,13 +77,9 @@ struct Scene {
   Scene() {
     eng::Log::SetConsole(false);
     eng::Random::Seed(11);
-    eng::Time::timeScale = 1;
+    eng::Time::SetTimeScale(1);
     game::layers::InstallPhysicsLayers();
     BuildLevel(*world);
-  }
-  ~Scene() {
-    NavSystem::Uninstall();
-    world.reset();
   }
   void AddAgents(int n) {
     for (int i = 0; i < n; ++i) {

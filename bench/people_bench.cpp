@@ -26,6 +26,13 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// The game's hooks with the console off for the run (its log lines would drown the figures).
+eng::AppHooks QuietHooks() {
+  eng::AppHooks h = game::MakeAppHooks();
+  h.onWorld = [](eng::World&) { eng::Log::SetConsole(false); };
+  return h;
+}
+
 struct TempDir {
   fs::path path;
   TempDir() {
@@ -130,14 +137,13 @@ void Measure(benchmark::State& state, eng::AppSession& s, eng::World& w, double 
 
 void BM_LevelFrameWithPeople(benchmark::State& state) {
   const int wanted = int(state.range(0));
-  eng::Log::SetConsole(false);
   TempDir dir;
   eng::AppOptions o;
   o.headless = true;
   o.dataDir = dir.path.string();
   if (wanted > 0) o.debug = {"people-demo"};
   eng::AppSession s;
-  if (!s.Start(o, game::MakeAppHooks())) {
+  if (!s.Start(o, QuietHooks())) {
     state.SkipWithError("the game did not start");
     return;
   }
@@ -158,7 +164,6 @@ void BM_LevelFrameWithPeople(benchmark::State& state) {
 
   Measure(state, s, w, double(people));
   s.Finish();
-  eng::Log::SetConsole(true);
 }
 BENCHMARK(BM_LevelFrameWithPeople)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
@@ -166,14 +171,13 @@ BENCHMARK(BM_LevelFrameWithPeople)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecon
 // shop as the level allows (cabins + 2), shopping and queueing; split as above, plus the
 // customers manager's own part (its late update and call routine run inside "frame").
 void BM_ShopFrameFullStreet(benchmark::State& state) {
-  eng::Log::SetConsole(false);
   TempDir dir;
   eng::AppOptions o;
   o.headless = true;
   o.dataDir = dir.path.string();
   o.sets.push_back({"IsTutorialCompleted", "1"});
   eng::AppSession s;
-  if (!s.Start(o, game::MakeAppHooks())) {
+  if (!s.Start(o, QuietHooks())) {
     state.SkipWithError("the game did not start");
     return;
   }
@@ -199,7 +203,6 @@ void BM_ShopFrameFullStreet(benchmark::State& state) {
   state.counters["active_max"] = double(manager->MaxActiveCustomerCount());
   Measure(state, s, w, double(w.FindObjectsOfType<game::Customer>().size()));
   s.Finish();
-  eng::Log::SetConsole(true);
 }
 BENCHMARK(BM_ShopFrameFullStreet)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 

@@ -7,14 +7,16 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/data/SqlitePrefStore.h"
 
 namespace {
 
 using eng::data::SqlitePrefStore;
 
-// A store in a fresh temp folder, removed afterwards.
+// A store in a fresh temp folder, removed afterwards, in a session of its own.
 struct BenchStore {
+  eng::World world;
   std::filesystem::path dir;
   std::unique_ptr<SqlitePrefStore> store;
   BenchStore() {

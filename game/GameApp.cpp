@@ -24,10 +24,8 @@ eng::AppHooks MakeAppHooks() {
   h.keyType = [](const std::string& key) { return KnownKeyType(key); };
   h.debugSwitches = {{"people-demo", "a crowd walks into the shop and queues, for looking at people"}};
   h.onStart = [](eng::World&, const eng::AppOptions&) {
-    AppLifetime::quitting = false;
     layers::InstallPhysicsLayers();
   };
-  h.onQuit = [] { AppLifetime::quitting = true; };
   // Input counts from the moment the level is up (the boot stage and the loading take none).
   h.inputReady = [] {
     return GameManager::HasInstance() && GameManager::Instance()->GetGameState() != GameState::Loading;

@@ -96,7 +96,7 @@ void Animator::Awake() {
 }
 void Animator::Start() { Awake(); }
 
-void Animator::LateUpdate() { Evaluate(Time::deltaTime * speed); }
+void Animator::LateUpdate() { Evaluate(Time::deltaTime() * speed); }
 
 void Animator::Evaluate(float dt) {
   IPoseDriver* d = driver_.Get();

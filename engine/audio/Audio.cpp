@@ -1,5 +1,6 @@
 #include "engine/audio/Audio.h"
 
+#include <atomic>
 #include <memory>
 
 #include "engine/audio/AudioDevice.h"
@@ -9,26 +10,36 @@
 
 namespace eng::audio {
 namespace {
+uint64_t NextMixerId() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+
+// A world's sound output.
 struct State {
+  explicit State(World& w) : world(w) {}
+  ~State() {
+    if (system) world.RemoveSystem(system);
+    device.Close();
+    Rumble::Close();
+  }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  World& world;
   std::unique_ptr<Mixer> mixer = std::make_unique<Mixer>();
   AudioDevice device;
-  uint64_t generation = 1;
-  uint64_t token = 0;  // the installed step; older ones find it changed and do nothing
-  bool installed = false;
+  uint64_t id = NextMixerId();
+  int system = 0;  // the installed step
 };
-State& S() {
-  static State s;
-  return s;
-}
+State& S() { return Service<State>(); }
 }  // namespace
 
 void Audio::Install(World& world, bool headless) {
-  auto& s = S();
-  const uint64_t token = ++s.token;
-  s.installed = true;
-  world.AddSystem(Phase::Render, [token] {
-    if (S().token == token) Step(Time::unscaledDeltaTime);
-  }, -100);
+  auto& s = world.Service<State>();
+  if (s.system) world.RemoveSystem(s.system);
+  State* sp = &s;
+  s.system = world.AddSystem(Phase::Render, [sp] { sp->mixer->Update(sp->world.Clock().unscaledDeltaTime); }, -100);
+  World::Scope scope(world);
   if (headless) {
     s.device.Close();
     Rumble::Close();
@@ -40,31 +51,24 @@ void Audio::Install(World& world, bool headless) {
 }
 
 void Audio::Uninstall() {
-  auto& s = S();
-  ++s.token;
-  s.installed = false;
-  s.device.Close();
+  World* w = World::Current();
+  State* s = w ? w->FindService<State>() : nullptr;
+  if (!s) return;
+  if (s->system) w->RemoveSystem(s->system);
+  s->system = 0;
+  s->device.Close();
   Rumble::Close();
-  s.mixer->SetRenderEnabled(false);
+  s->mixer->SetRenderEnabled(false);
 }
 
-bool Audio::IsInstalled() { return S().installed; }
+bool Audio::IsInstalled() {
+  World* w = World::Current();
+  State* s = w ? w->FindService<State>() : nullptr;
+  return s && s->system != 0;
+}
 bool Audio::HasDevice() { return S().device.IsOpen(); }
 Mixer& Audio::GetMixer() { return *S().mixer; }
-
 void Audio::Step(float dt) { S().mixer->Update(dt); }
-
-void Audio::Reset() {
-  auto& s = S();
-  const bool render = s.mixer->RenderEnabled();
-  const bool device = s.device.IsOpen();
-  s.device.Close();
-  s.mixer = std::make_unique<Mixer>();
-  s.mixer->SetRenderEnabled(render);
-  if (device) s.mixer->SetRenderEnabled(s.device.Open(*s.mixer));
-  ++s.generation;
-}
-
-uint64_t Audio::Generation() { return S().generation; }
+uint64_t Audio::Generation() { return S().id; }
 
 }  // namespace eng::audio

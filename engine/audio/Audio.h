@@ -11,6 +11,8 @@ class World;
 
 namespace eng::audio {
 
+// The mixer, the sound card and the rumble device belong to the running world (a session
+// service): a fresh world has a fresh, silent mixer, and they close with the world.
 class Audio {
  public:
   // Hooks the mixer's step into `world` (start of the Render phase, so every sound started during
@@ -18,21 +20,18 @@ class Audio {
   // frame's unscaled time: sounds keep playing while the game is paused. Unless `headless`, opens
   // the sound card and the game controllers (for rumble). Headless, or when no sound card opens,
   // the mixer renders nothing but its playheads still follow time, so the game runs the same.
-  // Installing again (the same world or another) moves the step and reopens what was asked for.
+  // Installing again moves the step and reopens what was asked for.
   static void Install(World& world, bool headless);
-  // Closes the sound card and the controllers; the installed step stops.
+  // Closes the running world's sound card and controllers; the installed step stops.
   static void Uninstall();
   static bool IsInstalled();
   // True while sound reaches a sound card.
   static bool HasDevice();
-  // The mixer of the run. It exists before Install (silent until something steps it).
+  // The running world's mixer. It exists before Install (silent until something steps it).
   static Mixer& GetMixer();
   // One step by hand: the mixer advances by `dt` seconds.
   static void Step(float dt);
-  // Replaces the mixer with a fresh one (tests, a new session); a sound card stays open on it.
-  // AudioSources remake their mixer source on next use.
-  static void Reset();
-  // Changes with every Reset.
+  // The identity of the running world's mixer: a source made on another remakes its own.
   static uint64_t Generation();
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace eng::audio {
 namespace {
@@ -51,10 +52,11 @@ class SdlRumble final : public Rumble::Device {
   SDL_GameController* controller_ = nullptr;
 };
 
-std::unique_ptr<Rumble::Device>& Current() {
-  static std::unique_ptr<Rumble::Device> d;
-  return d;
-}
+// The running world's rumble device (a session service).
+struct RumbleDevice {
+  std::unique_ptr<Rumble::Device> device;
+};
+std::unique_ptr<Rumble::Device>& Current() { return Service<RumbleDevice>().device; }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 // The rumble motors of a game controller: what a desktop has in place of a phone's vibration.
-// Without a controller (or headless, where no controller is opened) every call does nothing.
+// Without a controller (or headless, where no controller is opened) every call does nothing. The
+// device belongs to the running world (a session service) and closes with it.
 #include <memory>
 
 namespace eng::audio {

@@ -13,14 +13,14 @@ REGISTER_COMPONENT(VirtualCamera)
 REGISTER_COMPONENT(CameraBrain)
 
 namespace {
-std::vector<VirtualCamera*>& Enabled() {
-  static std::vector<VirtualCamera*> v;
-  return v;
-}
-uint64_t& StampCounter() {
-  static uint64_t n = 0;
-  return n;
-}
+// A world's enabled virtual cameras and the stamp that orders their activations (a session
+// service).
+struct VirtualCameras {
+  std::vector<VirtualCamera*> enabled;
+  uint64_t stamp = 0;
+};
+std::vector<VirtualCamera*>& Enabled() { return Service<VirtualCameras>().enabled; }
+uint64_t& StampCounter() { return Service<VirtualCameras>().stamp; }
 // Is `go` the object of `t` or one of its descendants?
 bool MountedOn(const GameObject* go, const Transform* t) {
   for (const GameObject* g = go; g; g = g->parent())
@@ -110,7 +110,7 @@ void CameraBrain::Fields(FieldVisitor& v) {
   v("defaultBlendTime", defaultBlendTime)("blendCurve", blendCurve)("ignoreTimeScale", ignoreTimeScale);
 }
 
-void CameraBrain::LateUpdate() { Step(ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime); }
+void CameraBrain::LateUpdate() { Step(ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime()); }
 
 float CameraBrain::BlendProgress() const {
   if (!blending_ || blendDuration_ <= 0) return 1;

@@ -7,21 +7,28 @@
 #include <map>
 
 #include "engine/core/LogMarkup.h"
+#include "engine/core/World.h"
 
 namespace eng {
 namespace {
-struct LogState {
+struct SinkTable {
   std::map<int, Log::Sink> sinks;
   int next = 1;
+};
+struct LogState {
+  std::shared_ptr<SinkTable> table = std::make_shared<SinkTable>();
   bool console = true;
   FILE* file = nullptr;
+  LogState() = default;
+  LogState(const LogState&) = delete;
+  LogState& operator=(const LogState&) = delete;
   ~LogState() {
     if (file) std::fclose(file);
   }
 };
-LogState& S() {
-  static LogState s;
-  return s;
+LogState* Current() {
+  World* w = World::Current();
+  return w ? &w->Service<LogState>() : nullptr;
 }
 const char* Prefix(LogLevel l) {
   switch (l) {
@@ -38,45 +45,59 @@ void Log::Warning(std::string_view t) { Write(LogLevel::Warning, t); }
 void Log::Error(std::string_view t) { Write(LogLevel::Error, t); }
 
 void Log::Write(LogLevel level, std::string_view text) {
-  auto& s = S();
+  LogState* s = Current();
   LogEntry e{level, std::string(text)};
   // Sinks get the text as written; people get its colour markup as colour on a terminal, and
   // stripped everywhere else.
-  if (s.console) {
+  if (!s || s->console) {
     bool colour = ::isatty(STDERR_FILENO) == 1 && !std::getenv("NO_COLOR");
     std::string shown = colour ? ColorMarkupToTerminal(e.text) : StripColorMarkup(e.text);
     std::fprintf(stderr, "%s%s\n", Prefix(level), shown.c_str());
   }
-  if (s.file) {
-    std::fprintf(s.file, "%s%s\n", Prefix(level), StripColorMarkup(e.text).c_str());
-    std::fflush(s.file);
+  if (!s) return;
+  if (s->file) {
+    std::fprintf(s->file, "%s%s\n", Prefix(level), StripColorMarkup(e.text).c_str());
+    std::fflush(s->file);
   }
-  // Copy: a sink may remove itself while we iterate.
-  auto sinks = s.sinks;
+  // Copies: a sink may remove itself (or end the world's log) while we iterate.
+  std::shared_ptr<SinkTable> table = s->table;
+  auto sinks = table->sinks;
   for (auto& [id, sink] : sinks) sink(e);
 }
 
 int Log::AddSink(Sink sink) {
-  auto& s = S();
-  int id = s.next++;
-  s.sinks[id] = std::move(sink);
+  LogState* s = Current();
+  if (!s) return 0;
+  int id = s->table->next++;
+  s->table->sinks[id] = std::move(sink);
   return id;
 }
-void Log::RemoveSink(int id) { S().sinks.erase(id); }
-void Log::SetConsole(bool on) { S().console = on; }
+void Log::RemoveSink(int id) {
+  if (LogState* s = Current()) s->table->sinks.erase(id);
+}
+void Log::SetConsole(bool on) {
+  if (LogState* s = Current()) s->console = on;
+}
 bool Log::SetFile(const std::string& path) {
-  auto& s = S();
-  if (s.file) std::fclose(s.file);
-  s.file = nullptr;
+  LogState* s = Current();
+  if (!s) return path.empty();
+  if (s->file) std::fclose(s->file);
+  s->file = nullptr;
   if (path.empty()) return true;
-  s.file = std::fopen(path.c_str(), "w");
-  return s.file != nullptr;
+  s->file = std::fopen(path.c_str(), "w");
+  return s->file != nullptr;
 }
 
 LogCapture::LogCapture() {
-  id_ = Log::AddSink([this](const LogEntry& e) { entries_.push_back(e); });
+  LogState* s = Current();
+  if (!s) world_detail::NoWorld("LogCapture");
+  id_ = s->table->next++;
+  s->table->sinks[id_] = [this](const LogEntry& e) { entries_.push_back(e); };
+  sinks_ = s->table;
 }
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+LogCapture::~LogCapture() {
+  if (auto t = std::static_pointer_cast<SinkTable>(sinks_.lock())) t->sinks.erase(id_);
+}
 bool LogCapture::Contains(std::string_view t) const { return Count(t) > 0; }
 int LogCapture::Count(std::string_view t) const {
   int n = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +14,12 @@ struct LogEntry {
   std::string text;
 };
 
-// The game's one log. Lines go to every sink as written; tests attach a LogCapture to read them
-// back. The console (stderr) and the log file show colour markup ("<color=#FFEB04>...</color>",
-// see LogMarkup.h) as terminal colour when stderr is a terminal (unless NO_COLOR is set), and
-// stripped otherwise.
+// The game's log. Its sinks, console switch and file belong to the running world (a session
+// service): lines go to every sink as written, to the console (unless switched off) and to the
+// session's log file; tests attach a LogCapture to read them back. With no world running a line
+// goes to the console only. The console (stderr) and the log file show colour markup
+// ("<color=#FFEB04>...</color>", see LogMarkup.h) as terminal colour when stderr is a terminal
+// (unless NO_COLOR is set), and stripped otherwise.
 class Log {
  public:
   using Sink = std::function<void(const LogEntry&)>;
@@ -27,13 +30,14 @@ class Log {
 
   static int AddSink(Sink sink);
   static void RemoveSink(int id);
-  // Console echo (stderr) on or off; on by default, quiet in tests.
+  // Console echo (stderr) on or off for the running world; on by default, quiet in tests.
   static void SetConsole(bool on);
-  // Also append every line to this file (empty path closes it).
+  // Also append every line of the running world to this file (empty path closes it).
   static bool SetFile(const std::string& path);
 };
 
-// Collects log lines while alive.
+// Collects the running world's log lines while alive (it needs a world: one made with none stops
+// the program, so a capture that would hear nothing cannot pass a test by accident).
 class LogCapture {
  public:
   LogCapture();
@@ -50,6 +54,7 @@ class LogCapture {
 
  private:
   int id_;
+  std::weak_ptr<void> sinks_;  // the world's sink table; gone with the world
   std::vector<LogEntry> entries_;
 };
 

@@ -2,20 +2,23 @@
 
 #include <cstdio>
 
+#include "engine/core/World.h"
+
 namespace eng {
 namespace {
-uint64_t g_seed = 12345;
-std::mt19937_64& Gen() {
-  static std::mt19937_64 g(g_seed);
-  return g;
-}
+struct RandomSource {
+  uint64_t seed = 12345;
+  std::mt19937_64 gen{seed};
+};
+RandomSource& S() { return Service<RandomSource>(); }
+std::mt19937_64& Gen() { return S().gen; }
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
-  g_seed = seed;
-  Gen().seed(seed);
+  S().seed = seed;
+  S().gen.seed(seed);
 }
-uint64_t Random::CurrentSeed() { return g_seed; }
+uint64_t Random::CurrentSeed() { return S().seed; }
 std::mt19937_64& Random::Engine() { return Gen(); }
 
 int Random::Range(int lo, int hi) {

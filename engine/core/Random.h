@@ -7,7 +7,8 @@
 
 namespace eng {
 
-// The game's one seeded random source. Same seed + same input => same game.
+// The running world's seeded random source (a session service). Same seed + same input => same
+// game. A fresh world starts from seed 12345 until someone seeds it.
 class Random {
  public:
   static void Seed(uint64_t seed);

@@ -1,33 +1,38 @@
 #include "engine/core/Time.h"
 
+#include "engine/core/World.h"
+
 namespace eng {
-
-float Time::deltaTime = 0;
-float Time::unscaledDeltaTime = 0;
-double Time::time = 0;
-double Time::unscaledTime = 0;
-float Time::timeScale = 1;
-float Time::fixedDeltaTime = 1.f / 60.f;
-int64_t Time::frameCount = 0;
-double Time::realtimeSinceStartup = 0;
-
 namespace {
-std::shared_ptr<IClock>& ClockPtr() {
-  static std::shared_ptr<IClock> c = std::make_shared<SystemClock>();
-  return c;
+const FrameTime& Read() {
+  static const FrameTime atStart;
+  World* w = World::Current();
+  return w ? w->Clock() : atStart;
 }
 }  // namespace
 
-void Time::Reset() {
-  deltaTime = unscaledDeltaTime = 0;
-  time = unscaledTime = 0;
-  timeScale = 1;
-  frameCount = 0;
-  realtimeSinceStartup = 0;
+float Time::deltaTime() { return Read().deltaTime; }
+float Time::unscaledDeltaTime() { return Read().unscaledDeltaTime; }
+double Time::time() { return Read().time; }
+double Time::unscaledTime() { return Read().unscaledTime; }
+float Time::timeScale() { return Read().timeScale; }
+float Time::fixedDeltaTime() { return Read().fixedDeltaTime; }
+int64_t Time::frameCount() { return Read().frameCount; }
+
+void Time::SetTimeScale(float scale) {
+  if (World* w = World::Current()) w->Clock().timeScale = scale;
 }
-const IClock& Time::Clock() { return *ClockPtr(); }
+void Time::SetFixedDeltaTime(float step) {
+  if (World* w = World::Current()) w->Clock().fixedDeltaTime = step;
+}
+
+const IClock& Time::Clock() {
+  static const SystemClock system;
+  World* w = World::Current();
+  return w ? *w->Clock().wallClock : static_cast<const IClock&>(system);
+}
 void Time::SetClock(std::shared_ptr<IClock> clock) {
-  ClockPtr() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+  if (World* w = World::Current()) w->Clock().wallClock = clock ? std::move(clock) : std::make_shared<SystemClock>();
 }
 
 }  // namespace eng

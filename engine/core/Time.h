@@ -31,20 +31,34 @@ class ManualClock : public IClock {
   std::chrono::system_clock::time_point now_;
 };
 
-// Frame time. Scaled time stops when timeScale is 0; unscaled time never does.
-struct Time {
-  static float deltaTime;          // scaled seconds of this frame
-  static float unscaledDeltaTime;  // real seconds of this frame (fixed step when headless)
-  static double time;              // scaled seconds since start
-  static double unscaledTime;      // unscaled seconds since start
-  static float timeScale;
-  static float fixedDeltaTime;  // physics step
-  static int64_t frameCount;
-  static double realtimeSinceStartup;
+// A world's clock: its frame times (advanced by World::Step) and its wall clock.
+struct FrameTime {
+  float deltaTime = 0;          // scaled seconds of this frame
+  float unscaledDeltaTime = 0;  // real seconds of this frame (fixed step when headless)
+  double time = 0;              // scaled seconds since the world began
+  double unscaledTime = 0;      // unscaled seconds since the world began
+  float timeScale = 1;
+  float fixedDeltaTime = 1.f / 60.f;  // physics step
+  int64_t frameCount = 0;
+  std::shared_ptr<IClock> wallClock = std::make_shared<SystemClock>();
+};
 
-  static void Reset();
+// The running world's clock (World::Current()). Scaled time stops when timeScale is 0; unscaled
+// time never does. With no world every time reads as at the start (zero, scale 1), setters do
+// nothing and the wall clock is the system's.
+struct Time {
+  static float deltaTime();
+  static float unscaledDeltaTime();
+  static double time();
+  static double unscaledTime();
+  static float timeScale();
+  static void SetTimeScale(float scale);
+  static float fixedDeltaTime();
+  static void SetFixedDeltaTime(float step);
+  static int64_t frameCount();
+
   static const IClock& Clock();
-  // Replace the wall clock (tests); nullptr restores the system clock.
+  // Replace the running world's wall clock; nullptr restores the system clock.
   static void SetClock(std::shared_ptr<IClock> clock);
   static std::chrono::system_clock::time_point UtcNow() { return Clock().UtcNow(); }
 };

@@ -1,6 +1,8 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <unordered_map>
 
@@ -8,8 +10,16 @@
 #include "engine/core/Time.h"
 
 namespace eng {
+namespace world_detail {
+void NoWorld(const char* what) {
+  std::fprintf(stderr, "Fatal: the session service %s was used with no world running\n", what);
+  std::abort();
+}
+}  // namespace world_detail
+
 namespace {
-World* g_current = nullptr;
+// Live worlds, oldest first: when the current one goes, the newest of the rest takes over.
+std::vector<World*> g_live;
 
 // Lifecycle callbacks running right now: a Destroy from inside one never frees memory that a
 // caller further up the stack still uses, even outside a frame.
@@ -17,6 +27,7 @@ int g_callbackDepth = 0;
 
 template <class F>
 void Guarded(Component* c, const char* what, F&& f) {
+  World::Scope scope(c->world());
   ++g_callbackDepth;
   try {
     f();
@@ -27,9 +38,15 @@ void Guarded(Component* c, const char* what, F&& f) {
 }
 }  // namespace
 
-World::World() { g_current = this; }
+World::World() {
+  g_live.push_back(this);
+  current_ = this;
+}
 
 World::~World() {
+  World* before = current_;
+  current_ = this;  // teardown runs with this world's services
+  quitting_ = true;  // nothing new is made on demand while everything goes
   auto roots = roots_;
   for (auto* r : roots) DestroyImmediate(r);
   // Detached trees (a scene that never finished loading) go too.
@@ -40,10 +57,11 @@ World::~World() {
   graveyard_.clear();
   componentGraveyard_.clear();
   objects_.clear();
-  if (g_current == this) g_current = nullptr;
+  // Objects first (their OnDestroy may still use a service), then the services, newest first.
+  services_.Clear();
+  g_live.erase(std::remove(g_live.begin(), g_live.end(), this), g_live.end());
+  current_ = before != this ? before : (g_live.empty() ? nullptr : g_live.back());
 }
-
-World* World::Current() { return g_current; }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
   auto up = std::make_unique<GameObject>(*this, std::move(name));
@@ -152,7 +170,7 @@ void World::Destroy(GameObject* go, float delay) {
     Destroy(go);
     return;
   }
-  delayedDestroy_.push_back({Time::time + delay, Ref<GameObject>(go)});
+  delayedDestroy_.push_back({clock_.time + delay, Ref<GameObject>(go)});
 }
 
 void World::DestroyImmediate(GameObject* go) {
@@ -206,7 +224,7 @@ void World::DestroyNow(GameObject* go) {
 void World::FlushDestroys() {
   // Delayed destroys that are due.
   for (auto& [t, ref] : delayedDestroy_)
-    if (ref && t <= Time::time) {
+    if (ref && t <= clock_.time) {
       Destroy(ref.Get());
       ref.Reset();
     }
@@ -326,12 +344,13 @@ void World::RunStarts() {
 }
 
 void World::Step(float dt) {
+  Scope scope(*this);
   inFrame_ = true;
-  Time::unscaledDeltaTime = dt;
-  Time::deltaTime = dt * Time::timeScale;
-  Time::time += Time::deltaTime;
-  Time::unscaledTime += dt;
-  Time::frameCount += 1;
+  clock_.unscaledDeltaTime = dt;
+  clock_.deltaTime = dt * clock_.timeScale;
+  clock_.time += clock_.deltaTime;
+  clock_.unscaledTime += dt;
+  clock_.frameCount += 1;
 
   auto runPhase = [&](Phase p) {
     auto& v = systems_[static_cast<int>(p)];
@@ -368,6 +387,7 @@ void World::Step(float dt) {
 }
 
 void World::Quit() {
+  Scope scope(*this);
   if (quitting_) return;
   quitting_ = true;
   auto live = live_;
@@ -376,6 +396,7 @@ void World::Quit() {
 }
 
 void World::Pause(bool paused) {
+  Scope scope(*this);
   auto live = live_;
   for (auto* c : live)
     if (c->Handle()->alive) Guarded(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });

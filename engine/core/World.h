@@ -4,9 +4,12 @@
 #include <unordered_map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Services.h"
+#include "engine/core/Time.h"
 
 namespace eng {
 
@@ -25,6 +28,12 @@ enum class Phase {
   Count
 };
 
+class World;
+// The running world's service T (World::Current()), made on first use. Asking with no world is a
+// programming error: the program stops with a message that names the service.
+template <class T>
+T& Service();
+
 class World {
  public:
   World();
@@ -32,8 +41,46 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The one world the game runs in (set by the constructor, cleared by the destructor).
-  static World* Current();
+  // The world the game runs in: the one ambient pointer every session service is reached
+  // through. The newest live world, and the world whose frame or teardown is running.
+  static World* Current() { return current_; }
+  // Makes a world the current one for a scope (lifecycle callbacks, frames and teardown do
+  // this themselves; a test that drives two worlds can too).
+  class Scope {
+   public:
+    explicit Scope(World& w) : saved_(current_) { current_ = &w; }
+    ~Scope() { current_ = saved_; }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    World* saved_;
+  };
+
+  // This world's services (see Services.h): made on first use, destroyed with the world.
+  template <class T>
+  T& Service() {
+    if (T* t = services_.Find<T>()) return *t;
+    std::unique_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, World&>) made = std::make_unique<T>(*this);
+    else made = std::make_unique<T>();
+    return services_.Put(std::move(made));
+  }
+  template <class T>
+  T* FindService() const {
+    return services_.Find<T>();
+  }
+  // Puts a service in place (the one there before is destroyed first).
+  template <class T>
+  T& SetService(std::unique_ptr<T> service) {
+    return services_.Put(std::move(service));
+  }
+  template <class T>
+  void RemoveService() {
+    services_.Remove<T>();
+  }
+  // This world's frame times and wall clock (read through Time).
+  FrameTime& Clock() { return clock_; }
 
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
   // Objects created for a scene that is still loading: invisible to the frame until Attach.
@@ -79,10 +126,10 @@ class World {
   int AddSystem(Phase phase, SystemFn fn, int order = 0);
   void RemoveSystem(int id);
 
-  // One frame of dt real seconds (scaled by Time::timeScale for game time).
+  // One frame of dt real seconds (scaled by Time::timeScale() for game time).
   void Step(float dt);
   bool InFrame() const { return inFrame_; }
-  // Runs OnApplicationQuit everywhere and marks the world as quitting.
+  // Runs OnApplicationQuit everywhere and marks the world as quitting (as its teardown does).
   void Quit();
   bool IsQuitting() const { return quitting_; }
   void Pause(bool paused);
@@ -106,6 +153,9 @@ class World {
   void AddRoot(GameObject* go);
   void SortIfNeeded();
 
+  static inline World* current_ = nullptr;
+  FrameTime clock_;
+  ServiceSet services_;
   std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
@@ -129,5 +179,16 @@ class World {
   bool quitting_ = false;
   bool liveDirty_ = false;
 };
+
+namespace world_detail {
+[[noreturn]] void NoWorld(const char* what);
+}
+
+template <class T>
+T& Service() {
+  World* w = World::Current();
+  if (!w) world_detail::NoWorld(typeid(T).name());
+  return w->Service<T>();
+}
 
 }  // namespace eng

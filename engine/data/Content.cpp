@@ -6,10 +6,12 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace eng::data {
 namespace fs = std::filesystem;
 namespace {
+// The running world's content folder and its parsed documents (a session service).
 struct Store {
   std::string root =
 #ifdef GAME_SOURCE_CONTENT_DIR
@@ -23,10 +25,7 @@ struct Store {
   };
   std::map<std::string, Entry, std::less<>> cache;
 };
-Store& S() {
-  static Store s;
-  return s;
-}
+Store& S() { return Service<Store>(); }
 bool SafeName(std::string_view n) {
   if (n.empty() || n.front() == '/' || n.find('\\') != std::string_view::npos) return false;
   size_t pos = 0;

@@ -13,6 +13,8 @@
 
 namespace eng::data {
 
+// The folder belongs to the running world (a session service); a fresh world reads the source
+// tree's content/ folder until SetRoot names another.
 class Content {
  public:
   static void SetRoot(std::string path);

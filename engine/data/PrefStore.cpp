@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/data/MemoryPrefStore.h"
 
 namespace eng::data {
@@ -50,8 +51,17 @@ std::string QuoteKey(std::string_view key) {
   return out;
 }
 
+namespace {
+// The running world's saved game and the warnings it already gave (a session service).
+struct PrefsHolder {
+  std::unique_ptr<PrefStore> store = std::make_unique<MemoryPrefStore>();
+  std::set<std::pair<std::string, std::string>, std::less<>> warned;
+};
+PrefsHolder& Holder() { return Service<PrefsHolder>(); }
+}  // namespace
+
 bool WarnOncePerKey(std::string_view topic, std::string_view key, std::string_view message) {
-  static std::set<std::pair<std::string, std::string>, std::less<>> warned;
+  auto& warned = Holder().warned;
   if (!warned.emplace(std::string(topic), std::string(key)).second) return false;
   Log::Warning(message);
   return true;
@@ -128,21 +138,10 @@ void PrefStore::SetString(std::string_view key, std::string_view value) { Store(
 
 bool PrefStore::HasKey(std::string_view key) { return LoadChecked(key).found == Found::Present; }
 
-namespace {
-std::unique_ptr<PrefStore>& Current() {
-  static std::unique_ptr<PrefStore> store;
-  return store;
-}
-}  // namespace
-
-PrefStore& Prefs() {
-  auto& s = Current();
-  if (!s) s = std::make_unique<MemoryPrefStore>();
-  return *s;
-}
+PrefStore& Prefs() { return *Holder().store; }
 
 void SetPrefs(std::unique_ptr<PrefStore> store) {
-  auto& s = Current();
+  auto& s = Holder().store;
   s.reset();  // the old store commits and closes before the new one takes over
   s = store ? std::move(store) : std::make_unique<MemoryPrefStore>();
 }

@@ -6,7 +6,7 @@
 // Reading rules, shared by every store:
 // - a missing key yields the default;
 // - a value stored under another type than the one asked for yields the default and logs one
-//   warning per key per process;
+//   warning per key per session;
 // - a float that is NaN or infinite yields the default with a warning (once per key);
 // - a flag is an int that reads true only when it is exactly 1;
 // - a value the store cannot decode (a foreign row, an unknown type tag) reads as missing, with
@@ -92,17 +92,18 @@ class PrefStore {
   SaveStatus status_;
 };
 
-// Logs `message` as a warning the first time it is called for this (topic, key) in the process;
-// returns whether it logged. Keeps a read that fails every frame from flooding the log.
+// Logs `message` as a warning the first time it is called for this (topic, key) in the running
+// session; returns whether it logged. Keeps a read that fails every frame from flooding the log.
 bool WarnOncePerKey(std::string_view topic, std::string_view key, std::string_view message);
 
 // A key as it appears in log lines: quoted, control characters escaped, long keys shortened.
 std::string QuoteKey(std::string_view key);
 
-// The process-wide current store. Until SetPrefs() is called it is a MemoryPrefStore.
+// The running world's store (a session service: it closes, committing, with the world). Until
+// SetPrefs() is called it is a MemoryPrefStore.
 PrefStore& Prefs();
-// Replaces the current store (the previous one is destroyed, which commits it); nullptr installs
-// a fresh MemoryPrefStore.
+// Replaces the running world's store (the previous one is destroyed, which commits it); nullptr
+// installs a fresh MemoryPrefStore.
 void SetPrefs(std::unique_ptr<PrefStore> store);
 
 }  // namespace eng::data

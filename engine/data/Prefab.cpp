@@ -9,10 +9,11 @@
 
 namespace eng::data {
 namespace {
-std::function<int(std::string_view)>& LayerResolver() {
-  static std::function<int(std::string_view)> fn;
-  return fn;
-}
+// The running world's layer names (a session service).
+struct LayerNames {
+  std::function<int(std::string_view)> resolve;
+};
+std::function<int(std::string_view)>& LayerResolver() { return Service<LayerNames>().resolve; }
 
 struct Task {
   const Json* node;
@@ -232,7 +233,8 @@ LevelBuilder::LevelBuilder(World& world, std::string levelName) : impl_(std::mak
 }
 
 LevelBuilder::~LevelBuilder() {
-  if (impl_ && !impl_->activated) {
+  // A world that is ending takes the unfinished level with it.
+  if (impl_ && !impl_->activated && !impl_->builder.world.IsQuitting()) {
     for (auto* r : impl_->roots)
       if (r) impl_->builder.world.DestroyImmediate(r);
   }

@@ -29,7 +29,7 @@ struct SpawnOptions {
   bool worldSpace = true;        // position/rotation are world values (else local to parent)
 };
 
-// Resolves layer names in data ("Ground") to numbers; installed by the platform.
+// Resolves layer names in data ("Ground") to numbers, for the running world; installed at start.
 void SetLayerResolver(std::function<int(std::string_view)> fn);
 
 // A copy of a template, awake and enabled as it lands (Start runs before its first Update).

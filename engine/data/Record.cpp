@@ -3,21 +3,20 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/data/JsonFields.h"
 
 namespace eng {
 namespace {
+// The running world's records (a session service).
 struct RecordStore {
   std::map<std::string, std::unique_ptr<Record>, std::less<>> byPath;
   std::map<std::string, bool, std::less<>> failed;
   std::map<int, Record*> byId;
   std::map<std::string, std::vector<Record*>, std::less<>> folders;
 };
-RecordStore& S() {
-  static RecordStore s;
-  return s;
-}
+RecordStore& S() { return Service<RecordStore>(); }
 }  // namespace
 
 const TypeInfo& Record::StaticType() {

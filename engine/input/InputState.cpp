@@ -21,7 +21,7 @@ InputState::InputState() { SetScreenSize(screenW_, screenH_); }
 
 void InputState::BeginFrame() {
   FinishEvents();
-  frameTime_ = Time::unscaledTime;
+  frameTime_ = Time::unscaledTime();
   for (Flags& f : keys_) f.down = f.up = false;
   for (Flags& f : buttons_) f.down = f.up = false;
   mouseDelta_ = Vec2(0, 0);

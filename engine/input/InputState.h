@@ -40,7 +40,7 @@ class InputState {
   InputState();
 
   // Start of a frame, before any event of the frame is applied. Finger ages are measured against
-  // eng::Time::unscaledTime, so the frame loop advances Time before calling this.
+  // eng::Time::unscaledTime(), so the frame loop advances Time before calling this.
   void BeginFrame();
   // After every event source has been applied: fires onFingerUpdate for each finger that moved
   // this frame (BeginFrame() does it too if this was skipped, a frame late).

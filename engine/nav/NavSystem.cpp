@@ -14,9 +14,13 @@
 
 namespace eng::nav {
 
-// Registered components live here whether or not the system is installed, so installing picks
-// up what is already enabled.
+// A world's navigation (a session service). Registered components live here whether or not the
+// system is installed, so installing picks up what is already enabled.
 struct NavSystemState {
+  NavSystemState() = default;
+  ~NavSystemState() { Drop(); }
+  NavSystemState(const NavSystemState&) = delete;
+  NavSystemState& operator=(const NavSystemState&) = delete;
   World* world = nullptr;
   int systemId = 0;
   std::unique_ptr<NavWorld> nav;
@@ -32,13 +36,20 @@ struct NavSystemState {
     n.Update(dt);
     for (NavMeshAgent* a : agents) a->AfterStep(n);
   }
+  void Drop() {
+    if (!nav) return;
+    if (world) world->RemoveSystem(systemId);
+    for (NavMeshAgent* a : agents) a->id_ = {};
+    for (NavMeshObstacle* o : obstacles) o->pieces_.clear();
+    for (NavMeshGate* g : gates) g->id_ = {};
+    nav.reset();
+    world = nullptr;
+    systemId = 0;
+  }
 };
 
 namespace {
-NavSystemState& S() {
-  static NavSystemState s;
-  return s;
-}
+NavSystemState& S() { return Service<NavSystemState>(); }
 
 template <class T>
 void Erase(std::vector<T*>& v, T* p) {
@@ -47,30 +58,20 @@ void Erase(std::vector<T*>& v, T* p) {
 }  // namespace
 
 void NavSystem::Install(World& world) {
-  Uninstall();
-  NavSystemState& s = S();
+  NavSystemState& s = world.Service<NavSystemState>();
+  s.Drop();
   s.world = &world;
   s.nav = std::make_unique<NavWorld>();
-  s.systemId = world.AddSystem(Phase::Navigation, [] {
-    if (S().nav) S().Step(Time::deltaTime);
+  NavSystemState* sp = &s;
+  s.systemId = world.AddSystem(Phase::Navigation, [sp] {
+    if (sp->nav) sp->Step(sp->world->Clock().deltaTime);
   });
   for (NavMeshObstacle* o : s.obstacles) o->Carve(*s.nav);
   for (NavMeshGate* g : s.gates) g->Join(*s.nav);
   for (NavMeshAgent* a : s.agents) a->Join(*s.nav);
 }
 
-void NavSystem::Uninstall() {
-  NavSystemState& s = S();
-  if (!s.nav) return;
-  // The world may be gone already (its systems went with it).
-  if (s.world && World::Current() == s.world) s.world->RemoveSystem(s.systemId);
-  for (NavMeshAgent* a : s.agents) a->id_ = {};
-  for (NavMeshObstacle* o : s.obstacles) o->pieces_.clear();
-  for (NavMeshGate* g : s.gates) g->id_ = {};
-  s.nav.reset();
-  s.world = nullptr;
-  s.systemId = 0;
-}
+void NavSystem::Uninstall() { S().Drop(); }
 
 bool NavSystem::IsInstalled() { return S().nav != nullptr; }
 World* NavSystem::world() { return S().world; }

@@ -3,7 +3,7 @@
 // components register here while they are enabled in an active object; the world's Navigation
 // phase runs the crowd step.
 //
-// Each frame, on scaled time (Time::deltaTime; nothing moves while the game is paused):
+// Each frame, on scaled time (Time::deltaTime(); nothing moves while the game is paused):
 //  1. obstacles follow their Transforms (moved ones are re-carved, see NavMeshObstacle), and
 //     gates take up whether they are shut (NavMeshGate);
 //  2. agents take up what game code changed: their settings, a Transform moved by hand (up to
@@ -11,7 +11,7 @@
 //     asked for again) and the Transform's facing;
 //  3. the crowd step (obstacle changes reach the mesh, agents walk);
 //  4. agents write their position and, with updateRotation, their facing to their Transforms.
-// One world at a time.
+// The system belongs to its world (a session service) and goes with it.
 #include <string>
 
 #include "engine/core/Math.h"
@@ -37,7 +37,7 @@ class NavSystem {
  public:
   // Hooks the world's Navigation phase with a fresh, empty navigation world (no mesh until
   // NavMesh::BuildFromWorld or a NavMeshSurface builds one). Components already enabled in the
-  // world are picked up. Installing again (same or another world) replaces it.
+  // world are picked up. Installing again replaces that world's navigation.
   static void Install(World& world);
   // Unhooks and drops the navigation world (agents and obstacles keep their settings).
   static void Uninstall();

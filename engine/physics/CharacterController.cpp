@@ -40,13 +40,13 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
     t->SetPosition(c - t->rotation() * (center * t->lossyScale()));
     PoseOf(*gameObject(), g->pos, g->rot);
   }
-  float dt = Time::deltaTime;
+  float dt = Time::deltaTime();
   velocity_ = dt > 0 ? (t->position() - before) / dt : Vec3(0);
   return lastFlags_;
 }
 
 bool CharacterController::SimpleMove(const Vec3& speed) {
-  float dt = Time::deltaTime;
+  float dt = Time::deltaTime();
   if (isGrounded()) simpleFall_ = 0;
   simpleFall_ += Physics::gravity().y * dt;
   Move(Vec3(speed.x, 0, speed.z) * dt + Vec3(0, simpleFall_ * dt, 0));

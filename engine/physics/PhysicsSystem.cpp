@@ -153,11 +153,10 @@ void Dispatch() {
 
 // ======================================================================== SystemImpl
 
-SystemImpl& SystemImpl::Get() {
-  // Never destroyed: components of a world torn down at exit still unregister here.
-  static SystemImpl* s = new SystemImpl();
-  return *s;
-}
+// The running world's (a session service): components register with their own world's, which
+// outlives them (a world's objects go before its services).
+SystemImpl& SystemImpl::Get() { return Service<SystemImpl>(); }
+SystemImpl::~SystemImpl() { Uninstall(); }
 
 void SystemImpl::Install(World& w) {
   if (sim) Uninstall();
@@ -169,7 +168,7 @@ void SystemImpl::Install(World& w) {
   accumulator = 0;
   auto token = std::make_shared<int>(0);
   worldToken = token;
-  systemId = w.AddSystem(Phase::Physics, [this, token] { Update(Time::deltaTime); });
+  systemId = w.AddSystem(Phase::Physics, [this, token] { Update(Time::deltaTime()); });
   dirty = true;
   Reconcile();
 }
@@ -847,7 +846,7 @@ void SystemImpl::Substep() {
   inStep = true;
   for (auto& [key, g] : groups)
     if (g->body != kNoBody && g->motion != Motion::Static) g->velocity = sim->GetLinearVelocity(g->body);
-  sim->Step(Time::fixedDeltaTime > 0 ? Time::fixedDeltaTime : 1.f / 60.f);
+  sim->Step(Time::fixedDeltaTime() > 0 ? Time::fixedDeltaTime() : 1.f / 60.f);
   WriteBack();
   inStep = false;
   EvaluatePairs();
@@ -856,7 +855,7 @@ void SystemImpl::Substep() {
 void SystemImpl::Update(float scaledDt) {
   if (!sim) return;
   BringUpToDate();
-  const double fixed = Time::fixedDeltaTime > 0 ? Time::fixedDeltaTime : 1.0 / 60.0;
+  const double fixed = Time::fixedDeltaTime() > 0 ? Time::fixedDeltaTime() : 1.0 / 60.0;
   if (std::isfinite(scaledDt) && scaledDt > 0) accumulator += scaledDt;
   int steps = 0;
   while (sim && accumulator >= fixed * (1 - 1e-4) && steps < PhysicsSystem::maxSubSteps) {
@@ -896,7 +895,7 @@ bool SystemImpl::FillHit(const RayHit& h, RaycastHit& out) const {
 
 // ======================================================================== PhysicsSystem
 
-void PhysicsSystem::Install(World& world) { SystemImpl::Get().Install(world); }
+void PhysicsSystem::Install(World& world) { world.Service<SystemImpl>().Install(world); }
 void PhysicsSystem::Uninstall() { SystemImpl::Get().Uninstall(); }
 bool PhysicsSystem::IsInstalled() { return SystemImpl::Get().Installed(); }
 World* PhysicsSystem::world() { return SystemImpl::Get().world; }

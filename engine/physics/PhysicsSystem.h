@@ -3,12 +3,12 @@
 // controllers register here while they are enabled in an active object, and the world's
 // Physics phase steps the simulation.
 //
-// Each frame: moved Transforms go into the simulation, then fixed steps of Time::fixedDeltaTime
+// Each frame: moved Transforms go into the simulation, then fixed steps of Time::fixedDeltaTime()
 // run on scaled time (an accumulator; at most maxSubSteps a frame, the rest dropped), dynamic
 // bodies write their poses back to their Transforms, and trigger and collision events are sent
 // to the components of both objects (OnTriggerEnter/Exit, OnCollisionEnter/Exit).
-// One world at a time. The app installs it once its world exists:
-//   PhysicsSystem::Install(world);  ...  PhysicsSystem::Uninstall();
+// The system belongs to its world (a session service) and goes with it. The app installs it once
+// its world exists:  PhysicsSystem::Install(world);  (Uninstall() unhooks the running world's.)
 #include <string>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -22,7 +22,7 @@ namespace eng::physics {
 class PhysicsSystem {
  public:
   // Hooks the world's Physics phase and makes a fresh simulation. Components already enabled
-  // in the world are picked up. Installing again (same or another world) replaces it.
+  // in the world are picked up. Installing again replaces that world's simulation.
   static void Install(World& world);
   // Unhooks and drops the simulation (components keep their settings; bodies are gone).
   static void Uninstall();

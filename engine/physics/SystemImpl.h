@@ -64,6 +64,11 @@ struct Group {
 };
 
 struct SystemImpl {
+  SystemImpl() = default;
+  ~SystemImpl();
+  SystemImpl(const SystemImpl&) = delete;
+  SystemImpl& operator=(const SystemImpl&) = delete;
+
   // ---- state
   World* world = nullptr;
   int systemId = 0;

@@ -33,15 +33,17 @@ namespace eng {
 namespace fs = std::filesystem;
 
 namespace {
-struct AppState {
+// The run's options and quit request, for the running world: put in place by its AppSession. A
+// world with no session (a test's) has the defaults.
+struct AppContext {
   AppOptions options;
-  std::unique_ptr<input::InputState> input;
-  std::unique_ptr<render::IRenderer> renderer;
   bool quit = false;
 };
-AppState& S() {
-  static AppState s;
-  return s;
+AppContext& S() { return Service<AppContext>(); }
+template <class T>
+T* Find() {
+  World* w = World::Current();
+  return w ? w->FindService<T>() : nullptr;
 }
 
 std::string DefaultDataDir(const std::string& app) {
@@ -51,7 +53,7 @@ std::string DefaultDataDir(const std::string& app) {
 }
 
 bool WriteScreenshot(const std::string& path) {
-  auto* r = S().renderer.get();
+  auto* r = Find<render::IRenderer>();
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   if (!r || !r->ReadPixels(px, w, h)) {
@@ -67,10 +69,10 @@ bool WriteScreenshot(const std::string& path) {
 }
 }  // namespace
 
-input::InputState* App::Input() { return S().input.get(); }
-render::IRenderer* App::Renderer() { return S().renderer.get(); }
+input::InputState* App::Input() { return Find<input::InputState>(); }
+render::IRenderer* App::Renderer() { return Find<render::IRenderer>(); }
 const AppOptions& App::Options() { return S().options; }
-int64_t App::Frames() { return Time::frameCount; }
+int64_t App::Frames() { return Time::frameCount(); }
 void App::RequestQuit() { S().quit = true; }
 
 namespace {
@@ -87,8 +89,8 @@ Json PrefsJson() {
 
 Json App::DumpState(const AppHooks& hooks) {
   Json j = Json::object();
-  j["frames"] = Time::frameCount;
-  j["gameTime"] = Time::time;
+  j["frames"] = Time::frameCount();
+  j["gameTime"] = Time::time();
   j["prefs"] = PrefsJson();
   // How the saved game was found at opening.
   const data::SaveStatus& save = data::Prefs().Status();
@@ -120,7 +122,8 @@ struct AppSession::Impl {
   int exitCode = 0;
   int winW = 1280, winH = 720;
   std::chrono::steady_clock::time_point last;
-  std::unique_ptr<World> world;
+  std::unique_ptr<World> world;  // owns every service of the run, the renderer and input too
+  input::InputState* input = nullptr;
   bool started = false, finished = false;
   bool contentFailed = false;
 };
@@ -130,22 +133,26 @@ AppSession::~AppSession() {
   if (impl_->started && !impl_->finished) Finish();
 }
 World& AppSession::GetWorld() { return *impl_->world; }
-bool AppSession::QuitRequested() const { return S().quit; }
+bool AppSession::QuitRequested() const { return impl_->world && impl_->world->Service<AppContext>().quit; }
 int AppSession::ExitCode() const { return impl_->exitCode; }
 
 bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
-  auto& s = S();
   auto& m = *impl_;
   m.opt = opt;
   m.hooks = hooks;
-  s.options = opt;
-  s.quit = false;
   m.exitCode = 0;
+  // The world first: every service of the run (log, clock, random source, saved game, content,
+  // routines, tweens, systems) is the world's and goes with it.
+  m.world = std::make_unique<World>();
+  World& world = *m.world;  // the current world from here on (the newest)
+  if (hooks.onWorld) hooks.onWorld(world);
+  auto& s = world.Service<AppContext>();
+  s.options = opt;
   // The options that need files are checked before anything else happens, so a refused run
-  // leaves no trace: no store opened, no window.
+  // leaves no trace: no store opened, no window. Its world (with the log file) goes at once.
   auto refuse = [&](int code) {
-    if (!opt.logFile.empty()) Log::SetFile("");
     m.exitCode = code;
+    m.world.reset();
     return false;
   };
   if (!opt.logFile.empty() && !Log::SetFile(opt.logFile)) {
@@ -165,7 +172,6 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
   m.haveScript = !opt.inputFile.empty();
   if (m.haveScript && !m.script.LoadFile(opt.inputFile, nullptr)) return refuse(kUsageExit);  // logged line by line
   Random::Seed(opt.seed);
-  Time::Reset();
   if (!opt.contentDir.empty()) data::Content::SetRoot(opt.contentDir);
 
   std::string dataDir = opt.dataDir.empty() ? DefaultDataDir(hooks.appFolderName) : opt.dataDir;
@@ -183,34 +189,31 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
     if (!m.window->Create(hooks.title, opt.width, opt.height)) {
       Log::Error("No window could be opened; run with --headless");
       m.window.reset();
-      data::SetPrefs(nullptr);
       return refuse(2);
     }
-    s.renderer = render::CreateGLRenderer();
+    world.SetService(render::CreateGLRenderer());
     m.winW = m.window->DrawableWidth();
     m.winH = m.window->DrawableHeight();
   } else {
-    s.renderer = render::CreateNullRenderer();
+    world.SetService(render::CreateNullRenderer());
     m.winW = opt.width;
     m.winH = opt.height;
   }
-  s.input = std::make_unique<input::InputState>();
-  s.input->SetScreenSize(m.winW, m.winH);
+  render::IRenderer* renderer = world.FindService<render::IRenderer>();
+  m.input = &world.Service<input::InputState>();
+  m.input->SetScreenSize(m.winW, m.winH);
 
-  m.world = std::make_unique<World>();
-  World& world = *m.world;
   Routines::Install(world);
   tween::Tweens::Install(world);
   SceneManager::Install(world);
   Impl* mp = &m;
-  RenderSystem::Install(world, s.renderer.get(), [mp] { return Vec2i(mp->winW, mp->winH); });
-  ui::UISystem::Install(world, s.renderer.get(), s.input.get());
+  RenderSystem::Install(world, renderer, [mp] { return Vec2i(mp->winW, mp->winH); });
+  ui::UISystem::Install(world, renderer, m.input);
   physics::PhysicsSystem::Install(world);
   nav::NavSystem::Install(world);
   audio::Audio::Install(world, opt.headless);
   world.AddSystem(Phase::Input, [mp] {
-    auto& s = S();
-    auto& in = *s.input;
+    auto& in = *mp->input;
     in.BeginFrame();
     if (mp->window) {
       SDL_Event e;
@@ -235,9 +238,9 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
     }
     // A level that cannot be loaded leaves its problem on screen, and that screen takes input.
     bool ready = mp->contentFailed || !mp->hooks.inputReady || mp->hooks.inputReady();
-    if (mp->haveScript) mp->script.Apply(Time::unscaledTime, in, ready);
+    if (mp->haveScript) mp->script.Apply(Time::unscaledTime(), in, ready);
     in.FinishEvents();
-    if (in.QuitRequested()) s.quit = true;
+    if (in.QuitRequested()) S().quit = true;
   }, -1000);
   world.AddSystem(Phase::EndOfFrame, [] { data::Prefs().Commit(); }, 100);
   if (hooks.onStart) hooks.onStart(world, opt);
@@ -248,8 +251,9 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
 }
 
 void AppSession::Frame() {
-  auto& s = S();
   auto& m = *impl_;
+  World::Scope current(*m.world);
+  auto& s = S();
   float dt = 1.f / 60.f;
   if (!m.fixedStep) {
     auto now = std::chrono::steady_clock::now();
@@ -257,6 +261,7 @@ void AppSession::Frame() {
     m.last = now;
   }
   m.world->Step(dt);
+  const double now = Time::time();
   // A level that cannot be loaded ends a headless run one frame after it is known, so the game
   // has shown the problem (the state dump has it too).
   if (m.contentFailed && m.opt.headless) s.quit = true;
@@ -268,26 +273,27 @@ void AppSession::Frame() {
         ShowLoadFailureScreen(*m.world, m.hooks.title, f->Text());
     }
   // The picture is read before the swap: afterwards the back buffer is undefined.
-  if (!m.opt.screenshot.empty() && !m.shotTaken && Time::time + 1e-6 >= m.opt.ScreenshotTime()) {
+  if (!m.opt.screenshot.empty() && !m.shotTaken && now + 1e-6 >= m.opt.ScreenshotTime()) {
     m.shotTaken = true;
     if (m.opt.headless) Log::Warning("--screenshot needs a window; no picture in headless mode");
     else if (!WriteScreenshot(m.opt.screenshot)) m.exitCode = 3;
     if (!m.opt.seconds) s.quit = true;
   }
   if (m.window) m.window->Swap();
-  if (m.opt.seconds && Time::time + 1e-6 >= *m.opt.seconds) s.quit = true;
+  if (m.opt.seconds && now + 1e-6 >= *m.opt.seconds) s.quit = true;
 }
 
 void AppSession::RunSeconds(double seconds) {
-  double until = Time::time + seconds;
-  while (Time::time + 1e-6 < until) Frame();
+  World::Scope current(*impl_->world);
+  double until = Time::time() + seconds;
+  while (Time::time() + 1e-6 < until) Frame();
 }
 
 int AppSession::Finish() {
-  auto& s = S();
   auto& m = *impl_;
   if (!m.started || m.finished) return m.exitCode;
   m.finished = true;
+  std::optional<World::Scope> current(std::in_place, *m.world);
   // The state as it was on the last frame; the saved values as they are after quitting.
   if (m.haveScript) m.script.ReportUnapplied();
   Json dump;
@@ -304,21 +310,12 @@ int AppSession::Finish() {
       m.exitCode = 4;
     }
   }
-  audio::Audio::Uninstall();
-  nav::NavSystem::Uninstall();
-  physics::PhysicsSystem::Uninstall();
-  ui::UISystem::Uninstall();
-  RenderSystem::Uninstall();
-  SceneManager::Uninstall();
-  Routines::Clear();
-  tween::Tweens::KillAll(false);
+  // The world takes its services with it: systems, routines, tweens, records, renderer, input,
+  // the saved game (committed as it closes) and the log file. Then the window.
+  current.reset();
+  m.input = nullptr;
   m.world.reset();
-  data::Prefs().Commit();
-  data::SetPrefs(nullptr);  // closes the saved game
-  s.renderer.reset();
   m.window.reset();
-  s.input.reset();
-  if (!m.opt.logFile.empty()) Log::SetFile("");
   return m.exitCode;
 }
 

@@ -32,6 +32,9 @@ struct AppHooks {
   std::function<std::string(const std::string& key)> keyType;
   // The per-run switches `--debug NAME` accepts.
   std::vector<DebugSwitch> debugSwitches;
+  // As soon as the world exists, before anything of the run is opened (session settings such as
+  // the console echo).
+  std::function<void(World&)> onWorld;
   // After the world and services exist, before the first scene loads.
   std::function<void(World&, const AppOptions&)> onStart;
   // When quitting begins (before every OnApplicationQuit).
@@ -47,6 +50,9 @@ struct AppHooks {
 };
 
 // One run of the game, frame by frame: App::Run drives it to the end, tests drive it themselves.
+// The session makes its world first and installs into it everything the run owns (log file,
+// random seed, content folder, saved game, renderer, input, systems); Finish destroys the world,
+// and with it all of them.
 class AppSession {
  public:
   AppSession();
@@ -75,12 +81,15 @@ class AppSession {
   std::unique_ptr<Impl> impl_;
 };
 
+// The running world's run: its input and renderer are services of the world (an AppSession puts
+// them in place; a test's world may hold an InputState of its own, or none: then nullptr).
 class App {
  public:
   // Runs the game; returns the process exit code.
   static int Run(const AppOptions& options, const AppHooks& hooks);
   static input::InputState* Input();
   static render::IRenderer* Renderer();
+  // The options of the run (the defaults in a world no AppSession started).
   static const AppOptions& Options();
   // Game time, frames.
   static int64_t Frames();

@@ -8,7 +8,22 @@
 
 namespace eng {
 namespace {
+// A world's levels (a session service).
 struct State {
+  State() = default;
+  ~State() { Drop(); }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  void Drop() {
+    if (world)
+      for (int id : systems) world->RemoveSystem(id);
+    systems.clear();
+    builder.reset();
+    op.reset();
+    world = nullptr;
+    active.clear();
+    failure.reset();
+  }
   World* world = nullptr;
   int budget = 60;
   std::string active;
@@ -19,10 +34,7 @@ struct State {
   std::vector<int> systems;
   std::optional<SceneLoadFailure> failure;
 };
-State& S() {
-  static State s;
-  return s;
-}
+State& S() { return Service<State>(); }
 
 void Swap(const std::string& name, std::unique_ptr<data::LevelBuilder> b) {
   auto& s = S();
@@ -73,24 +85,15 @@ void EndOfFrame() {
 }  // namespace
 
 void SceneManager::Install(World& world, int objectsPerFrame) {
-  auto& s = S();
+  auto& s = world.Service<State>();
+  s.Drop();
   s.world = &world;
   s.budget = objectsPerFrame;
   s.systems.push_back(world.AddSystem(Phase::EarlyUpdate, [] { StepBuild(); }, -50));
   s.systems.push_back(world.AddSystem(Phase::EndOfFrame, [] { EndOfFrame(); }, -50));
 }
 
-void SceneManager::Uninstall() {
-  auto& s = S();
-  if (s.world && World::Current() == s.world)
-    for (int id : s.systems) s.world->RemoveSystem(id);
-  s.systems.clear();
-  s.builder.reset();
-  s.op.reset();
-  s.world = nullptr;
-  s.active.clear();
-  s.failure.reset();
-}
+void SceneManager::Uninstall() { S().Drop(); }
 
 void SceneManager::LoadScene(const std::string& name) {
   auto& s = S();

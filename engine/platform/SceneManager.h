@@ -24,7 +24,8 @@ struct SceneLoadFailure {
 
 // Levels by name: the first one loaded is the boot stage; LoadSceneAsync builds the next level a
 // little every frame, and swaps it in (every object not kept across levels goes) once it is
-// built and activation is allowed.
+// built and activation is allowed. The scene state belongs to the running world (a session
+// service); Install hooks it into a world's frame.
 // A level whose file is missing or does not parse, or whose build meets errors (a template that
 // cannot be read, an unknown component type), is not swapped in: the running level stays, the
 // operation ends with its error, one line "Scene <name> cannot be loaded" is logged and

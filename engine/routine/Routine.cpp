@@ -35,14 +35,31 @@ using routine_detail::Entry;
 using routine_detail::WaitKind;
 
 namespace {
+void Tick(std::vector<std::unique_ptr<Entry>>& entries, const FrameTime& t, bool afterUpdates);
+void Destroy(Entry& e);
+
+// A world's routines (a session service): ticked in its Update and PostLate phases, destroyed
+// with it.
 struct Scheduler {
+  explicit Scheduler(World& w) : world(w) {
+    update = w.AddSystem(Phase::Update, [this] { Tick(entries, world.Clock(), false); }, -100);
+    postLate = w.AddSystem(Phase::PostLate, [this] { Tick(entries, world.Clock(), true); }, -100);
+  }
+  ~Scheduler() {
+    world.RemoveSystem(update);
+    world.RemoveSystem(postLate);
+    for (auto& e : entries)
+      if (!e->running) Destroy(*e);
+    entries.clear();
+  }
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+  World& world;
+  int update = 0, postLate = 0;
   std::vector<std::unique_ptr<Entry>> entries;
   uint64_t nextId = 1;
 };
-Scheduler& S() {
-  static Scheduler s;
-  return s;
-}
+Scheduler& S() { return Service<Scheduler>(); }
 
 void Resume(Entry& e) {
   e.running = true;
@@ -64,19 +81,17 @@ void Destroy(Entry& e) {
   e.done = true;
 }
 
-void Sweep() {
-  auto& v = S().entries;
+void Sweep(std::vector<std::unique_ptr<Entry>>& v) {
   for (auto& e : v)
     if ((e->stopped || e->done) && !e->running && e->top) Destroy(*e);
   v.erase(std::remove_if(v.begin(), v.end(), [](auto& e) { return !e->top && !e->running; }), v.end());
 }
 
-void Tick(bool afterUpdates) {
-  auto& s = S();
+void Tick(std::vector<std::unique_ptr<Entry>>& entries, const FrameTime& t, bool afterUpdates) {
   // Index loop over a size snapshot: routines started during the tick wait for the next one.
-  size_t n = s.entries.size();
+  size_t n = entries.size();
   for (size_t i = 0; i < n; ++i) {
-    Entry* e = s.entries[i].get();
+    Entry* e = entries[i].get();
     if (e->done || e->stopped || e->running) continue;
     if (OwnerGone(*e)) {
       e->stopped = true;
@@ -84,12 +99,12 @@ void Tick(bool afterUpdates) {
     }
     bool ready = false;
     switch (e->wait) {
-      case WaitKind::Seconds: ready = !afterUpdates && Time::time >= e->until; break;
-      case WaitKind::RealSeconds: ready = !afterUpdates && Time::unscaledTime >= e->until; break;
-      case WaitKind::NextFrame: ready = !afterUpdates && Time::frameCount > e->frame; break;
+      case WaitKind::Seconds: ready = !afterUpdates && t.time >= e->until; break;
+      case WaitKind::RealSeconds: ready = !afterUpdates && t.unscaledTime >= e->until; break;
+      case WaitKind::NextFrame: ready = !afterUpdates && t.frameCount > e->frame; break;
       case WaitKind::AfterUpdates: ready = afterUpdates; break;
       case WaitKind::Until:
-        if (!afterUpdates && Time::frameCount > e->frame) {
+        if (!afterUpdates && t.frameCount > e->frame) {
           try {
             ready = e->pred ? e->pred() != e->whileTrue : true;
           } catch (const std::exception& ex) {
@@ -102,7 +117,7 @@ void Tick(bool afterUpdates) {
     }
     if (ready && !e->stopped) Resume(*e);
   }
-  Sweep();
+  Sweep(entries);
 }
 }  // namespace
 
@@ -141,22 +156,19 @@ void WaitBase::await_suspend(std::coroutine_handle<Routine::promise_type> h) noe
   if (!e) return;
   e->current = h;
   e->wait = kind;
-  e->frame = Time::frameCount;
+  e->frame = Time::frameCount();
   e->pred = std::move(pred);
   e->whileTrue = whileTrue;
-  if (kind == WaitKind::Seconds) e->until = Time::time + amount;
-  if (kind == WaitKind::RealSeconds) e->until = Time::unscaledTime + amount;
+  if (kind == WaitKind::Seconds) e->until = Time::time() + amount;
+  if (kind == WaitKind::RealSeconds) e->until = Time::unscaledTime() + amount;
 }
 
-void Routines::Install(World& world) {
-  world.AddSystem(Phase::Update, [] { Tick(false); }, -100);
-  world.AddSystem(Phase::PostLate, [] { Tick(true); }, -100);
-}
+void Routines::Install(World& world) { world.Service<Scheduler>(); }
 
 RoutineHandle Routines::Start(Component* owner, Routine r) {
   auto h = r.Release();
   if (!h) return {};
-  auto& s = S();
+  auto& s = owner ? owner->world().Service<Scheduler>() : S();
   auto e = std::make_unique<Entry>();
   e->id = s.nextId++;
   if (owner) {
@@ -180,7 +192,9 @@ RoutineHandle Routines::Start(Component* owner, Routine r) {
 
 void Routines::Stop(RoutineHandle h) {
   if (!h) return;
-  for (auto& e : S().entries)
+  Scheduler* s = World::Current() ? World::Current()->FindService<Scheduler>() : nullptr;
+  if (!s) return;
+  for (auto& e : s->entries)
     if (e->id == h.id) {
       e->stopped = true;
       if (!e->running) Destroy(*e);
@@ -188,7 +202,9 @@ void Routines::Stop(RoutineHandle h) {
 }
 
 void Routines::StopAll(Component* owner) {
-  for (auto& e : S().entries)
+  Scheduler* s = owner ? owner->world().FindService<Scheduler>() : nullptr;
+  if (!s) return;
+  for (auto& e : s->entries)
     if (e->hasOwner && e->owner.GetRaw() == owner) {
       e->stopped = true;
       if (!e->running) Destroy(*e);
@@ -206,12 +222,6 @@ size_t Routines::Count() {
   for (auto& e : S().entries)
     if (!e->done && !e->stopped) ++n;
   return n;
-}
-
-void Routines::Clear() {
-  for (auto& e : S().entries)
-    if (!e->running) Destroy(*e);
-  S().entries.clear();
 }
 
 }  // namespace eng

@@ -101,17 +101,17 @@ inline WaitBase AfterUpdates() { return {routine_detail::WaitKind::AfterUpdates,
 inline WaitBase WaitUntil(std::function<bool()> p) { return {routine_detail::WaitKind::Until, 0, std::move(p)}; }
 inline WaitBase WaitWhile(std::function<bool()> p) { return {routine_detail::WaitKind::Until, 0, std::move(p), true}; }
 
+// The routines of the running world (a session service: they end with it). The scheduler hooks
+// itself into its world's frame the first time a routine starts there.
 class Routines {
  public:
-  // Hooks the scheduler into a world's frame (done once by the platform).
+  // Makes the world's scheduler now (the app session does, so its place in the frame is fixed).
   static void Install(World& world);
   static RoutineHandle Start(Component* owner, Routine r);
   static void Stop(RoutineHandle h);
   static void StopAll(Component* owner);
   static bool IsRunning(RoutineHandle h);
   static size_t Count();
-  // Drop everything (world teardown).
-  static void Clear();
 };
 
 inline RoutineHandle StartRoutine(Component* owner, Routine r) { return Routines::Start(owner, std::move(r)); }

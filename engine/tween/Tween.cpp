@@ -23,14 +23,25 @@ Target::Target(const Transform* t) : key(t) {
 
 namespace detail {
 namespace {
+// A world's tweens (a session service): updated in its Tweens phase, dropped with it.
 struct Registry {
+  explicit Registry(World& w) : world(w) {
+    system = w.AddSystem(Phase::Tweens, [this] { Tweens::Update(world.Clock().deltaTime, world.Clock().unscaledDeltaTime); });
+  }
+  ~Registry() {
+    world.RemoveSystem(system);
+    // Dropped without callbacks: the objects they would touch are gone.
+    auto all = std::move(list);
+    for (auto& c : all) c->MarkDead(false);
+  }
+  Registry(const Registry&) = delete;
+  Registry& operator=(const Registry&) = delete;
+  World& world;
+  int system = 0;
   std::vector<std::shared_ptr<Core>> list;  // top-level tweens in creation order
   int depth = 0;                            // > 0 while updating: the list only grows
 };
-Registry& R() {
-  static Registry r;
-  return r;
-}
+Registry& R() { return Service<Registry>(); }
 
 void Sweep() {
   auto& r = R();
@@ -281,9 +292,7 @@ const void* Tween::TargetKey() const {
 }
 
 // ---- service ------------------------------------------------------------------------------------
-int Tweens::Install(World& world) {
-  return world.AddSystem(Phase::Tweens, [] { Update(Time::deltaTime, Time::unscaledDeltaTime); });
-}
+void Tweens::Install(World& world) { world.Service<detail::Registry>(); }
 
 void Tweens::Update(float scaledDt, float unscaledDt) {
   auto& r = R();
@@ -359,12 +368,6 @@ int Tweens::ActiveCount() {
   for (auto& c : R().list)
     if (!c->dead && !c->parent && c->OwnerAlive()) ++n;
   return n;
-}
-
-void Tweens::Clear() {
-  auto& r = R();
-  for (size_t i = 0; i < r.list.size(); ++i) r.list[i]->MarkDead(false);
-  detail::Sweep();
 }
 
 }  // namespace eng::tween

@@ -93,7 +93,7 @@ class Tween {
   Tween& SetEase(Ease ease);
   // loops: 1 plays once, -1 forever; 0 is read as 1.
   Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
-  // True: runs on unscaled (real) time, so it keeps going while Time::timeScale is 0.
+  // True: runs on unscaled (real) time, so it keeps going while Time::timeScale() is 0.
   Tween& SetUpdate(bool independentOfTimeScale);
   // The end value is an offset from the start value.
   Tween& SetRelative(bool relative = true);
@@ -163,12 +163,13 @@ class SequenceHandle : public Tween {
   std::shared_ptr<detail::SequenceCore> Seq() const;
 };
 
-// The tween service: one list for the whole game.
+// The tweens of the running world (a session service: they are dropped, without callbacks, with
+// it). The list hooks itself into its world's tween phase (scaled and unscaled frame time) the
+// first time a tween is made there.
 class Tweens {
  public:
-  // Hooks Update into the world's tween phase with Time::deltaTime / unscaledDeltaTime. Once per
-  // world; returns the system id.
-  static int Install(World& world);
+  // Makes the world's list now (the app session does, so its place in the frame is fixed).
+  static void Install(World& world);
   static void Update(float scaledDt, float unscaledDt);
   // Kills every tween (standalone or inside a sequence) with this target key; returns how many.
   // A null key matches nothing.
@@ -177,8 +178,6 @@ class Tweens {
   static bool IsTweening(const void* target);
   // Live top-level tweens and sequences (a sequence's tweens are not counted on their own).
   static int ActiveCount();
-  // Drops every tween without callbacks (world teardown, tests).
-  static void Clear();
 };
 
 // ---- on a Transform (target: the transform; owner: its object) --------------------------------

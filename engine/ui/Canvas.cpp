@@ -9,10 +9,11 @@
 
 namespace eng::ui {
 namespace {
-std::vector<Ref<Canvas>>& Registry() {
-  static std::vector<Ref<Canvas>> r;
-  return r;
-}
+// A world's canvases (a session service).
+struct Canvases {
+  std::vector<Ref<Canvas>> list;
+};
+std::vector<Ref<Canvas>>& Registry() { return Service<Canvases>().list; }
 
 // Position of an object among its siblings (the world's roots for a root).
 int IndexAmongSiblings(const World& world, const GameObject* go) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/render/Font.h"
 #include "engine/ui/UISystem.h"
 
@@ -15,14 +16,17 @@ struct TexEntry {
   render::TextureId id;
   Vec2 size;
 };
-std::map<std::string, TexEntry, std::less<>>& Textures() {
-  static std::map<std::string, TexEntry, std::less<>> t;
-  return t;
-}
-std::set<std::string, std::less<>>& WarnedTextures() {
-  static std::set<std::string, std::less<>> w;
-  return w;
-}
+// A world's UI textures, the names it already warned about and its world-space quad (a session
+// service).
+struct UiGraphics {
+  std::map<std::string, TexEntry, std::less<>> textures;
+  std::set<std::string, std::less<>> warned;
+  render::IRenderer* quadOwner = nullptr;
+  render::MeshId quad = 0;
+};
+UiGraphics& G() { return Service<UiGraphics>(); }
+std::map<std::string, TexEntry, std::less<>>& Textures() { return G().textures; }
+std::set<std::string, std::less<>>& WarnedTextures() { return G().warned; }
 
 render::TextAlign ToTextAlign(Alignment a) {
   float x = AlignX(a);
@@ -63,14 +67,10 @@ void UiTextures::Clear() {
 
 // ---- world quad -------------------------------------------------------------------------------
 namespace detail {
-namespace {
-render::IRenderer* g_quadOwner = nullptr;
-render::MeshId g_quad = 0;
-}  // namespace
-
 render::MeshId WorldQuadMesh(render::IRenderer* renderer) {
   if (!renderer) return 0;
-  if (renderer == g_quadOwner && g_quad) return g_quad;
+  auto& g = G();
+  if (renderer == g.quadOwner && g.quad) return g.quad;
   render::MeshData m;
   // Seen from -Z: x right, y up, counter-clockwise; v = 0 at the top.
   m.vertices = {{{-0.5f, -0.5f, 0}, {0, 0, -1}, {0, 1}},
@@ -78,14 +78,14 @@ render::MeshId WorldQuadMesh(render::IRenderer* renderer) {
                 {{0.5f, 0.5f, 0}, {0, 0, -1}, {1, 0}},
                 {{-0.5f, 0.5f, 0}, {0, 0, -1}, {0, 0}}};
   m.indices = {0, 1, 2, 0, 2, 3};
-  g_quadOwner = renderer;
-  g_quad = renderer->CreateMesh(m);
-  return g_quad;
+  g.quadOwner = renderer;
+  g.quad = renderer->CreateMesh(m);
+  return g.quad;
 }
 
 void ForgetWorldQuad() {
-  g_quadOwner = nullptr;
-  g_quad = 0;
+  G().quadOwner = nullptr;
+  G().quad = 0;
 }
 }  // namespace detail
 

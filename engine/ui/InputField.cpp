@@ -168,7 +168,7 @@ void InputField::ProcessTyping(const input::InputState& in) {
 
 void InputField::DrawCaret(const DrawContext& ctx) {
   if (!IsFocused() || !ctx.renderer || ctx.root.world) return;
-  if (std::fmod(Time::unscaledTime, 1.0) >= 0.5) return;  // blinks
+  if (std::fmod(Time::unscaledTime(), 1.0) >= 0.5) return;  // blinks
   Text* t = textComponent.Get();
   if (!t || !t->gameObject()) return;
   UiFrame f = detail::FrameOf(t->gameObject(), ctx.root);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/input/InputState.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -34,7 +35,24 @@ struct PointerState {
   bool isSynthetic = false;
 };
 
+// A world's UI (a session service).
 struct State {
+  State() = default;
+  ~State() { Drop(); }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  void Drop() {
+    if (world) {
+      world->RemoveSystem(earlyId);
+      world->RemoveSystem(renderId);
+    }
+    world = nullptr;
+    renderer = nullptr;
+    input = nullptr;
+    earlyId = renderId = 0;
+    focused.Reset();
+    pointers.clear();
+  }
   World* world = nullptr;
   render::IRenderer* renderer = nullptr;
   input::InputState* input = nullptr;
@@ -52,10 +70,7 @@ struct State {
   std::vector<input::Finger> fingers;
 };
 
-State& S() {
-  static State s;
-  return s;
-}
+State& S() { return Service<State>(); }
 
 // ---- handlers -------------------------------------------------------------------------------
 bool HasHandler(const GameObject* go) {
@@ -434,8 +449,9 @@ void DrawWalk(GameObject* go, const UiFrame& frame, float parentAlpha, DrawConte
 
 // ---- installation -----------------------------------------------------------------------------
 void UISystem::Install(World& world, render::IRenderer* renderer, input::InputState* input) {
-  Uninstall();
-  State& s = S();
+  State& s = world.Service<State>();
+  s.Drop();
+  World::Scope scope(world);
   s.world = &world;
   s.renderer = renderer;
   s.input = input;
@@ -444,19 +460,7 @@ void UISystem::Install(World& world, render::IRenderer* renderer, input::InputSt
   s.renderId = world.AddSystem(Phase::Render, [] { LayoutAndDraw(); }, kRenderOrder);
 }
 
-void UISystem::Uninstall() {
-  State& s = S();
-  if (s.world) {
-    s.world->RemoveSystem(s.earlyId);
-    s.world->RemoveSystem(s.renderId);
-  }
-  s.world = nullptr;
-  s.renderer = nullptr;
-  s.input = nullptr;
-  s.earlyId = s.renderId = 0;
-  s.focused.Reset();
-  s.pointers.clear();
-}
+void UISystem::Uninstall() { S().Drop(); }
 
 bool UISystem::Installed() { return S().world != nullptr; }
 render::IRenderer* UISystem::Renderer() { return S().renderer; }

@@ -33,8 +33,8 @@ class UISystem {
  public:
   static constexpr int kRenderOrder = 1000;
 
-  // One world at a time; installing again (or on another world) replaces the previous hooks.
-  // Uninstall before the world is destroyed.
+  // The UI state belongs to its world (a session service) and goes with it; installing again
+  // replaces that world's hooks. Uninstall() unhooks the running world's.
   static void Install(World& world, render::IRenderer* renderer, input::InputState* input);
   static void Uninstall();
   static bool Installed();

@@ -41,7 +41,7 @@ void Behaviour::Awake() {
 void Behaviour::Initialize(BehaviourManager* m) { manager = m; }
 void Behaviour::OnStart(const BehaviourValue&) { OnStarted.Invoke(); }
 void Behaviour::OnStop() {
-  LastFinishTime = eng::Time::time;
+  LastFinishTime = eng::Time::time();
   OnStoped.Invoke();
 }
 void Behaviour::StartSelf() {
@@ -214,16 +214,10 @@ bool BehaviourManager::IsBehaviourActive(const Behaviour* behaviour) const {
 // ---- GlobalBehaviourManager ----
 
 void GlobalBehaviourManager::Awake() {
-  if (instance_ && instance_.Get() != this) {
-    world().Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!ClaimSingle(this)) world().Destroy(gameObject());
 }
 
-void GlobalBehaviourManager::OnDestroy() {
-  if (instance_.GetRaw() == this) instance_.Reset();
-}
+void GlobalBehaviourManager::OnDestroy() { ReleaseSingle(this); }
 
 void GlobalBehaviourManager::AddABehaviourManager(BehaviourManager* m) {
   if (m && !Contains(behaviourManagers, m)) behaviourManagers.emplace_back(m);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/core/Single.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PersistentEvent.h"
@@ -131,7 +132,7 @@ class BehaviourManager : public eng::Component {
 class GlobalBehaviourManager : public eng::Component {
   TYPE_INFO(GlobalBehaviourManager, eng::Component)
  public:
-  static GlobalBehaviourManager* Instance() { return instance_.Get(); }
+  static GlobalBehaviourManager* Instance() { return SingleInstance<GlobalBehaviourManager>(); }
   std::vector<eng::Ref<BehaviourManager>> behaviourManagers;
   bool IsGameStarted() const { return true; }
 
@@ -149,7 +150,6 @@ class GlobalBehaviourManager : public eng::Component {
   // the update allocates nothing.
   std::vector<eng::Ref<BehaviourManager>> managersNow_;
   std::vector<eng::Ref<Behaviour>> activeNow_;
-  static inline eng::Ref<GlobalBehaviourManager> instance_;
 };
 
 }  // namespace game

@@ -95,7 +95,7 @@ eng::Routine AnimatorHandler::Smooth(std::shared_ptr<AnimatorVariableHandling> h
       h->Finished();
       co_return;
     }
-    c = c + (target - c) * std::clamp(smoothSpeed * eng::Time::deltaTime, 0.f, 1.f);
+    c = c + (target - c) * std::clamp(smoothSpeed * eng::Time::deltaTime(), 0.f, 1.f);
     if (animator) {
       if (isInt) animator->SetInteger(h->Key, static_cast<int>(std::floor(c)));
       else animator->SetFloat(h->Key, c);

@@ -71,7 +71,7 @@ bool InteractWithCharacterLineBehaviour::HaltedNear(MoveToTargetPointBehaviour* 
     halted_ = 0;
     return false;
   }
-  halted_ += eng::Time::deltaTime;
+  halted_ += eng::Time::deltaTime();
   return halted_ >= kPatience;
 }
 
@@ -129,7 +129,7 @@ void InteractWithCharacterLineBehaviour::StepInLine(CharacterLine* queue) {
   MoveToTargetPointBehaviour* walk = Walk();
   if (!walk) return;
   if (standing_) {
-    standingTime_ += eng::Time::deltaTime;
+    standingTime_ += eng::Time::deltaTime();
     if (shortOfPoint_) StepOntoPoint(walk, place);
     return;
   }
@@ -176,7 +176,7 @@ void InteractWithCharacterLineBehaviour::StepOntoPoint(MoveToTargetPointBehaviou
     shortOfPoint_ = false;
     return;
   }
-  retry_ += eng::Time::deltaTime;
+  retry_ += eng::Time::deltaTime();
   if (retry_ < kPatience) return;
   retry_ = 0;
   StartWalk(point);

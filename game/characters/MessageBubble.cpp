@@ -82,10 +82,8 @@ void MessageBubbleController::Fields(eng::FieldVisitor& v) {
       "timeToGenerateMessageBubble", timeToGenerateMessageBubble)("MessageBubbleParent", MessageBubbleParent);
 }
 
-void MessageBubbleController::Awake() { instance_ = this; }
-void MessageBubbleController::OnDestroy() {
-  if (instance_.GetRaw() == this) instance_.Reset();
-}
+void MessageBubbleController::Awake() { world().Service<Single<MessageBubbleController>>().instance = this; }
+void MessageBubbleController::OnDestroy() { ReleaseSingle(this); }
 
 int MessageBubbleController::BubblesOnScreen() const {
   int n = 0;
@@ -100,7 +98,7 @@ void MessageBubbleController::Forget(MessageBubbleInfoLabel* bubble) {
 
 void MessageBubbleController::SendMessage(const Sprite& sendeded, bool IsSoap) {
   if (BubblesOnScreen() >= 2) return;
-  if (eng::Time::time - lastTimeMessageBubbleGenerated < timeToGenerateMessageBubble) return;
+  if (eng::Time::time() - lastTimeMessageBubbleGenerated < timeToGenerateMessageBubble) return;
   eng::data::SpawnOptions o;
   o.parent = MessageBubbleParent ? MessageBubbleParent->gameObject() : gameObject();
   o.worldSpace = false;
@@ -113,7 +111,7 @@ void MessageBubbleController::SendMessage(const Sprite& sendeded, bool IsSoap) {
     return;
   }
   generateds.emplace_back(bubble);
-  lastTimeMessageBubbleGenerated = eng::Time::time;
+  lastTimeMessageBubbleGenerated = eng::Time::time();
   const auto& texts = IsSoap ? SoapMessages : Messages;
   std::string text;
   if (!texts.empty()) text = texts[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(texts.size())))];

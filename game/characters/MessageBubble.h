@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/Single.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/routine/Routine.h"
@@ -43,7 +44,7 @@ class MessageBubbleInfoLabel : public eng::Component {
 class MessageBubbleController : public eng::Component {
   TYPE_INFO(MessageBubbleController, eng::Component)
  public:
-  static MessageBubbleController* Instance() { return instance_.Get(); }
+  static MessageBubbleController* Instance() { return SingleInstance<MessageBubbleController>(); }
 
   std::string messageBubbleInfoLabel = "MessageBubble";  // the bubble template
   std::vector<std::string> Messages;
@@ -62,7 +63,6 @@ class MessageBubbleController : public eng::Component {
   int BubblesOnScreen() const;
 
  private:
-  static inline eng::Ref<MessageBubbleController> instance_;
 };
 
 }  // namespace game

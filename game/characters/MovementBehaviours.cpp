@@ -128,7 +128,7 @@ void MoveToTargetPointBehaviour::OnUpdate() {
   isStillAwayFromTarget = AwayFromTarget();
   if (isStillAwayFromTarget) {
     if (destinationUpdateSpanTimeLeft > 0) {
-      destinationUpdateSpanTimeLeft -= eng::Time::deltaTime;
+      destinationUpdateSpanTimeLeft -= eng::Time::deltaTime();
     } else {
       RefreshDestination();
       destinationUpdateSpanTimeLeft = destinationUpdateSpan;
@@ -182,7 +182,7 @@ void RandomlyWalkAroundBehaviour::OnStart(const BehaviourValue& value) {
 
 void RandomlyWalkAroundBehaviour::OnUpdate() {
   if (isInIdle) {
-    if (idleTimeLeft > 0) idleTimeLeft -= eng::Time::deltaTime;
+    if (idleTimeLeft > 0) idleTimeLeft -= eng::Time::deltaTime();
     else PickNewDestination();
     return;
   }
@@ -191,7 +191,7 @@ void RandomlyWalkAroundBehaviour::OnUpdate() {
   const float stopping = a ? a->stoppingDistance : 0.f;
   const float speed = a ? glm::length(a->velocity()) : 0.f;
   if (walkTimeLeft > 0 && dist > stopping && (walkTime < walkTimeLeft + 0.25f || speed > 0.5f)) {
-    walkTimeLeft -= eng::Time::deltaTime;
+    walkTimeLeft -= eng::Time::deltaTime();
     return;
   }
   walkTimeLeft = 0;
@@ -253,7 +253,7 @@ void LeaveFromBuildingBehaviour::OnStart(const BehaviourValue& value) {
 void LeaveFromBuildingBehaviour::OnUpdate() {
   const bool away = moveToTargetPointBehaviour && moveToTargetPointBehaviour->IsStillAwayFromTarget();
   if (away && passedTime < 8) {
-    if (auto* c = OwnerCharacter(); c && c->IsJoinedAnyCharacterLine) passedTime += eng::Time::deltaTime;
+    if (auto* c = OwnerCharacter(); c && c->IsJoinedAnyCharacterLine) passedTime += eng::Time::deltaTime();
     return;
   }
   // The customer's object goes at the end of the frame, so stopping afterwards is still safe.

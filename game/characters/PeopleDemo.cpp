@@ -27,7 +27,7 @@ void PeopleDemo::Start() {
   on_ = eng::App::Options().Debug(debugSwitch);
   if (!on_) return;
   eng::Log::Info("People demo on: " + std::to_string(count) + " people queueing");
-  nextSpawn_ = eng::Time::time;
+  nextSpawn_ = eng::Time::time();
   if (viewCamera) viewCamera->SetEnabled(true);
   if (openDoors) openDoors->Interacted(nullptr);  // does nothing while they are open
 }
@@ -64,9 +64,9 @@ void PeopleDemo::Update() {
   for (auto& p : people_)
     if (auto* m = p->GetBehaviourManager(); m && m->IsBehaviourActive(m->Get<InteractWithCharacterLineBehaviour>()))
       ++queueing;
-  if (queueing < count && eng::Time::time >= nextSpawn_) {
+  if (queueing < count && eng::Time::time() >= nextSpawn_) {
     SpawnOne(spawned_);
-    nextSpawn_ = eng::Time::time + spawnEvery;
+    nextSpawn_ = eng::Time::time() + spawnEvery;
   }
   if (!line || line->charactersJoinedToLine.empty()) return;
   Character* first = line->charactersJoinedToLine.front().Get();

@@ -5,6 +5,7 @@
 #include "engine/core/PersistentEvent.h"
 #include "engine/core/Time.h"
 #include "engine/platform/App.h"
+#include "engine/core/World.h"
 #include "engine/platform/SceneManager.h"
 #include "engine/ui/Graphic.h"
 
@@ -22,6 +23,18 @@ void UILoading::ShowProblem(const std::string& text) {
 }
 
 void UILoading::Quit() { eng::App::RequestQuit(); }
+
+namespace {
+struct BootState {
+  bool appReady = false;
+};
+}  // namespace
+
+bool BootManager::AppReady() {
+  eng::World* w = eng::World::Current();
+  return w && w->Service<BootState>().appReady;
+}
+void BootManager::ContinueToGameScene() { eng::Service<BootState>().appReady = true; }
 
 void UILoading::SetProgress(float p) {
   progress_ = p;
@@ -46,13 +59,13 @@ eng::Routine BootManager::LoadRoutine() {
       if (uiLoading) uiLoading->ShowProblem(op->error);
       co_return;
     }
-    if (displayed_ >= 0.99f && appReady) {
+    if (displayed_ >= 0.99f && AppReady()) {
       co_await eng::WaitSeconds(0.2f);
       op->allowSceneActivation = true;
       co_return;
     }
     float target = std::clamp(op->progress + 0.1f, 0.f, 1.f);
-    displayed_ = displayed_ + (target - displayed_) * std::clamp(eng::Time::deltaTime * 5.f, 0.f, 1.f);
+    displayed_ = displayed_ + (target - displayed_) * std::clamp(eng::Time::deltaTime() * 5.f, 0.f, 1.f);
     if (uiLoading) uiLoading->SetProgress(displayed_);
     co_await eng::NextFrame();
   }

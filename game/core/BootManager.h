@@ -38,8 +38,9 @@ class BootManager : public eng::Component {
  public:
   eng::Ref<UILoading> uiLoading;
   std::string sceneName = "Game Scene";
-  static inline bool appReady = false;
-  static void ContinueToGameScene() { appReady = true; }
+  // The app layer's go-ahead for this session (false at the start of every session).
+  static bool AppReady();
+  static void ContinueToGameScene();
 
   void Start() override;
   void Fields(eng::FieldVisitor& v) override { v("uiLoading", uiLoading)("sceneName", sceneName); }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/data/PrefStore.h"
 #include "game/core/DataManager.h"
@@ -142,9 +143,7 @@ void CustomerOrderData::AddProductData(const ProductData* src) {
   copy->PackTemplate = src->PackTemplate;
   copy->PackUnits = src->PackUnits;
   copy->SetSavedSellPriceMultiplier(src->SavedSellPriceMultiplier());
-  eng::RecordRef<ProductData> ref;
-  ref.ptr = copy.get();
-  ProductDatas.push_back(ref);
+  ProductDatas.push_back(eng::RecordRef<ProductData>(copy.get()));
   ownedCopies_.push_back(std::move(copy));
 }
 void CustomerOrderData::ClearProducts() {
@@ -158,17 +157,27 @@ void CustomerOrderData::Fields(eng::FieldVisitor& v) {
 }
 
 // ---- GameSettingsData ---------------------------------------------------------------------
+namespace {
+// The session's settings record: a handle, so a reload of the content (which frees the old
+// record) makes the next Instance() load the new one instead of reading freed memory.
+struct SettingsSlot {
+  eng::RecordRef<GameSettingsData> record;
+  std::unique_ptr<GameSettingsData> fallback;  // the defaults, when the content has none
+};
+}  // namespace
+
 GameSettingsData* GameSettingsData::Instance() {
-  static GameSettingsData* cached = nullptr;
-  static GameSettingsData fallback;
-  if (!cached) {
-    cached = eng::Records::Load<GameSettingsData>("Game Resources/Game Settings Data");
-    if (!cached) {
-      eng::Log::Error("Game Settings Data missing; using the defaults");
-      cached = &fallback;
-    }
+  auto& slot = eng::Service<SettingsSlot>();
+  if (GameSettingsData* r = slot.record.Get()) return r;
+  if (auto* loaded = eng::Records::Load<GameSettingsData>("Game Resources/Game Settings Data")) {
+    slot.record = loaded;
+    return loaded;
   }
-  return cached;
+  if (!slot.fallback) {
+    eng::Log::Error("Game Settings Data missing; using the defaults");
+    slot.fallback = std::make_unique<GameSettingsData>();
+  }
+  return slot.fallback.get();
 }
 bool GameSettingsData::IsAmbientEffectActive() const { return Prefs().GetInt("IsAmbientEffectActive", 0) == 1; }
 void GameSettingsData::SetIsAmbientEffectActive(bool v) {

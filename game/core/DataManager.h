@@ -29,10 +29,11 @@ class DataManager {
   static bool Vibration();
   static void SetVibration(bool v);
 
-  static eng::Event<float> OnCurrencyUpdated;
-  static eng::Event<int> OnEnergyCurrencyUpdated;
-  static eng::Event<float> OnCurrentLevelExpUpdated;
-  static eng::Event<bool> OnSoundStateChanged;
+  // The value-change events of the running session (listeners end with it).
+  static eng::Event<float>& OnCurrencyUpdated();
+  static eng::Event<int>& OnEnergyCurrencyUpdated();
+  static eng::Event<float>& OnCurrentLevelExpUpdated();
+  static eng::Event<bool>& OnSoundStateChanged();
 };
 
 }  // namespace game

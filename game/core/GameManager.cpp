@@ -36,10 +36,21 @@ void GameManager::SetGameState(GameState s) {
   OnGameStateChanged();
 }
 
+namespace {
+struct ScreenState {
+  bool keepOn = false;
+};
+}  // namespace
+
+bool GameManager::KeepScreenOn() {
+  eng::World* w = eng::World::Current();
+  return w && w->Service<ScreenState>().keepOn;
+}
+
 void GameManager::Init() {
   SingletonComponent<GameManager>::Init();
   SetGameState(GameState::Loading);
-  keepScreenOn = true;
+  world().Service<ScreenState>().keepOn = true;
   Haptics::SetEnabled(DataManager::Vibration());
   stateLogger_ = OnGameStateChanged.Subscribe(
       [this] { eng::Log::Info(std::string("Game State is : ") + GameStateName(gameState_)); });

@@ -63,7 +63,7 @@ class GameManager : public SingletonComponent<GameManager> {
   int ExecutionOrder() const override { return -1000; }
 
   // The screen is kept awake while the game runs (read by the platform).
-  static inline bool keepScreenOn = false;
+  static bool KeepScreenOn();
 
  private:
   GameState gameState_ = GameState::Loading;

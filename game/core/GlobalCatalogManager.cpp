@@ -8,43 +8,39 @@ namespace game {
 REGISTER_COMPONENT(GlobalCatalogManager)
 
 void GlobalCatalogManager::Awake() {
-  if (instance_ && instance_.Get() != this) {
+  if (!ClaimSingle(this)) {
     // A second catalog: its object goes, but it still loads (the lists are shared records).
     world().Destroy(gameObject());
-  } else {
-    instance_ = eng::Ref<GlobalCatalogManager>(this);
   }
-  ProductDatas = eng::Records::LoadAll<ProductData>("ProductDatas");
-  ToiletProducts = eng::Records::LoadAll<ProductData>("FurnitureDatas");
+  ProductDatas = eng::RecordRefs(eng::Records::LoadAll<ProductData>("ProductDatas"));
+  ToiletProducts = eng::RecordRefs(eng::Records::LoadAll<ProductData>("FurnitureDatas"));
   // Saved price factors apply to the goods; the fee products keep theirs per cabin and sink.
-  for (auto* p : ProductDatas) p->SellPriceMultiplier = p->SavedSellPriceMultiplier();
-  CustomerOrderDatas = eng::Records::LoadAll<CustomerOrderData>("OrderDatas");
-  FurnitureDatas = eng::Records::LoadAll<FurnitureData>("FurnitureDatas");
-  UnlockablePropertyDatas = eng::Records::LoadAll<UnlockablePropertyData>("UnlockablePropertyDatas");
+  for (auto& p : ProductDatas) p->SellPriceMultiplier = p->SavedSellPriceMultiplier();
+  CustomerOrderDatas = eng::RecordRefs(eng::Records::LoadAll<CustomerOrderData>("OrderDatas"));
+  FurnitureDatas = eng::RecordRefs(eng::Records::LoadAll<FurnitureData>("FurnitureDatas"));
+  UnlockablePropertyDatas = eng::RecordRefs(eng::Records::LoadAll<UnlockablePropertyData>("UnlockablePropertyDatas"));
   if (ProductDatas.empty()) {
     eng::Log::Error("The catalog has no products; the average price factor stays 1");
     averagePriceMultiplier_ = 1;
   } else {
     float sum = 0;
-    for (auto* p : ProductDatas) sum += p->SellPriceMultiplier;
+    for (auto& p : ProductDatas) sum += p->SellPriceMultiplier;
     averagePriceMultiplier_ = sum / float(ProductDatas.size());
   }
 }
 
-void GlobalCatalogManager::OnDestroy() {
-  if (instance_.GetRaw() == this) instance_.Reset();
-}
+void GlobalCatalogManager::OnDestroy() { ReleaseSingle(this); }
 
 std::vector<FurnitureData*> GlobalCatalogManager::GetFurnitureDatasType(FurnitureType type) const {
   std::vector<FurnitureData*> out;
-  for (auto* f : FurnitureDatas)
-    if (f->TypeOfFurniture == type) out.push_back(f);
+  for (FurnitureData* f : FurnitureDatas)
+    if (f && f->TypeOfFurniture == type) out.push_back(f);
   return out;
 }
 std::vector<FurnitureData*> GlobalCatalogManager::GetFurnitureDatasWithoutType(FurnitureType type) const {
   std::vector<FurnitureData*> out;
-  for (auto* f : FurnitureDatas)
-    if (f->TypeOfFurniture != type) out.push_back(f);
+  for (FurnitureData* f : FurnitureDatas)
+    if (f && f->TypeOfFurniture != type) out.push_back(f);
   return out;
 }
 void GlobalCatalogManager::PriceMultiplierChangedForAProduct(float oldValue, float currentValue) {
@@ -52,15 +48,15 @@ void GlobalCatalogManager::PriceMultiplierChangedForAProduct(float oldValue, flo
   averagePriceMultiplier_ += (currentValue - oldValue) / float(ProductDatas.size());
 }
 FurnitureData* GlobalCatalogManager::FindFurniture(std::string_view id) const {
-  for (auto* f : FurnitureDatas)
-    if (f->ID == id) return f;
+  for (FurnitureData* f : FurnitureDatas)
+    if (f && f->ID == id) return f;
   return nullptr;
 }
 ProductData* GlobalCatalogManager::FindProduct(std::string_view id) const {
-  for (auto* p : ProductDatas)
-    if (p->ID == id) return p;
-  for (auto* p : ToiletProducts)
-    if (p->ID == id) return p;
+  for (ProductData* p : ProductDatas)
+    if (p && p->ID == id) return p;
+  for (ProductData* p : ToiletProducts)
+    if (p && p->ID == id) return p;
   return nullptr;
 }
 

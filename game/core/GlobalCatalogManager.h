@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "game/core/Single.h"
 #include "engine/core/Component.h"
 #include "game/core/CatalogRecords.h"
 
@@ -10,13 +11,14 @@ namespace game {
 class GlobalCatalogManager : public eng::Component {
   TYPE_INFO(GlobalCatalogManager, eng::Component)
  public:
-  static GlobalCatalogManager* Instance() { return instance_.Get(); }
+  static GlobalCatalogManager* Instance() { return SingleInstance<GlobalCatalogManager>(); }
 
-  std::vector<ProductData*> ToiletProducts;  // product records of the furniture folder (fees, toilets)
-  std::vector<ProductData*> ProductDatas;
-  std::vector<CustomerOrderData*> CustomerOrderDatas;
-  std::vector<FurnitureData*> FurnitureDatas;
-  std::vector<UnlockablePropertyData*> UnlockablePropertyDatas;
+  // Record handles: a reload of the content empties them instead of leaving them dangling.
+  std::vector<eng::RecordRef<ProductData>> ToiletProducts;  // product records of the furniture folder
+  std::vector<eng::RecordRef<ProductData>> ProductDatas;
+  std::vector<eng::RecordRef<CustomerOrderData>> CustomerOrderDatas;
+  std::vector<eng::RecordRef<FurnitureData>> FurnitureDatas;
+  std::vector<eng::RecordRef<UnlockablePropertyData>> UnlockablePropertyDatas;
 
   float AveragePriceMultiplierOfProducts() const { return averagePriceMultiplier_; }
   void SetAveragePriceMultiplierOfProducts(float v) { averagePriceMultiplier_ = v; }
@@ -31,7 +33,6 @@ class GlobalCatalogManager : public eng::Component {
   void OnDestroy() override;
 
  private:
-  static inline eng::Ref<GlobalCatalogManager> instance_;
   float averagePriceMultiplier_ = 1;
 };
 

@@ -244,7 +244,7 @@ void LevelController::GenerateLoadedFurnitures() {
       if (go) world().Destroy(go);
       continue;
     }
-    if (!piece->data) piece->data.ptr = data;
+    if (!piece->data) piece->data = data;
     piece->SetLoaded(entry.Guid);
     NewFurnitureAdded(piece);
   }

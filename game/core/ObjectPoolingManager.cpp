@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Content.h"
 #include "engine/data/Prefab.h"
+#include "game/core/Single.h"
 
 namespace game {
 REGISTER_COMPONENT(ObjectPoolingManager)
@@ -76,12 +77,15 @@ const std::string& PoolObject::TypeName() {
 }
 
 ObjectPoolingManager* ObjectPoolingManager::Initialize() {
-  transform_ = transform();
+  world().Service<Single<ObjectPoolingManager>>().instance = this;
   return this;
 }
 
-void ObjectPoolingManager::OnDestroy() {
-  if (transform_ == transform()) transform_ = nullptr;
+void ObjectPoolingManager::OnDestroy() { ReleaseSingle(this); }
+
+eng::Transform* ObjectPoolingManager::PoolRoot() {
+  ObjectPoolingManager* m = SingleInstance<ObjectPoolingManager>();
+  return m ? m->transform() : nullptr;
 }
 
 PoolObject* ObjectPoolingManager::EntryFor(const std::string& typeName) {

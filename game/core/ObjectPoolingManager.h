@@ -58,7 +58,8 @@ class ObjectPoolingManager : public eng::Component {
   TYPE_INFO(ObjectPoolingManager, eng::Component)
  public:
   std::vector<PoolObject> poolObjects;
-  static inline eng::Transform* transform_ = nullptr;
+  // The session's pool root (set by Initialize).
+  static eng::Transform* PoolRoot();
 
   ObjectPoolingManager* Initialize();
   void Fields(eng::FieldVisitor& v) override { v("poolObjects", poolObjects); }

@@ -37,7 +37,7 @@ eng::Routine MoveWeights(std::function<bool()> alive, std::vector<float> from,
     const float t = elapsed / time;
     for (size_t i = 0; i < from.size(); ++i) write(i, from[i] + (target - from[i]) * t);
     co_await eng::NextFrame();
-    elapsed += eng::Time::deltaTime;
+    elapsed += eng::Time::deltaTime();
   }
   if (!alive()) co_return;
   for (size_t i = 0; i < from.size(); ++i) write(i, target);

@@ -22,8 +22,8 @@ void InteractableObject::Awake() {
 void InteractableObject::Start() {
   // A piece of furniture or a product is named after its catalog record; the product wins.
   if (auto* f = GetComponentInChildren<Furniture>(true); f && f->data) displayName = f->data->DisplayName;
-  if (InteractionKinds::productDisplayName) {
-    std::string name = InteractionKinds::productDisplayName(gameObject());
+  if (InteractionKinds::Get().productDisplayName) {
+    std::string name = InteractionKinds::Get().productDisplayName(gameObject());
     if (!name.empty()) displayName = name;
   }
 }

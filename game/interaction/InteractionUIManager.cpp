@@ -48,7 +48,8 @@ void InteractionUIManager::Fields(eng::FieldVisitor& v) {
 }
 
 void InteractionUIManager::Awake() {
-  if (!instance_) instance_ = eng::Ref<InteractionUIManager>(this);
+  auto& slot = world().Service<Single<InteractionUIManager>>();
+  if (!slot.instance) slot.instance = this;
 }
 
 void InteractionUIManager::Start() {
@@ -63,15 +64,14 @@ void InteractionUIManager::Start() {
   HideUI();
 }
 
-void InteractionUIManager::OnDestroy() {
-  if (instance_.GetRaw() == this) instance_.Reset();
-}
+void InteractionUIManager::OnDestroy() { ReleaseSingle(this); }
 
 InteractionUIManager* InteractionUIManager::Instance() {
-  if (InteractionUIManager* m = instance_.Get()) return m;
-  eng::World* w = eng::World::Current();
-  InteractionUIManager* found = w ? w->FindObjectOfType<InteractionUIManager>(true) : nullptr;
-  if (found) instance_ = eng::Ref<InteractionUIManager>(found);
+  auto* slot = SingleSlot<InteractionUIManager>();
+  if (!slot) return nullptr;
+  if (InteractionUIManager* m = slot->instance.Get()) return m;
+  InteractionUIManager* found = eng::World::Current()->FindObjectOfType<InteractionUIManager>(true);
+  if (found) slot->instance = found;
   return found;
 }
 
@@ -96,7 +96,7 @@ void InteractionUIManager::ShowUI(Player* player, InteractableObject* target) {
   if (auto* bar = interactDelayBarImage.Get()) bar->fillAmount = 0;
   if (auto* name = interactableObjectNameText.Get()) name->text = target ? target->DisplayName() : std::string();
   Show(interactInfoPanel, true);
-  Show(rewardedAdInfoObject, target && InteractionKinds::isRewarded && InteractionKinds::isRewarded(*target));
+  Show(rewardedAdInfoObject, target && InteractionKinds::Get().isRewarded && InteractionKinds::Get().isRewarded(*target));
   Show(interactButtonObject, false);
   _interactableObject = eng::Ref<InteractableObject>(target);
 }
@@ -147,7 +147,8 @@ void HoldUIManager::ApplyPlatform(bool mobile) {
 }
 
 void HoldUIManager::Awake() {
-  if (!instance_) instance_ = eng::Ref<HoldUIManager>(this);
+  auto& slot = world().Service<Single<HoldUIManager>>();
+  if (!slot.instance) slot.instance = this;
 }
 
 void HoldUIManager::Start() {
@@ -162,15 +163,14 @@ void HoldUIManager::Start() {
   if (!_holdableObject) Show(holdPanel, false);
 }
 
-void HoldUIManager::OnDestroy() {
-  if (instance_.GetRaw() == this) instance_.Reset();
-}
+void HoldUIManager::OnDestroy() { ReleaseSingle(this); }
 
 HoldUIManager* HoldUIManager::Instance() {
-  if (HoldUIManager* m = instance_.Get()) return m;
-  eng::World* w = eng::World::Current();
-  HoldUIManager* found = w ? w->FindObjectOfType<HoldUIManager>(true) : nullptr;
-  if (found) instance_ = eng::Ref<HoldUIManager>(found);
+  auto* slot = SingleSlot<HoldUIManager>();
+  if (!slot) return nullptr;
+  if (HoldUIManager* m = slot->instance.Get()) return m;
+  HoldUIManager* found = eng::World::Current()->FindObjectOfType<HoldUIManager>(true);
+  if (found) slot->instance = found;
   return found;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/Single.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
@@ -69,7 +70,6 @@ class InteractionUIManager : public eng::Component {
   void ApplyPlatform(bool mobile);
   int platform_ = -1;  // hint texts last written for: 0 desktop, 1 mobile
   eng::Event<>::Subscription buttonSub_;
-  static inline eng::Ref<InteractionUIManager> instance_;
 };
 
 class HoldUIManager : public eng::Component {
@@ -105,7 +105,6 @@ class HoldUIManager : public eng::Component {
   bool haveAuthored_ = false;
   Place authored_{};
   eng::Event<>::Subscription buttonSub_;
-  static inline eng::Ref<HoldUIManager> instance_;
 };
 
 }  // namespace game

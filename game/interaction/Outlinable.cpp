@@ -2,17 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/core/World.h"
 #include "engine/render/scene/SceneRender.h"
 
 namespace game {
 REGISTER_COMPONENT(Outlinable)
 
 namespace {
-// Highlights that are on, in the order they came on.
-std::vector<eng::Ref<Outlinable>>& Shown() {
-  static std::vector<eng::Ref<Outlinable>> list;
-  return list;
-}
+// The session's highlights that are on, in the order they came on.
+struct ShownHighlights {
+  std::vector<eng::Ref<Outlinable>> list;
+};
+std::vector<eng::Ref<Outlinable>>& Shown() { return eng::Service<ShownHighlights>().list; }
 }  // namespace
 
 void Outlinable::Fields(eng::FieldVisitor& v) { v("outlineColor", outlineColor)("targets", targets); }

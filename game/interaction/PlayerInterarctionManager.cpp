@@ -68,7 +68,7 @@ void PlayerInterarctionManager::OnDestroy() {
 
 PlayerObjectHoldManager* PlayerInterarctionManager::HoldManager() const { return holdManager_.Get(); }
 
-void PlayerInterarctionManager::Update() { Target(eng::Time::deltaTime); }
+void PlayerInterarctionManager::Update() { Target(eng::Time::deltaTime()); }
 
 bool PlayerInterarctionManager::AimRay(eng::Vec3& origin, eng::Vec3& dir) const {
   eng::Camera* cam = _camera.Get();
@@ -81,7 +81,7 @@ bool PlayerInterarctionManager::AimRay(eng::Vec3& origin, eng::Vec3& dir) const 
 bool PlayerInterarctionManager::Passes(InteractableObject* target) const {
   if (!target || !target->enabled()) return false;
   Player* player = _player.Get();
-  if (InteractionKinds::isTrashWithBagOut && InteractionKinds::isTrashWithBagOut(*player, *target)) return true;
+  if (InteractionKinds::Get().isTrashWithBagOut && InteractionKinds::Get().isTrashWithBagOut(*player, *target)) return true;
   PlayerObjectHoldManager* hold = HoldManager();
   bool carrying = hold && hold->CurrentHoldingObject();
   return carrying == target->IsRequireHoldObjectToInteract();
@@ -94,7 +94,7 @@ void PlayerInterarctionManager::Target(float deltaTime) {
   if (!player) return;
   // Nothing can be aimed at while the player is frozen or placing furniture.
   if (!player->IsCanMove() ||
-      (InteractionKinds::isPlacingFurniture && InteractionKinds::isPlacingFurniture(*player))) {
+      (InteractionKinds::Get().isPlacingFurniture && InteractionKinds::Get().isPlacingFurniture(*player))) {
     NothingTargeted();
     return;
   }
@@ -106,7 +106,7 @@ void PlayerInterarctionManager::Target(float deltaTime) {
     return;
   }
   // With the mop out the aim pauses: what is shown stays, a pending press is dropped.
-  if (InteractionKinds::isMopOut && InteractionKinds::isMopOut(*player)) {
+  if (InteractionKinds::Get().isMopOut && InteractionKinds::Get().isMopOut(*player)) {
     _lastInteractedInteractableObject.Reset();
     return;
   }
@@ -149,9 +149,9 @@ void PlayerInterarctionManager::Target(float deltaTime) {
 }
 
 void PlayerInterarctionManager::SetCurrentShelf(InteractableObject* target) {
-  if (!InteractionKinds::setCurrentShelf || !_player) return;
+  if (!InteractionKinds::Get().setCurrentShelf || !_player) return;
   ProductsShelf* shelf = target ? dynamic_cast<ProductsShelf*>(static_cast<eng::Component*>(target)) : nullptr;
-  InteractionKinds::setCurrentShelf(*_player, shelf);
+  InteractionKinds::Get().setCurrentShelf(*_player, shelf);
 }
 
 void PlayerInterarctionManager::NothingTargeted() {
@@ -204,24 +204,24 @@ void PlayerInterarctionManager::DoInteract(InteractableObject* target) {
   target->Interacted(player);
   if (!targetRef || !player) return;
 
-  if (InteractionKinds::dirt && InteractionKinds::dirt(*player, *target)) return;
+  if (InteractionKinds::Get().dirt && InteractionKinds::Get().dirt(*player, *target)) return;
 
   PlayerObjectHoldManager* hold = HoldManager();
   if (auto* holdable = target->GetComponent<HoldableObject>()) {
-    bool handled = InteractionKinds::beforePickUp && InteractionKinds::beforePickUp(*player, *target, *holdable);
+    bool handled = InteractionKinds::Get().beforePickUp && InteractionKinds::Get().beforePickUp(*player, *target, *holdable);
     if (handled) return;
     // A pick-up that fails changes nothing more: no pack handler, no furniture move.
     if (!hold || !hold->HoldTargetObject(holdable)) return;
   }
   if (!targetRef) return;
 
-  if (InteractionKinds::selfProductPack && InteractionKinds::selfProductPack(*player, *target)) return;
-  if (InteractionKinds::packPickedUp) InteractionKinds::packPickedUp(*player, *target);
+  if (InteractionKinds::Get().selfProductPack && InteractionKinds::Get().selfProductPack(*player, *target)) return;
+  if (InteractionKinds::Get().packPickedUp) InteractionKinds::Get().packPickedUp(*player, *target);
 
   if ((hold && hold->CurrentHoldingObject()) || !player->IsCanMove()) return;
   if (!targetRef) return;
-  if (auto* furniture = target->GetComponentInParent<Furniture>(); furniture && InteractionKinds::furniture)
-    InteractionKinds::furniture(*player, *furniture);
+  if (auto* furniture = target->GetComponentInParent<Furniture>(); furniture && InteractionKinds::Get().furniture)
+    InteractionKinds::Get().furniture(*player, *furniture);
 }
 
 }  // namespace game

@@ -98,7 +98,7 @@ void PlayerObjectHoldManager::ReleaseCurrentHoldingObject() {
   held->Dropped(DropForward(), DropPosition());
   // A physical object flies off; the others hop down and thud when they land.
   if (held->GetComponent<eng::physics::Rigidbody>()) sounds::PlayUi(sounds::kThrow);
-  if (heldRef && _player && InteractionKinds::dropped) InteractionKinds::dropped(*_player, *held);
+  if (heldRef && _player && InteractionKinds::Get().dropped) InteractionKinds::Get().dropped(*_player, *held);
   if (HoldUIManager* ui = HoldUIManager::Instance()) ui->Initialize(this, nullptr);
 }
 

@@ -19,19 +19,11 @@ namespace game {
 REGISTER_COMPONENT(Player)
 
 namespace {
-eng::input::InputState*& InputOverride() {
-  static eng::input::InputState* in = nullptr;
-  return in;
-}
 
 eng::Json PathOrNull(const eng::GameObject* go) { return go ? eng::Json(go->Path()) : eng::Json(nullptr); }
 }  // namespace
 
-eng::input::InputState* PlayerInputState() {
-  if (auto* in = InputOverride()) return in;
-  return eng::App::Input();
-}
-void SetPlayerInputState(eng::input::InputState* input) { InputOverride() = input; }
+eng::input::InputState* PlayerInputState() { return eng::App::Input(); }
 
 eng::ui::JoystickWidget* FindMovementJoystick() {
   eng::World* w = eng::World::Current();

@@ -79,9 +79,8 @@ class Player : public Character {
   static Player* Current();
 };
 
-// The input the player's components read: the app's, unless a test handed in its own.
+// The input the player's components read: the running session's (nullptr when it has none).
 eng::input::InputState* PlayerInputState();
-void SetPlayerInputState(eng::input::InputState* input);
 
 // The HUD's movement joystick: under the gameplay panel, else any in the world (null if none).
 eng::ui::JoystickWidget* FindMovementJoystick();

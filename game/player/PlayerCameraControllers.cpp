@@ -15,14 +15,13 @@ REGISTER_COMPONENT(DesktopPlayerCameraController)
 REGISTER_COMPONENT(MobilePlayerCameraController)
 
 namespace {
-std::set<const void*>& Wanting() {
-  static std::set<const void*> s;
-  return s;
-}
-bool& CapturedFlag() {
-  static bool on = false;
-  return on;
-}
+// The session's pointer capture.
+struct PointerState {
+  std::set<const void*> wanting;
+  bool captured = false;
+};
+std::set<const void*>& Wanting() { return eng::Service<PointerState>().wanting; }
+bool& CapturedFlag() { return eng::Service<PointerState>().captured; }
 using eng::input::Key;
 
 eng::Quat Slerp(const eng::Quat& a, const eng::Quat& b, float t) {
@@ -130,7 +129,7 @@ void MobilePlayerCameraController::OnDestroy() {
 }
 
 void MobilePlayerCameraController::Update() {
-  const float dt = eng::Time::deltaTime;
+  const float dt = eng::Time::deltaTime();
   if (auto* in = PlayerInputState()) in->RequestCursorLock(false);
   if (!player) return;
   eng::Transform* camRef = cameraReferenceTransform.Get();

@@ -23,7 +23,7 @@ class PointerCapture {
   static bool Wanted();
   // What the desktop camera asked the platform for this frame.
   static bool Captured();
-  static void Reset();  // a new run: nobody wants the pointer
+  static void Reset();  // a switch of controls: nobody wants the pointer
 
  private:
   friend class DesktopPlayerCameraController;

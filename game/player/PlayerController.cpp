@@ -51,7 +51,7 @@ void PlayerMovement::Start() { _joystick = eng::Ref<eng::ui::JoystickWidget>(Fin
 void PlayerMovement::Update() {
   if (!GameManager::HasInstance() || GameManager::Instance()->GetGameState() != GameState::Gameplay) return;
   if (!_joystick) return;
-  Step(_joystick->Direction(), eng::Time::deltaTime);
+  Step(_joystick->Direction(), eng::Time::deltaTime());
 }
 
 namespace {
@@ -88,7 +88,7 @@ void PlayerAnimator::Awake() {
   if (!_animator) _animator = eng::Ref<eng::Animator>(GetComponent<eng::Animator>());
 }
 
-void PlayerAnimator::Update() { Step(eng::Time::deltaTime); }
+void PlayerAnimator::Update() { Step(eng::Time::deltaTime()); }
 
 void PlayerAnimator::Step(float dt) {
   const eng::Vec3 now = transform()->position();

@@ -50,7 +50,7 @@ void PlayerMovementController::Awake() {
 
 float PlayerMovementController::JumpSpeed() const { return std::sqrt(std::max(0.f, jumpHeight * -2 * gravityValue)); }
 
-void PlayerMovementController::Update() { Step(eng::Time::deltaTime); }
+void PlayerMovementController::Update() { Step(eng::Time::deltaTime()); }
 
 void PlayerMovementController::Step(float dt) {
   eng::physics::CharacterController* cc = characterController.Get();

@@ -8,6 +8,14 @@
 namespace game {
 REGISTER_COMPONENT(AppManager)
 
+namespace {
+struct PauseSignal {
+  eng::Event<bool> event;
+};
+}  // namespace
+
+eng::Event<bool>& AppManager::OnApplicationPauseListener() { return eng::Service<PauseSignal>().event; }
+
 void AppManager::Init() { world().DontDestroyOnLoad(gameObject()); }
 
 void AppManager::Start() {

@@ -12,8 +12,9 @@ class AppManager : public SingletonComponent<AppManager> {
   void Init() override;
   void Start() override;
   // The application going to the background (true) and coming back (false), passed on.
-  void OnApplicationPause(bool paused) override { OnApplicationPauseListener(paused); }
-  static inline eng::Event<bool> OnApplicationPauseListener;
+  void OnApplicationPause(bool paused) override { OnApplicationPauseListener()(paused); }
+  // The running session's pause signal.
+  static eng::Event<bool>& OnApplicationPauseListener();
 };
 
 }  // namespace game

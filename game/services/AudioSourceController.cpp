@@ -26,7 +26,7 @@ void AudioSourceController::OnEnable() {
     return;
   }
   defaultVolume = src->volume();
-  soundChanged_ = DataManager::OnSoundStateChanged.Subscribe([this](bool on) { OnSoundStateChanged(on); });
+  soundChanged_ = DataManager::OnSoundStateChanged().Subscribe([this](bool on) { OnSoundStateChanged(on); });
   src->Play();
   src->SetVolume(DataManager::Sound() ? defaultVolume : 0.f);
 }
@@ -57,7 +57,7 @@ eng::Routine AudioSourceController::Fade(float target) {
     AudioSource* src = audioSource.Get();
     if (!src || std::fabs(src->volume() - target) <= 0.0001f) break;
     const float v = src->volume();
-    src->SetVolume(v + (target - v) * std::clamp(eng::Time::deltaTime * 10.f, 0.f, 1.f));
+    src->SetVolume(v + (target - v) * std::clamp(eng::Time::deltaTime() * 10.f, 0.f, 1.f));
     co_await eng::NextFrame();
   }
 }

@@ -2,18 +2,35 @@
 
 #include "engine/audio/Rumble.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace game {
 namespace {
+// The session's haptics.
+struct HapticsState {
+  bool initialized = false;
+  bool enabled = true;
+  int played = 0;
+  int rumbled = 0;
+  std::array<int, Haptics::kPresetCount> byPreset{};
+};
+HapticsState& S() { return eng::Service<HapticsState>(); }
+
 int Index(PresetType t) {
   const int i = static_cast<int>(t);
   return i >= 0 && i < Haptics::kPresetCount ? i : -1;
 }
 }  // namespace
 
+bool Haptics::IsInitialized() { return S().initialized; }
+void Haptics::SetEnabled(bool on) { S().enabled = on; }
+bool Haptics::Enabled() { return S().enabled; }
+int Haptics::PlayedCount() { return S().played; }
+int Haptics::RumbledCount() { return S().rumbled; }
+
 void Haptics::Initialize() {
-  if (initialized_) return;
-  initialized_ = true;
+  if (S().initialized) return;
+  S().initialized = true;
   eng::Log::Info(eng::audio::Rumble::HasController() ? "Haptics: controller rumble" : "Haptics: no controller, presets are counted only");
 }
 
@@ -37,22 +54,17 @@ Haptics::Pattern Haptics::PatternOf(PresetType type) {
 
 void Haptics::Play(PresetType type) {
   const int i = Index(type);
-  if (!enabled_ || i < 0) return;
-  ++played_;
-  ++byPreset_[static_cast<std::size_t>(i)];
+  auto& s = S();
+  if (!s.enabled || i < 0) return;
+  ++s.played;
+  ++s.byPreset[static_cast<std::size_t>(i)];
   const Pattern p = PatternOf(type);
-  if (eng::audio::Rumble::Play(p.low, p.high, p.ms)) ++rumbled_;
+  if (eng::audio::Rumble::Play(p.low, p.high, p.ms)) ++s.rumbled;
 }
 
 int Haptics::PlayedCount(PresetType type) {
   const int i = Index(type);
-  return i < 0 ? 0 : byPreset_[static_cast<std::size_t>(i)];
-}
-
-void Haptics::ResetCounts() {
-  played_ = 0;
-  rumbled_ = 0;
-  byPreset_.fill(0);
+  return i < 0 ? 0 : S().byPreset[static_cast<std::size_t>(i)];
 }
 
 }  // namespace game

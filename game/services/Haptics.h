@@ -25,21 +25,21 @@ class Haptics {
  public:
   static constexpr int kPresetCount = 9;
 
-  // Application start.
+  // Application start (once per session).
   static void Initialize();
-  static bool IsInitialized() { return initialized_; }
+  static bool IsInitialized();
   // The player's vibration setting.
-  static void SetEnabled(bool on) { enabled_ = on; }
-  static bool Enabled() { return enabled_; }
+  static void SetEnabled(bool on);
+  static bool Enabled();
   // Plays a preset when haptics are on; None plays nothing.
   static void Play(PresetType type);
 
-  // Presets asked for while haptics were on (None excluded), in all and by preset.
-  static int PlayedCount() { return played_; }
+  // Presets asked for in this session while haptics were on (None excluded), in all and by
+  // preset.
+  static int PlayedCount();
   static int PlayedCount(PresetType type);
   // Of those, how many reached a controller.
-  static int RumbledCount() { return rumbled_; }
-  static void ResetCounts();
+  static int RumbledCount();
 
   // How a preset feels on a controller: motor strengths and length.
   struct Pattern {
@@ -47,13 +47,6 @@ class Haptics {
     int ms = 0;
   };
   static Pattern PatternOf(PresetType type);
-
- private:
-  static inline bool initialized_ = false;
-  static inline bool enabled_ = true;
-  static inline int played_ = 0;
-  static inline int rumbled_ = 0;
-  static inline std::array<int, kPresetCount> byPreset_{};
 };
 
 }  // namespace game

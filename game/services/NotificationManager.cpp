@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/data/JsonDoc.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
@@ -28,7 +29,7 @@ bool IsText(const Json& j, const char* k) { return j.contains(k) && j[k].is_stri
 Stored Load() {
   Stored s;
   auto& store = eng::data::Prefs();
-  const std::string& key = LocalNotifications::storeKey;
+  const std::string& key = LocalNotifications::kStoreKey;
   auto doc = eng::data::ReadJsonDocument(store, key);
   if (!doc) return s;
   auto damaged = [&] {
@@ -80,7 +81,7 @@ void Save(const Stored& s) {
                      {"fireTimeUtc", std::chrono::duration_cast<std::chrono::seconds>(n.fireTime.time_since_epoch()).count()}});
   doc["channels"] = std::move(channels);
   doc["notifications"] = std::move(notes);
-  eng::data::WriteJsonDocument(eng::data::Prefs(), LocalNotifications::storeKey, doc);
+  eng::data::WriteJsonDocument(eng::data::Prefs(), LocalNotifications::kStoreKey, doc);
 }
 }  // namespace
 
@@ -126,17 +127,25 @@ std::string NotificationManager::FormatLocalTime(Clock::time_point t) {
   return buf;
 }
 
-void NotificationManager::Initialize() {
-  if (initialized_) return;
-  initialized_ = true;
-  if (auto* data = eng::Records::Load<NotificationsData>("Game Resources/Notifications")) notifications_ = data->notifications;
-  pauseListener_ = AppManager::OnApplicationPauseListener.Subscribe([](bool paused) { OnApplicationPause(paused); });
-}
+namespace {
+// The session's notification texts and its pause listener.
+struct NotificationState {
+  bool initialized = false;
+  std::vector<NotificationDetail> notifications;
+  eng::Event<bool>::Subscription pauseListener;
+};
+NotificationState& N() { return eng::Service<NotificationState>(); }
+}  // namespace
 
-void NotificationManager::Reset() {
-  initialized_ = false;
-  notifications_.clear();
-  pauseListener_.Reset();
+bool NotificationManager::IsInitialized() { return N().initialized; }
+const std::vector<NotificationDetail>& NotificationManager::Notifications() { return N().notifications; }
+
+void NotificationManager::Initialize() {
+  auto& n = N();
+  if (n.initialized) return;
+  n.initialized = true;
+  if (auto* data = eng::Records::Load<NotificationsData>("Game Resources/Notifications")) n.notifications = data->notifications;
+  n.pauseListener = AppManager::OnApplicationPauseListener().Subscribe([](bool paused) { OnApplicationPause(paused); });
 }
 
 void NotificationManager::OnApplicationPause(bool paused) {
@@ -145,7 +154,8 @@ void NotificationManager::OnApplicationPause(bool paused) {
 }
 
 void NotificationManager::ScheduleNotifications() {
-  for (std::size_t i = 0; i < notifications_.size(); ++i) SendNotification(notifications_[i], static_cast<int>(i));
+  const auto texts = N().notifications;  // a copy: sending may log, and listeners may change them
+  for (std::size_t i = 0; i < texts.size(); ++i) SendNotification(texts[i], static_cast<int>(i));
 }
 
 void NotificationManager::SendNotification(const NotificationDetail& detail, int id) {

@@ -26,7 +26,7 @@ class LocalNotifications {
   };
 
   // Where they are kept.
-  static inline std::string storeKey = "LocalNotifications";
+  static constexpr const char* kStoreKey = "LocalNotifications";
 
   // Registering a channel again updates it.
   static void RegisterChannel(const Channel& channel);
@@ -45,27 +45,20 @@ class NotificationManager {
  public:
   static constexpr const char* kChannelId = "channel_id";
   // The channel's name: the application's product name.
-  static inline std::string productName = "Flushmart";
+  static constexpr const char* productName = "Flushmart";
 
-  // Loads the notification texts once and listens to the application's pause signal.
+  // Loads the notification texts once per session and listens to the application's pause signal.
   static void Initialize();
-  static bool IsInitialized() { return initialized_; }
+  static bool IsInitialized();
   static void OnApplicationPause(bool paused);
   static void ScheduleNotifications();
   static void SendNotification(const NotificationDetail& detail, int id);
   static void CancelAllNotifications();
   // The texts loaded by Initialize.
-  static const std::vector<NotificationDetail>& Notifications() { return notifications_; }
-  // Forgets the texts and the pause listener (tests, a new session).
-  static void Reset();
+  static const std::vector<NotificationDetail>& Notifications();
 
   // "yyyy-MM-dd HH:mm:ss" in local time, as the log shows fire times.
   static std::string FormatLocalTime(std::chrono::system_clock::time_point t);
-
- private:
-  static inline bool initialized_ = false;
-  static inline std::vector<NotificationDetail> notifications_;
-  static inline eng::Event<bool>::Subscription pauseListener_;
 };
 
 }  // namespace game

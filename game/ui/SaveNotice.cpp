@@ -38,7 +38,7 @@ void SaveNotice::Start() {
 
 void SaveNotice::Update() {
   if (shown_.empty()) return;
-  left_ -= eng::Time::unscaledDeltaTime;
+  left_ -= eng::Time::unscaledDeltaTime();
   if (left_ <= 0) Hide();
 }
 

@@ -9,14 +9,15 @@
 #include "game/core/BootManager.h"
 #include "game/core/DataManager.h"
 #include "game/core/LevelController.h"
+#include "game/services/AppManager.h"
 
 namespace {
 
 TEST_F(PlayFixture, BootReachesGameplayAndTheDumpSaysSo) {
-  eng::LogCapture log;
   auto o = Options();
   o.dumpState = (dataDir / "dump.json").string();
   Boot(o);
+  auto& log = this->log();
   ASSERT_GE(FramesUntilGameplay(), 0);
   EXPECT_TRUE(log.Contains("Game State is : Ready"));
   EXPECT_TRUE(log.Contains("Game State is : Gameplay"));
@@ -30,8 +31,8 @@ TEST_F(PlayFixture, BootReachesGameplayAndTheDumpSaysSo) {
 }
 
 TEST_F(PlayFixture, ANormalStartLogsNoErrorAndNoWarning) {
-  eng::LogCapture log;
   Boot(Options());
+  auto& log = this->log();
   ASSERT_GE(FramesUntilGameplay(), 0);
   session->RunSeconds(1);
   EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 0) << log.Joined();
@@ -41,13 +42,17 @@ TEST_F(PlayFixture, ANormalStartLogsNoErrorAndNoWarning) {
 
 TEST_F(PlayFixture, TheBootStageWaitsForTheAppLayer) {
   Boot(Options());
-  // Hold the app layer back for a while: the bar fills but the stage must not switch.
+  // Hold the app layer back for a while (it starts only once enabled): the bar fills but the
+  // stage must not switch.
+  auto* app = world().FindObjectOfType<game::AppManager>();
+  ASSERT_NE(app, nullptr);
+  app->SetEnabled(false);
   for (int i = 0; i < 240; ++i) {
-    game::BootManager::appReady = false;
     session->Frame();
     ASSERT_FALSE(game::GameManager::HasInstance()) << "switched at frame " << i;
   }
-  game::BootManager::ContinueToGameScene();
+  EXPECT_FALSE(game::BootManager::AppReady());
+  app->SetEnabled(true);
   EXPECT_GE(FramesUntilGameplay(), 0);
 }
 
@@ -110,8 +115,8 @@ namespace {
 // one an input script's "press" takes.
 TEST_F(PlayFixture, TheDumpListsTheControlsAPressReaches) {
   std::ofstream(dataDir / "prefs.db") << "not a saved game";  // so the save notice shows its OK button
-  eng::LogCapture log;
   Boot(Options());
+  auto& log = this->log();
   ASSERT_GE(FramesUntilGameplay(), 0);
   session->RunSeconds(0.5);
   eng::Json ui = eng::App::DumpState(game::MakeAppHooks())["ui"];

@@ -394,7 +394,7 @@ TEST_F(InteractionPlay, AScriptedKeyPressOpensTheDoors) {
   Stand(kAtTheDoor, 90, 0);
   game::Door* left = Leaf("LeftDoor");
   EXPECT_FALSE(left->IsOpen());
-  while (eng::Time::time < 3.8) Frame();
+  while (eng::Time::time() < 3.8) Frame();
   EXPECT_TRUE(left->IsOpen());
   EXPECT_TRUE(Leaf("RightDoor")->IsOpen());
 }

@@ -219,8 +219,8 @@ class PeopleLevel : public PlayFixture {
   // Frames until `done` holds or `seconds` of game time pass; true when it held.
   template <class F>
   bool RunUntil(F done, double seconds) {
-    const double until = eng::Time::time + seconds;
-    while (eng::Time::time < until) {
+    const double until = eng::Time::time() + seconds;
+    while (eng::Time::time() < until) {
       if (done()) return true;
       Frame();
     }

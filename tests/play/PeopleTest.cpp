@@ -432,10 +432,10 @@ TEST_F(PeopleLevel, ABusyMinuteKeepsEveryoneOutOfSolids) {
     StartQueue(crowd.back(), lines[size_t(i) % 2]);
   }
   int served = 0;
-  double nextServe = eng::Time::time + 20;
+  double nextServe = eng::Time::time() + 20;
   RunUntil(
       [&] {
-        if (eng::Time::time < nextServe) return false;
+        if (eng::Time::time() < nextServe) return false;
         nextServe += 3;
         for (size_t l = 0; l < lines.size(); ++l) {
           auto* line = lines[l];
@@ -483,7 +483,7 @@ TEST_F(PeopleLevel, ThirtyPeopleFromTheStreetStandInOneLineWithinAMinute) {
     crowd.push_back(Spawn(StreetEnd(i % 2 == 0, i / 2), "Person " + std::to_string(i)));
     StartQueue(crowd.back(), line);
   }
-  const double start = eng::Time::time;
+  const double start = eng::Time::time();
   const bool all = RunUntil(
       [&] {
         for (auto* c : crowd)
@@ -492,7 +492,7 @@ TEST_F(PeopleLevel, ThirtyPeopleFromTheStreetStandInOneLineWithinAMinute) {
       },
       60);
   EXPECT_TRUE(all) << Describe();
-  std::printf("thirty in line after %.1f s of game time\n", eng::Time::time - start);
+  std::printf("thirty in line after %.1f s of game time\n", eng::Time::time() - start);
   EXPECT_EQ(line->charactersJoinedToLine.size(), 30u);
   EXPECT_EQ(insideSolid, 0);
 }

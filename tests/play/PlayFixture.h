@@ -1,7 +1,6 @@
 #pragma once
 // Boots the real game headless, with the shipped content and a fresh data folder per test.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,23 +12,12 @@
 #include "engine/platform/App.h"
 #include "game/GameApp.h"
 #include "game/core/GameManager.h"
+#include "tests/support/SessionTest.h"
 
 namespace fs = std::filesystem;
 
-class PlayFixture : public ::testing::Test {
+class PlayFixture : public SessionTest {
  protected:
-  void SetUp() override {
-    dataDir = fs::temp_directory_path() / ("play_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dataDir);
-    fs::create_directories(dataDir);
-    eng::Log::SetConsole(false);
-  }
-  void TearDown() override {
-    session.reset();
-    eng::Log::SetConsole(true);
-    fs::remove_all(dataDir);
-  }
   eng::AppOptions Options() const {
     eng::AppOptions o;
     o.headless = true;
@@ -39,8 +27,7 @@ class PlayFixture : public ::testing::Test {
   }
   // Starts a session; the caller steps it.
   eng::AppSession& Boot(const eng::AppOptions& o) {
-    session = std::make_unique<eng::AppSession>();
-    EXPECT_TRUE(session->Start(o, game::MakeAppHooks()));
+    session = &SessionTest::Boot(o, game::MakeAppHooks());
     return *session;
   }
   static bool InGameplay() {
@@ -83,16 +70,15 @@ class PlayFixture : public ::testing::Test {
     Frame([k](auto& in) { in.OnKey(k, false); });
   }
   int Finish() {
-    int rc = session->Finish();
-    session.reset();
-    return rc;
+    session = nullptr;
+    return FinishApp();
   }
   static eng::Json ReadJson(const fs::path& p) {
     std::ifstream in(p);
     return eng::Json::parse(in, nullptr, false);
   }
-  fs::path dataDir;
-  std::unique_ptr<eng::AppSession> session;
+  const fs::path dataDir = Dir();
+  eng::AppSession* session = nullptr;
 
  private:
   std::function<void(eng::input::InputState&)> pending_;

@@ -226,8 +226,8 @@ TEST_F(PlayerPlay, TheSameSeedAndInputFileReplayTheSameWalk) {
     o.dataDir = (dataDir / "store").string();
     Boot(o);
     ASSERT_GE(FramesUntilGameplay(), 0);
-    ASSERT_LT(eng::Time::unscaledTime, 1.8) << "the shop loads more slowly: move the script later";
-    session->RunSeconds(3.5 - eng::Time::unscaledTime);
+    ASSERT_LT(eng::Time::unscaledTime(), 1.8) << "the shop loads more slowly: move the script later";
+    session->RunSeconds(3.5 - eng::Time::unscaledTime());
     player = game::Player::Current();
     ASSERT_NE(player, nullptr);
     ends[run] = Pos();
@@ -344,10 +344,10 @@ TEST_F(PlayerPlay, ScriptLinesTimedBeforePlayBeginsRunWhenItBegins) {
                            "0.1 key hold W 1.0\n";
   auto o = Options();
   o.inputFile = script.string();
-  eng::LogCapture log;
   Boot(o);
+  auto& log = this->log();
   ASSERT_GE(FramesUntilGameplay(), 0);
-  ASSERT_GT(eng::Time::unscaledTime, 0.2) << "play began before the lines were due";
+  ASSERT_GT(eng::Time::unscaledTime(), 0.2) << "play began before the lines were due";
   player = game::Player::Current();
   ASSERT_NE(player, nullptr);
   const Vec3 start = Pos();

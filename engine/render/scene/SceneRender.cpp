@@ -15,24 +15,24 @@ REGISTER_COMPONENT(RenderSettings)
 REGISTER_COMPONENT(TextMesh)
 
 namespace {
-std::vector<MeshRenderer*>& Renderers() {
-  static std::vector<MeshRenderer*> v;
-  return v;
-}
-std::vector<TextMesh*>& Texts() {
-  static std::vector<TextMesh*> v;
-  return v;
-}
-std::vector<Camera*>& Cameras() {
-  static std::vector<Camera*> v;
-  return v;
-}
-template <class T>
-void Remove(std::vector<T*>& v, T* p) {
-  v.erase(std::remove(v.begin(), v.end(), p), v.end());
-}
-
+// A world's render registries and submission state (a session service).
 struct SystemState {
+  SystemState() = default;
+  ~SystemState() { Drop(); }
+  SystemState(const SystemState&) = delete;
+  SystemState& operator=(const SystemState&) = delete;
+  void Drop() {
+    if (world)
+      for (int id : systemIds) world->RemoveSystem(id);
+    systemIds.clear();
+    renderer = nullptr;
+    world = nullptr;
+    shapes.Reset(nullptr);
+    statics.Reset(nullptr);
+  }
+  std::vector<MeshRenderer*> renderers;
+  std::vector<TextMesh*> texts;
+  std::vector<Camera*> cameras;
   render::IRenderer* renderer = nullptr;
   std::function<Vec2i()> size;
   ShapeMeshes shapes;
@@ -44,9 +44,14 @@ struct SystemState {
   std::vector<int> systemIds;
   World* world = nullptr;
 };
-SystemState& S() {
-  static SystemState s;
-  return s;
+SystemState& S() { return Service<SystemState>(); }
+std::vector<MeshRenderer*>& Renderers() { return S().renderers; }
+std::vector<TextMesh*>& Texts() { return S().texts; }
+std::vector<Camera*>& Cameras() { return S().cameras; }
+
+template <class T>
+void Remove(std::vector<T*>& v, T* p) {
+  v.erase(std::remove(v.begin(), v.end(), p), v.end());
 }
 
 render::Lighting FrameLighting() {
@@ -230,7 +235,8 @@ const std::vector<TextMesh*>& TextMesh::All() { return Texts(); }
 
 // ---- RenderSystem -------------------------------------------------------------------------
 void RenderSystem::Install(World& world, render::IRenderer* renderer, std::function<Vec2i()> screenSize) {
-  auto& s = S();
+  auto& s = world.Service<SystemState>();
+  s.Drop();
   s.renderer = renderer;
   s.size = std::move(screenSize);
   s.world = &world;
@@ -241,16 +247,7 @@ void RenderSystem::Install(World& world, render::IRenderer* renderer, std::funct
     if (S().renderer) S().renderer->EndFrame();
   }, kEndFrameOrder));
 }
-void RenderSystem::Uninstall() {
-  auto& s = S();
-  if (s.world && World::Current() == s.world)
-    for (int id : s.systemIds) s.world->RemoveSystem(id);
-  s.systemIds.clear();
-  s.renderer = nullptr;
-  s.world = nullptr;
-  s.shapes.Reset(nullptr);
-  s.statics.Reset(nullptr);
-}
+void RenderSystem::Uninstall() { S().Drop(); }
 render::IRenderer* RenderSystem::Renderer() { return S().renderer; }
 Vec2i RenderSystem::ScreenSize() { return S().size ? S().size() : Vec2i(1280, 720); }
 int RenderSystem::LastSubmitted() { return S().submitted; }

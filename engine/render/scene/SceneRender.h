@@ -143,7 +143,8 @@ class TextMesh : public Component {
 class RenderSystem {
  public:
   // Draws the world each frame: BeginFrame first in the render phase, EndFrame last, so other
-  // systems (the UI) draw in between.
+  // systems (the UI) draw in between. The registries of renderers, texts and cameras and the
+  // submission state belong to the running world (a session service).
   static constexpr int kBeginFrameOrder = -1000;
   static constexpr int kEndFrameOrder = 100000;
   static void Install(World& world, render::IRenderer* renderer, std::function<Vec2i()> screenSize);

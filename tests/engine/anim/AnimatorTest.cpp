@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "tests/support/SessionTest.h"
 
 using eng::Animator;
 using eng::AnimParamType;
@@ -31,20 +32,12 @@ class Recorder : public eng::Component, public eng::IPoseDriver {
   bool refireOnce = false;
 };
 
-struct AnimatorTest : ::testing::Test {
+struct AnimatorTest : SessionTest {
   void SetUp() override {
-    eng::Log::SetConsole(false);
-    eng::Time::Reset();
-    world = std::make_unique<eng::World>();
-    go = world->CreateObject("Customer");
+    go = world().CreateObject("Customer");
     rec = go->AddComponent<Recorder>();
     anim = go->AddComponent<Animator>();
   }
-  void TearDown() override {
-    world.reset();
-    eng::Time::Reset();
-  }
-  std::unique_ptr<eng::World> world;
   eng::GameObject* go = nullptr;
   Recorder* rec = nullptr;
   Animator* anim = nullptr;
@@ -81,8 +74,8 @@ TEST_F(AnimatorTest, UnknownParametersReadAsDefaultsAndAreCreatedByTheirFirstSet
 
 TEST_F(AnimatorTest, ATriggerIsSeenByExactlyOnePoseEvaluation) {
   anim->SetTrigger("Die");
-  world->Step(1.f / 60);
-  world->Step(1.f / 60);
+  world().Step(1.f / 60);
+  world().Step(1.f / 60);
   ASSERT_EQ(rec->fired.size(), 2u);
   EXPECT_TRUE(rec->fired[0]);
   EXPECT_FALSE(rec->fired[1]);
@@ -91,15 +84,15 @@ TEST_F(AnimatorTest, ATriggerIsSeenByExactlyOnePoseEvaluation) {
   // Reset before any evaluation: never seen.
   anim->SetTrigger("Die");
   anim->ResetTrigger("Die");
-  world->Step(1.f / 60);
+  world().Step(1.f / 60);
   EXPECT_FALSE(rec->fired.back());
 
   // Set again while being posed: kept for the next evaluation, not swallowed by this one.
   anim->SetTrigger("Die");
   rec->refireOnce = true;
-  world->Step(1.f / 60);
-  world->Step(1.f / 60);
-  world->Step(1.f / 60);
+  world().Step(1.f / 60);
+  world().Step(1.f / 60);
+  world().Step(1.f / 60);
   ASSERT_EQ(rec->fired.size(), 6u);
   EXPECT_TRUE(rec->fired[3]);
   EXPECT_TRUE(rec->fired[4]);
@@ -109,12 +102,12 @@ TEST_F(AnimatorTest, ATriggerIsSeenByExactlyOnePoseEvaluation) {
 TEST_F(AnimatorTest, TriggerWaitsWhileNothingPosesIt) {
   anim->SetEnabled(false);
   anim->SetTrigger("Die");
-  world->Step(1.f / 60);
-  world->Step(1.f / 60);
+  world().Step(1.f / 60);
+  world().Step(1.f / 60);
   EXPECT_TRUE(rec->fired.empty());
   EXPECT_TRUE(anim->GetTrigger("Die"));
   anim->SetEnabled(true);
-  world->Step(1.f / 60);
+  world().Step(1.f / 60);
   ASSERT_EQ(rec->fired.size(), 1u);
   EXPECT_TRUE(rec->fired[0]);
 }
@@ -141,47 +134,43 @@ TEST_F(AnimatorTest, AKindMismatchChangesNothingAndIsLoggedOncePerParameter) {
 
 TEST_F(AnimatorTest, SpeedScalesThePoseTimeAndZeroFreezesIt) {
   anim->speed = 0.5f;
-  world->Step(0.1f);
+  world().Step(0.1f);
   anim->speed = 0;
-  world->Step(0.1f);
+  world().Step(0.1f);
   ASSERT_EQ(rec->dts.size(), 2u);
   EXPECT_FLOAT_EQ(rec->dts[0], 0.05f);
   EXPECT_FLOAT_EQ(rec->dts[1], 0.f);
 }
 
-TEST(AnimatorDriverTest, FindsADriverInItsChildrenAndSurvivesItsDestruction) {
-  eng::Log::SetConsole(false);
-  eng::Time::Reset();
-  eng::World world;
-  auto* body = world.CreateObject("Body");
-  auto* model = world.CreateObject("Model", body);
+using AnimatorDriverTest = SessionTest;
+
+TEST_F(AnimatorDriverTest, FindsADriverInItsChildrenAndSurvivesItsDestruction) {
+  auto* body = world().CreateObject("Body");
+  auto* model = world().CreateObject("Model", body);
   auto* rec = model->AddComponent<Recorder>();
   auto* anim = body->AddComponent<Animator>();
   ASSERT_EQ(anim->poseDriver(), rec);
-  world.Step(1.f / 60);
+  world().Step(1.f / 60);
   EXPECT_EQ(rec->dts.size(), 1u);
-  world.Destroy(model);
-  world.Step(1.f / 60);
-  world.Step(1.f / 60);
+  world().Destroy(model);
+  world().Step(1.f / 60);
+  world().Step(1.f / 60);
   EXPECT_EQ(anim->poseDriver(), nullptr);
 
   // A driver set from code wins over the search.
-  auto* other = world.CreateObject("Other");
+  auto* other = world().CreateObject("Other");
   auto* rec2 = other->AddComponent<Recorder>();
   anim->SetPoseDriver(rec2, rec2->Handle());
-  world.Step(1.f / 60);
+  world().Step(1.f / 60);
   EXPECT_EQ(rec2->dts.size(), 1u);
 }
 
-TEST(AnimatorDriverTest, ADriverAddedAfterTheAnimatorIsFoundAtStart) {
-  eng::Log::SetConsole(false);
-  eng::Time::Reset();
-  eng::World world;
-  auto* body = world.CreateObject("Body");
+TEST_F(AnimatorDriverTest, ADriverAddedAfterTheAnimatorIsFoundAtStart) {
+  auto* body = world().CreateObject("Body");
   auto* anim = body->AddComponent<Animator>();
   EXPECT_EQ(anim->poseDriver(), nullptr);
   auto* rec = body->AddComponent<Recorder>();
-  world.Step(1.f / 60);
+  world().Step(1.f / 60);
   EXPECT_EQ(anim->poseDriver(), rec);
   EXPECT_EQ(rec->dts.size(), 1u);
 }

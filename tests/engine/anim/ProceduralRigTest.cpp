@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RigFixture.h"
+#include "tests/support/SessionTest.h"
 
 using anim_test::RigFixture;
 using eng::RigJoint;
@@ -155,7 +156,7 @@ TEST_F(RigFixture, PosesBlendInAndOutWithoutJumps) {
                         {"Puke", true}};
   for (const Flip& f : flips) {
     SCOPED_TRACE(f.param);
-    TearDown();
+    NewSession();
     SetUp();
     Seconds(1.f);
     auto rest = JointPositions(*rig);
@@ -248,11 +249,11 @@ TEST_F(RigFixture, RenamedWalkParameterDrivesTheLegs) {
   EXPECT_NE(rig->walkPhase(), 0.f);
 }
 
-TEST(ProceduralRigBindTest, AMisplacedJointIsLeftOutAndReported) {
-  eng::Log::SetConsole(false);
-  eng::World world;
-  auto* person = world.CreateObject("Person");
-  anim_test::BuildSkeleton(world, person);
+using ProceduralRigBindTest = SessionTest;
+
+TEST_F(ProceduralRigBindTest, AMisplacedJointIsLeftOutAndReported) {
+  auto* person = world().CreateObject("Person");
+  anim_test::BuildSkeleton(world(), person);
   // A hand hung from the spine instead of the forearm.
   person->FindDeepChild("HandL")->SetParent(person->FindDeepChild("Spine"));
   eng::LogCapture log;
@@ -263,10 +264,10 @@ TEST(ProceduralRigBindTest, AMisplacedJointIsLeftOutAndReported) {
   EXPECT_TRUE(log.Contains("\"HandL\" is not a child of \"LowerArmL\""));
   auto* a = person->AddComponent<eng::Animator>();
   a->SetBool("IsCarrying", true);
-  for (int i = 0; i < 30; ++i) world.Step(1.f / 60);  // poses what it has
+  for (int i = 0; i < 30; ++i) world().Step(1.f / 60);  // poses what it has
   EXPECT_GT(person->FindDeepChild("HandR")->transform()->position().z, 0.1f);
 
-  auto* empty = world.CreateObject("Nobody");
+  auto* empty = world().CreateObject("Nobody");
   EXPECT_FALSE(empty->AddComponent<eng::ProceduralRig>()->IsBound());
 }
 

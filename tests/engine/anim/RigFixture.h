@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "tests/support/SessionTest.h"
 
 namespace anim_test {
 
@@ -37,32 +38,24 @@ inline eng::GameObject* BuildSkeleton(eng::World& w, eng::GameObject* owner) {
 }
 
 // One figure with an animator and a rig, stepped at 60 frames a second.
-struct RigFixture : ::testing::Test {
+struct RigFixture : SessionTest {
   void SetUp() override {
-    eng::Log::SetConsole(false);
-    eng::Time::Reset();
-    world = std::make_unique<eng::World>();
-    person = world->CreateObject("Person");
-    BuildSkeleton(*world, person);
+    person = world().CreateObject("Person");
+    BuildSkeleton(world(), person);
     rig = person->AddComponent<eng::ProceduralRig>();
     animator = person->AddComponent<eng::Animator>();
-  }
-  void TearDown() override {
-    world.reset();
-    eng::Time::Reset();
   }
   eng::Transform* J(eng::RigJoint j) const { return rig->Joint(j); }
   // One frame; the person first moves by `velocity` for the frame.
   void Frame(eng::Vec3 velocity = eng::Vec3(0)) {
     person->transform()->SetPosition(person->transform()->position() + velocity * kDt);
-    world->Step(kDt);
+    world().Step(kDt);
   }
   void Seconds(float s, eng::Vec3 velocity = eng::Vec3(0)) {
     for (int i = 0, n = int(s / kDt + 0.5f); i < n; ++i) Frame(velocity);
   }
 
   static constexpr float kDt = 1.f / 60;
-  std::unique_ptr<eng::World> world;
   eng::GameObject* person = nullptr;
   eng::ProceduralRig* rig = nullptr;
   eng::Animator* animator = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng;
 using namespace eng::audio;
@@ -54,29 +55,13 @@ class JsonWriter : public FieldVisitor {
   Json j = Json::object();
 };
 
-class AudioSourceTest : public ::testing::Test {
+class AudioSourceTest : public SessionTest {
  protected:
-  void SetUp() override {
-    Log::SetConsole(false);
-    Time::Reset();
-    Audio::Reset();
-    world = std::make_unique<World>();
-    Audio::Install(*world, /*headless=*/true);
-  }
-  void TearDown() override {
-    world.reset();
-    Audio::Uninstall();
-    Audio::Reset();
-    Rumble::SetDevice(nullptr);
-    Log::SetConsole(true);
-  }
+  void SetUp() override { Audio::Install(world(), /*headless=*/true); }
   AudioSource* MakeSource(const char* name = "Speaker") {
-    return world->CreateObject(name)->AddComponent<AudioSource>();
+    return world().CreateObject(name)->AddComponent<AudioSource>();
   }
-  void Frames(int n, float dt = 1.f / 60) {
-    for (int i = 0; i < n; ++i) world->Step(dt);
-  }
-  std::unique_ptr<World> world;
+  void Frames(int n, float dt = 1.f / 60) { Step(n, dt); }
 };
 
 }  // namespace
@@ -89,16 +74,16 @@ TEST_F(AudioSourceTest, PlaysThroughTheInstalledMixerOnRealTime) {
   EXPECT_FALSE(Audio::HasDevice());  // headless
   Frames(12);  // 0.2 s
   EXPECT_NEAR(src->time(), 0.2f, 0.002f);
-  Time::timeScale = 0.f;  // game paused: sound goes on
+  Time::SetTimeScale(0.f);  // game paused: sound goes on
   Frames(12);
   EXPECT_NEAR(src->time(), 0.4f, 0.002f);
-  Time::timeScale = 1.f;
+  Time::SetTimeScale(1.f);
   Frames(7);
   EXPECT_FALSE(src->isPlaying());
 }
 
 TEST_F(AudioSourceTest, InstallingTwiceStepsOnce) {
-  Audio::Install(*world, true);
+  Audio::Install(world(), true);
   AudioSource* src = MakeSource();
   src->SetClip(Constant(0.2f, 1.f));
   src->Play();
@@ -178,7 +163,7 @@ TEST_F(AudioSourceTest, DisableStopsEnableReplaysWhenAskedDestroyFrees) {
   EXPECT_FALSE(src->isPlaying());
   src->gameObject()->SetActive(true);
   EXPECT_TRUE(src->isPlaying());
-  world->Destroy(src->gameObject());
+  world().Destroy(src->gameObject());
   Frames(1);
   EXPECT_EQ(Audio::GetMixer().SourceCount(), sources - 1);
 }
@@ -194,15 +179,15 @@ TEST_F(AudioSourceTest, PlayingADisabledSourceWarnsOnceAndDoesNothing) {
   EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1) << log.Joined();
 }
 
-TEST_F(AudioSourceTest, ANewMixerGetsTheSourceBackWithItsSettings) {
+TEST_F(AudioSourceTest, ALostMixerSourceComesBackWithItsSettings) {
   AudioSource* src = MakeSource();
   src->SetVolume(0.3f);
   src->SetLoop(true);
   src->SetOutputAudioMixerGroup("Music");
   src->SetClip(Constant(0.2f, 1.f));
   src->Play();
-  Audio::Reset();
-  EXPECT_FALSE(src->isPlaying());  // the old mixer is gone
+  Audio::GetMixer().DestroySource(src->Source());
+  EXPECT_FALSE(src->isPlaying());  // the mixer no longer has it
   src->Play();
   const SourceId id = src->Source();
   EXPECT_TRUE(Audio::GetMixer().IsPlaying(id));
@@ -234,7 +219,7 @@ TEST_F(AudioSourceTest, PlacedSourcesFollowTheirObjectAndTheListener) {
   Mixer& m = Audio::GetMixer();
   m.SetRenderEnabled(true);
   m.SetLead(1.f);
-  auto* ears = world->CreateObject("Camera")->AddComponent<AudioListener>();
+  auto* ears = world().CreateObject("Camera")->AddComponent<AudioListener>();
   AudioSource* src = MakeSource();
   src->SetSpatialBlend(1.f);
   src->SetLoop(true);
@@ -266,16 +251,14 @@ TEST_F(AudioSourceTest, PlacedSourcesFollowTheirObjectAndTheListener) {
 
 TEST_F(AudioSourceTest, OpensTheSoundCardUnlessHeadless) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  Audio::Install(*world, /*headless=*/false);
+  Audio::Install(world(), /*headless=*/false);
   if (!Audio::HasDevice()) GTEST_SKIP() << "no audio driver here";
   EXPECT_TRUE(Audio::GetMixer().RenderEnabled());
   AudioSource* src = MakeSource();
   src->SetClip(Sounds::Get("click"));
   src->Play();
   Frames(3);
-  Audio::Reset();  // the card stays open on the new mixer
-  EXPECT_TRUE(Audio::HasDevice());
-  Audio::Install(*world, /*headless=*/true);
+  Audio::Install(world(), /*headless=*/true);
   EXPECT_FALSE(Audio::HasDevice());
   EXPECT_FALSE(Audio::GetMixer().RenderEnabled());
 }
@@ -296,7 +279,6 @@ struct FakePad : Rumble::Device {
 }  // namespace
 
 TEST_F(AudioSourceTest, RumbleGoesToAControllerWhenThereIsOne) {
-  Rumble::SetDevice(nullptr);
   EXPECT_FALSE(Rumble::HasController());
   EXPECT_FALSE(Rumble::Play(0.5f, 0.5f, 50));
 
@@ -317,7 +299,7 @@ TEST_F(AudioSourceTest, RumbleGoesToAControllerWhenThereIsOne) {
 TEST_F(AudioSourceTest, HeadlessRunsOpenNoControllers) {
   std::vector<std::tuple<float, float, int>> calls;
   Rumble::SetDevice(std::make_unique<FakePad>(&calls));
-  Audio::Install(*world, /*headless=*/true);
+  Audio::Install(world(), /*headless=*/true);
   EXPECT_FALSE(Rumble::HasController());
   EXPECT_FALSE(Rumble::Play(0.5f, 0.5f, 40));
   EXPECT_TRUE(calls.empty());

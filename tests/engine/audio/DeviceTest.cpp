@@ -16,9 +16,7 @@ class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    eng::Log::SetConsole(false);
   }
-  void TearDown() override { eng::Log::SetConsole(true); }
 };
 
 ClipPtr Tone() {

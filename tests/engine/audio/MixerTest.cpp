@@ -7,6 +7,7 @@
 #include "engine/audio/Mixer.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng;
 using namespace eng::audio;
@@ -30,13 +31,11 @@ ClipPtr SineClip(float hz, float amp, float seconds) {
   return c;
 }
 
-class MixerTest : public ::testing::Test {
+class MixerTest : public SessionTest {
  protected:
   void SetUp() override {
-    Log::SetConsole(false);
     mixer.SetLead(2.f);  // the test reads everything that was mixed
   }
-  void TearDown() override { Log::SetConsole(true); }
 
   // Mixes `seconds` and returns the stereo frames that came out.
   std::vector<float> Run(float seconds, int frames = 1) {

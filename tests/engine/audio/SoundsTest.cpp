@@ -7,6 +7,7 @@
 #include "SoundStats.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng::audio;
 using audio_test::Db;
@@ -44,13 +45,11 @@ bool IsLoop(const std::string& n) {
   return false;
 }
 
-class SoundsTest : public ::testing::Test {
+class SoundsTest : public SessionTest {
  protected:
   void SetUp() override {
-    eng::Log::SetConsole(false);
     Sounds::ClearCache();
   }
-  void TearDown() override { eng::Log::SetConsole(true); }
 };
 
 }  // namespace

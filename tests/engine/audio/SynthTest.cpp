@@ -7,11 +7,14 @@
 
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng::audio;
 using namespace eng::audio::synth;
 
-TEST(SynthTest, SineTableMatchesTheLibrarySine) {
+using SynthTest = SessionTest;
+
+TEST_F(SynthTest, SineTableMatchesTheLibrarySine) {
   float worst = 0;
   for (int i = -2000; i <= 2000; ++i) {
     const double c = i * 0.00123;  // negative and beyond one cycle too
@@ -20,7 +23,7 @@ TEST(SynthTest, SineTableMatchesTheLibrarySine) {
   EXPECT_LT(worst, 2e-6f);
 }
 
-TEST(SynthTest, OscillatorsStayInRangeAtEveryPitch) {
+TEST_F(SynthTest, OscillatorsStayInRangeAtEveryPitch) {
   for (Wave w : {Wave::Sine, Wave::Triangle, Wave::Saw, Wave::Square}) {
     for (float hz : {20.f, 440.f, 5000.f, 15000.f, 30000.f /* above Nyquist: clamped */}) {
       SCOPED_TRACE(testing::Message() << "wave " << static_cast<int>(w) << " at " << hz << " Hz");
@@ -42,7 +45,7 @@ TEST(SynthTest, OscillatorsStayInRangeAtEveryPitch) {
   }
 }
 
-TEST(SynthTest, OscillatorKeepsPitch) {
+TEST_F(SynthTest, OscillatorKeepsPitch) {
   Osc o;
   int crossings = 0;
   float prev = o.Sine(441.f);
@@ -54,7 +57,7 @@ TEST(SynthTest, OscillatorKeepsPitch) {
   EXPECT_NEAR(crossings, 441, 1);
 }
 
-TEST(SynthTest, EnvelopesAreBoundedAndContinuous) {
+TEST_F(SynthTest, EnvelopesAreBoundedAndContinuous) {
   const Adsr env{0.01f, 0.1f, 0.6f, 0.2f};
   float prev = env.Level(0, 0.3f);
   EXPECT_EQ(prev, 0.f);
@@ -83,7 +86,7 @@ TEST(SynthTest, EnvelopesAreBoundedAndContinuous) {
   EXPECT_FLOAT_EQ(Sweep(100.f, 400.f, 2.f, 1.f), 400.f);
 }
 
-TEST(SynthTest, FiltersStayStableUnderFastModulation) {
+TEST_F(SynthTest, FiltersStayStableUnderFastModulation) {
   Rng rng(7);
   Svf f(1000.f, 0.7f);
   float peak = 0;
@@ -96,7 +99,7 @@ TEST(SynthTest, FiltersStayStableUnderFastModulation) {
   EXPECT_LT(peak, 100.f);  // rings on the jumps but never runs away
 }
 
-TEST(SynthTest, LowPassPassesLowAndCutsHigh) {
+TEST_F(SynthTest, LowPassPassesLowAndCutsHigh) {
   auto gainAt = [](float hz, bool low) {
     Osc o;
     std::vector<float> s(kRate / 2);
@@ -113,7 +116,7 @@ TEST(SynthTest, LowPassPassesLowAndCutsHigh) {
   EXPECT_GT(gainAt(8000.f, false), 0.95f);
 }
 
-TEST(SynthTest, RngIsDeterministicAndInRange) {
+TEST_F(SynthTest, RngIsDeterministicAndInRange) {
   Rng a(42), b(42), c(43);
   bool differs = false;
   for (int i = 0; i < 1000; ++i) {
@@ -131,7 +134,7 @@ TEST(SynthTest, RngIsDeterministicAndInRange) {
   EXPECT_EQ(a.Range(5, 5), 5);
 }
 
-TEST(SynthTest, BufferRenderEndsAtSilenceAndWrapOnlyWhenAsked) {
+TEST_F(SynthTest, BufferRenderEndsAtSilenceAndWrapOnlyWhenAsked) {
   Buffer b(0.1f);
   b.Render(0.05f, 0.1f, [](float) { return 1.f; });  // runs past the end: cut off
   EXPECT_EQ(b[0], 0.f);
@@ -147,7 +150,7 @@ TEST(SynthTest, BufferRenderEndsAtSilenceAndWrapOnlyWhenAsked) {
   EXPECT_EQ(empty.Size(), 0u);
 }
 
-TEST(SynthTest, NormalizeFadeAndFold) {
+TEST_F(SynthTest, NormalizeFadeAndFold) {
   std::vector<float> s(1000, 0.25f);
   Normalize(s, -6.f);
   EXPECT_NEAR(Peak(s), DbToGain(-6.f), 1e-6f);
@@ -173,8 +176,7 @@ TEST(SynthTest, NormalizeFadeAndFold) {
   EXPECT_EQ(small.size(), 10u);
 }
 
-TEST(SynthTest, WriteWavWritesAPlayableFile) {
-  eng::Log::SetConsole(false);
+TEST_F(SynthTest, WriteWavWritesAPlayableFile) {
   const auto path = std::filesystem::temp_directory_path() / "synth_test.wav";
   Clip c;
   c.name = "t";
@@ -198,5 +200,4 @@ TEST(SynthTest, WriteWavWritesAPlayableFile) {
   c.sampleRate = 0;
   EXPECT_FALSE(WriteWav(path.string(), c));
   EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), 2);
-  eng::Log::SetConsole(true);
 }

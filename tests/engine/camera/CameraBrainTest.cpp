@@ -5,22 +5,22 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/scene/SceneRender.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng;
 
 namespace {
 
-class CameraBrainTest : public ::testing::Test {
+class CameraBrainTest : public SessionTest {
  protected:
   void SetUp() override {
-    Time::Reset();
-    GameObject* go = world.CreateObject("Main Camera");
+    GameObject* go = world().CreateObject("Main Camera");
     go->SetTag("MainCamera");
     camera = go->AddComponent<Camera>();
     brain = go->AddComponent<CameraBrain>();
   }
   VirtualCamera* Cam(const char* name, Vec3 pos, int priority = 10, float fov = 60) {
-    GameObject* go = world.CreateObject(name);
+    GameObject* go = world().CreateObject(name);
     go->transform()->SetPosition(pos);
     auto* vc = go->AddComponent<VirtualCamera>();
     vc->priority = priority;
@@ -28,11 +28,10 @@ class CameraBrainTest : public ::testing::Test {
     return vc;
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step(1.f / 60.f);
+    for (int i = 0; i < n; ++i) world().Step(1.f / 60.f);
   }
   Vec3 CamPos() const { return camera->transform()->position(); }
 
-  World world;
   Camera* camera = nullptr;
   CameraBrain* brain = nullptr;
 };
@@ -144,10 +143,10 @@ TEST_F(CameraBrainTest, ABlendCutShortStartsFromWhereTheCameraWas) {
 }
 
 TEST_F(CameraBrainTest, FollowAndLookAtTargetsAndMountedCameras) {
-  GameObject* body = world.CreateObject("Body");
+  GameObject* body = world().CreateObject("Body");
   body->transform()->SetPosition({4, 0, 0});
   body->transform()->SetRotation(math::Euler(0, 90, 0));  // facing +x
-  GameObject* head = world.CreateObject("Head", body);
+  GameObject* head = world().CreateObject("Head", body);
   head->transform()->SetLocalPosition({0, 1.6f, 0});
   head->transform()->SetLocalRotation(math::Euler(20, 0, 0));
   auto* mounted = head->AddComponent<VirtualCamera>();
@@ -177,7 +176,7 @@ TEST_F(CameraBrainTest, TheOutgoingCameraKeepsMovingDuringTheBlendAndADestroyedO
   a->transform()->SetPosition({6, 0, 0});
   Frames(29);  // t = 0.5: x is half of where A is now
   EXPECT_NEAR(CamPos().x, 3, 0.15f);
-  world.Destroy(a->gameObject());
+  world().Destroy(a->gameObject());
   Frames(1);
   float x = CamPos().x;
   Frames(10);

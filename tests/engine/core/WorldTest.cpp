@@ -26,7 +26,6 @@ class Probe : public Component {
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Time::Reset();
     g_calls = &calls;
   }
   void TearDown() override { g_calls = nullptr; }

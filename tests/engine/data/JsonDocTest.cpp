@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/JsonDoc.h"
 #include "engine/data/MemoryPrefStore.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng;
 using namespace eng::data;
@@ -10,9 +11,8 @@ using nlohmann::json;
 
 namespace {
 
-class JsonDocTest : public ::testing::Test {
+class JsonDocTest : public SessionTest {
  protected:
-  void SetUp() override { Log::SetConsole(false); }
   MemoryPrefStore store;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/SqlitePrefStore.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng;
 using namespace eng::data;
@@ -39,8 +40,9 @@ namespace {
   }
 }
 
-TEST(PrefStoreCrashTest, KillingTheProcessNeverSplitsAFrame) {
-  Log::SetConsole(false);
+using PrefStoreCrashTest = SessionTest;
+
+TEST_F(PrefStoreCrashTest, KillingTheProcessNeverSplitsAFrame) {
   TempDir dir;
   auto file = dir.Path() / "save" / "prefs.db";
   Random::Seed(7031);

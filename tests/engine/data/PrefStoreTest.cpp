@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/MemoryPrefStore.h"
 #include "engine/data/SqlitePrefStore.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng;
 using namespace eng::data;
@@ -25,80 +26,72 @@ const StoreKind kKinds[] = {
     {"Sqlite", [](const std::filesystem::path& dir) { return std::make_unique<SqlitePrefStore>(dir / "prefs.db"); }},
 };
 
-class PrefStoreTest : public ::testing::TestWithParam<StoreKind> {
+class PrefStoreTest : public SessionTest, public ::testing::WithParamInterface<StoreKind> {
  protected:
   void SetUp() override {
-    Log::SetConsole(false);
     store = GetParam().make(dir.Path());
-    // Warnings are once per key per process: every test gets keys of its own.
-    static int run = 0;
-    prefix = "t";
-    prefix += std::to_string(++run);
-    prefix += '.';
   }
-  std::string K(std::string_view name) const { return prefix + std::string(name); }
 
   TempDir dir;
   std::unique_ptr<PrefStore> store;
-  std::string prefix;
 };
 
 TEST_P(PrefStoreTest, ValuesRoundTripExactly) {
   const int ints[] = {0, 1, -1, 42, INT_MAX, INT_MIN};
   for (int v : ints) {
-    store->SetInt(K("i"), v);
-    EXPECT_EQ(store->GetInt(K("i"), 7), v);
+    store->SetInt("i", v);
+    EXPECT_EQ(store->GetInt("i", 7), v);
   }
   const float floats[] = {0.f, -0.f, 0.1f, -1234.5678f, std::numeric_limits<float>::max(),
                           std::numeric_limits<float>::lowest(), std::numeric_limits<float>::denorm_min()};
   for (float v : floats) {
-    store->SetFloat(K("f"), v);
-    float got = store->GetFloat(K("f"), 7.f);
+    store->SetFloat("f", v);
+    float got = store->GetFloat("f", 7.f);
     EXPECT_EQ(got, v);
     EXPECT_EQ(std::signbit(got), std::signbit(v));
   }
   const std::string strings[] = {"", "plain", "Çağrı Öztürk ☕", std::string("nul\0inside", 10),
                                  std::string(100000, 'x'), "{\"a\":[1,2,3]}"};
   for (const auto& v : strings) {
-    store->SetString(K("s"), v);
-    EXPECT_EQ(store->GetString(K("s"), "default"), v);
+    store->SetString("s", v);
+    EXPECT_EQ(store->GetString("s", "default"), v);
   }
   // Reads see writes at once, before any commit; a commit changes nothing a read sees.
   store->Commit();
-  EXPECT_EQ(store->GetInt(K("i"), 7), INT_MIN);
-  EXPECT_EQ(store->GetString(K("s"), "default"), "{\"a\":[1,2,3]}");
+  EXPECT_EQ(store->GetInt("i", 7), INT_MIN);
+  EXPECT_EQ(store->GetString("s", "default"), "{\"a\":[1,2,3]}");
 }
 
 TEST_P(PrefStoreTest, MissingKeysYieldTheDefault) {
   LogCapture log;
-  EXPECT_EQ(store->GetInt(K("none"), -5), -5);
-  EXPECT_EQ(store->GetFloat(K("none"), 2.5f), 2.5f);
-  EXPECT_EQ(store->GetString(K("none"), "dflt"), "dflt");
-  EXPECT_TRUE(store->GetFlag(K("none"), true));
-  EXPECT_FALSE(store->HasKey(K("none")));
+  EXPECT_EQ(store->GetInt("none", -5), -5);
+  EXPECT_EQ(store->GetFloat("none", 2.5f), 2.5f);
+  EXPECT_EQ(store->GetString("none", "dflt"), "dflt");
+  EXPECT_TRUE(store->GetFlag("none", true));
+  EXPECT_FALSE(store->HasKey("none"));
   EXPECT_TRUE(log.Entries().empty());
 }
 
 TEST_P(PrefStoreTest, ReadingUnderAnotherTypeYieldsTheDefaultAndWarnsOncePerKey) {
-  store->SetString(K("name"), "Ada");
-  store->SetInt(K("coins"), 12);
-  store->SetFloat(K("speed"), 1.5f);
+  store->SetString("name", "Ada");
+  store->SetInt("coins", 12);
+  store->SetFloat("speed", 1.5f);
   LogCapture log;
   for (int frame = 0; frame < 3; ++frame) {
-    EXPECT_EQ(store->GetInt(K("name"), -1), -1);
-    EXPECT_EQ(store->GetFloat(K("name"), -1.f), -1.f);
-    EXPECT_EQ(store->GetFloat(K("coins"), -1.f), -1.f);
-    EXPECT_EQ(store->GetString(K("coins"), "d"), "d");
-    EXPECT_EQ(store->GetInt(K("speed"), -1), -1);
-    EXPECT_FALSE(store->GetFlag(K("speed"), false));
+    EXPECT_EQ(store->GetInt("name", -1), -1);
+    EXPECT_EQ(store->GetFloat("name", -1.f), -1.f);
+    EXPECT_EQ(store->GetFloat("coins", -1.f), -1.f);
+    EXPECT_EQ(store->GetString("coins", "d"), "d");
+    EXPECT_EQ(store->GetInt("speed", -1), -1);
+    EXPECT_FALSE(store->GetFlag("speed", false));
   }
   EXPECT_EQ(log.CountLevel(LogLevel::Warning), 3);  // one per key, however often it is read
-  EXPECT_TRUE(log.Contains(K("name")));
-  EXPECT_TRUE(log.Contains(K("coins")));
-  EXPECT_TRUE(log.Contains(K("speed")));
+  EXPECT_TRUE(log.Contains("name"));
+  EXPECT_TRUE(log.Contains("coins"));
+  EXPECT_TRUE(log.Contains("speed"));
   // The value itself is untouched.
-  EXPECT_EQ(store->GetString(K("name"), ""), "Ada");
-  EXPECT_EQ(store->GetInt(K("coins"), 0), 12);
+  EXPECT_EQ(store->GetString("name", ""), "Ada");
+  EXPECT_EQ(store->GetInt("coins", 0), 12);
 }
 
 TEST_P(PrefStoreTest, NonFiniteFloatsYieldTheDefaultWithOneWarning) {
@@ -107,7 +100,7 @@ TEST_P(PrefStoreTest, NonFiniteFloatsYieldTheDefaultWithOneWarning) {
   LogCapture log;
   int i = 0;
   for (float v : bad) {
-    std::string key = K("bad" + std::to_string(i++));
+    std::string key = "bad" + std::to_string(i++);
     store->SetFloat(key, v);
     EXPECT_EQ(store->GetFloat(key, 3.f), 3.f) << v;
     EXPECT_EQ(store->GetFloat(key, 3.f), 3.f) << v;
@@ -122,33 +115,33 @@ TEST_P(PrefStoreTest, AFlagIsTrueOnlyWhenExactlyOne) {
   };
   const Case cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}, {INT_MAX, false}};
   for (auto c : cases) {
-    store->SetInt(K("flag"), c.stored);
-    EXPECT_EQ(store->GetFlag(K("flag"), !c.expected), c.expected) << c.stored;
+    store->SetInt("flag", c.stored);
+    EXPECT_EQ(store->GetFlag("flag", !c.expected), c.expected) << c.stored;
   }
-  store->SetFlag(K("on"), true);
-  store->SetFlag(K("off"), false);
-  EXPECT_EQ(store->GetInt(K("on"), -1), 1);
-  EXPECT_EQ(store->GetInt(K("off"), -1), 0);
-  EXPECT_TRUE(store->GetFlag(K("on"), false));
-  EXPECT_FALSE(store->GetFlag(K("off"), true));
+  store->SetFlag("on", true);
+  store->SetFlag("off", false);
+  EXPECT_EQ(store->GetInt("on", -1), 1);
+  EXPECT_EQ(store->GetInt("off", -1), 0);
+  EXPECT_TRUE(store->GetFlag("on", false));
+  EXPECT_FALSE(store->GetFlag("off", true));
 }
 
 TEST_P(PrefStoreTest, DeleteKeyAndDeleteAll) {
-  store->SetInt(K("a"), 1);
-  store->SetString(K("b"), "two");
+  store->SetInt("a", 1);
+  store->SetString("b", "two");
   store->Commit();
-  store->DeleteKey(K("a"));
-  store->DeleteKey(K("never there"));
-  EXPECT_FALSE(store->HasKey(K("a")));
-  EXPECT_EQ(store->GetInt(K("a"), -1), -1);
-  EXPECT_TRUE(store->HasKey(K("b")));
+  store->DeleteKey("a");
+  store->DeleteKey("never there");
+  EXPECT_FALSE(store->HasKey("a"));
+  EXPECT_EQ(store->GetInt("a", -1), -1);
+  EXPECT_TRUE(store->HasKey("b"));
 
   store->DeleteAll();
-  EXPECT_FALSE(store->HasKey(K("b")));
+  EXPECT_FALSE(store->HasKey("b"));
   EXPECT_TRUE(store->All().empty());
-  store->SetInt(K("a"), 3);  // the store keeps working after being emptied
+  store->SetInt("a", 3);  // the store keeps working after being emptied
   store->Commit();
-  EXPECT_EQ(store->GetInt(K("a"), -1), 3);
+  EXPECT_EQ(store->GetInt("a", -1), 3);
 }
 
 TEST_P(PrefStoreTest, AllListsEveryKeySortedWithItsType) {
@@ -184,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(Stores, PrefStoreTest, ::testing::ValuesIn(kKinds),
 
 // ---- the memory store's record of the last commit
 
-TEST(MemoryPrefStoreTest, DiscardingUncommittedWritesRestoresTheLastCommit) {
+using MemoryPrefStoreTest = SessionTest;
+
+TEST_F(MemoryPrefStoreTest, DiscardingUncommittedWritesRestoresTheLastCommit) {
   MemoryPrefStore store;
   store.SetInt("kept", 1);
   store.SetInt("changed", 1);
@@ -213,8 +208,9 @@ TEST(MemoryPrefStoreTest, DiscardingUncommittedWritesRestoresTheLastCommit) {
 
 // ---- the process-wide store
 
-TEST(CurrentPrefsTest, StartsInMemoryAndReplacingCommitsTheOldStore) {
-  Log::SetConsole(false);
+using CurrentPrefsTest = SessionTest;
+
+TEST_F(CurrentPrefsTest, StartsInMemoryAndReplacingCommitsTheOldStore) {
   TempDir dir;
   auto file = dir.Path() / "prefs.db";
   EXPECT_NE(dynamic_cast<MemoryPrefStore*>(&Prefs()), nullptr);

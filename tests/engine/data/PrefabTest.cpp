@@ -10,6 +10,7 @@
 #include "engine/data/Content.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/Record.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -39,10 +40,10 @@ struct Item : Record {
 };
 REGISTER_RECORD(Item)
 
-struct PrefabTest : ::testing::Test {
+struct PrefabTest : SessionTest {
   fs::path dir;
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("prefab_test_" + std::to_string(::getpid()));
+    dir = Dir();
     fs::create_directories(dir / "templates");
     fs::create_directories(dir / "levels");
     fs::create_directories(dir / "catalog/Items");
@@ -57,18 +58,13 @@ struct PrefabTest : ::testing::Test {
     Write("catalog/Items/a_first.json", R"({"type":"Item","ID":"first","price":1.5,"next":"catalog/Items/b_second"})");
     Write("catalog/Items/c_broken.json", R"({"type":"Item", "ID": )");
     data::Content::SetRoot(dir.string());
-    Records::Clear();
-  }
-  void TearDown() override {
-    Records::Clear();
-    fs::remove_all(dir);
   }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
 };
 }  // namespace
 
 TEST_F(PrefabTest, LevelResolvesReferencesBeforeAwake) {
-  World w;
+  World& w = world();
   auto roots = data::LoadLevel(w, "Test");
   ASSERT_EQ(roots.size(), 2u);
   auto* a = w.Find("A")->GetComponent<Mover>();
@@ -86,7 +82,7 @@ TEST_F(PrefabTest, LevelResolvesReferencesBeforeAwake) {
 }
 
 TEST_F(PrefabTest, SpawnedCopiesAreIndependent) {
-  World w;
+  World& w = world();
   auto* c1 = data::Spawn(w, "Cart", Vec3(1, 0, 0), Quat(1, 0, 0, 0));
   auto* c2 = data::Spawn(w, "Cart", Vec3(2, 0, 0), Quat(1, 0, 0, 0));
   ASSERT_TRUE(c1 && c2);
@@ -97,7 +93,7 @@ TEST_F(PrefabTest, SpawnedCopiesAreIndependent) {
 
 TEST_F(PrefabTest, BadContentIsLoggedNotFatal) {
   LogCapture log;
-  World w;
+  World& w = world();
   EXPECT_EQ(data::Spawn(w, "Nope"), nullptr);
   EXPECT_EQ(data::Spawn(w, "../etc/passwd"), nullptr);
   EXPECT_TRUE(log.Contains("Content name refused"));
@@ -111,7 +107,7 @@ TEST_F(PrefabTest, BadContentIsLoggedNotFatal) {
 }
 
 TEST_F(PrefabTest, SteppedLevelBuildReportsProgress) {
-  World w;
+  World& w = world();
   data::LevelBuilder b(w, "Test");
   ASSERT_TRUE(b.Valid());
   float last = -1;

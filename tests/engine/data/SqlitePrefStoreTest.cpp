@@ -6,15 +6,15 @@
 #include "PrefsTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/data/SqlitePrefStore.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng;
 using namespace eng::data;
 
 namespace {
 
-class SqlitePrefStoreTest : public ::testing::Test {
+class SqlitePrefStoreTest : public SessionTest {
  protected:
-  void SetUp() override { Log::SetConsole(false); }
   TempDir dir;
   std::filesystem::path file = dir.Path() / "prefs.db";
 };

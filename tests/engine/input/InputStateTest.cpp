@@ -7,22 +7,18 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng;
 using namespace eng::input;
 
 namespace {
 
-class InputStateTest : public ::testing::Test {
+class InputStateTest : public SessionTest {
  protected:
-  void SetUp() override {
-    Log::SetConsole(false);
-    Time::Reset();
-  }
-  void TearDown() override { Time::Reset(); }
   // Starts the next frame at time t.
   void Frame(double t = 0) {
-    Time::unscaledTime = t;
+    world().Clock().unscaledTime = t;
     in.BeginFrame();
   }
   InputState in;

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng;
 using namespace eng::input;
 
 namespace {
 
-class JoystickTest : public ::testing::Test {
+class JoystickTest : public SessionTest {
  protected:
   void SetUp() override {
-    Log::SetConsole(false);
     stick.SetRect({100, 100}, 50);
   }
   FixedJoystick stick;

@@ -12,19 +12,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng;
 using namespace eng::input;
 
 namespace {
 
-class ScriptedInputTest : public ::testing::Test {
+class ScriptedInputTest : public SessionTest {
  protected:
-  void SetUp() override {
-    Log::SetConsole(false);
-    Time::Reset();
-  }
-  void TearDown() override { Time::Reset(); }
 
   void Load(std::string_view text) {
     std::string error;
@@ -34,7 +30,7 @@ class ScriptedInputTest : public ::testing::Test {
   void Step() {
     ++frame;
     t += 1.0 / 60.0;
-    Time::unscaledTime = t;
+    world().Clock().unscaledTime = t;
     in.BeginFrame();
     script.Apply(t, in);
     in.FinishEvents();
@@ -232,7 +228,7 @@ TEST_F(ScriptedInputTest, LinesDueBeforeTheGameIsReadyStartOnItsFirstReadyFrame)
   auto step = [&](bool ready) {
     ++frame;
     t += 1.0 / 60.0;
-    Time::unscaledTime = t;
+    world().Clock().unscaledTime = t;
     in.BeginFrame();
     script.Apply(t, in, ready);
     in.FinishEvents();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng;
 using namespace eng::input;
@@ -62,9 +63,8 @@ SDL_Event Window(Uint8 what) {
   return e;
 }
 
-class SdlInputTest : public ::testing::Test {
+class SdlInputTest : public SessionTest {
  protected:
-  void SetUp() override { Log::SetConsole(false); }
   void Send(const SDL_Event& e) { ApplySdlEvent(e, in, 800, 600); }
   InputState in;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/nav/NavWorld.h"
 #include "tests/engine/nav/TestLevel.h"
+#include "tests/support/SessionTest.h"
 
 namespace {
 
@@ -26,9 +27,8 @@ constexpr float kDt = 1.f / 60.f;
 
 float Dist2D(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-class NavAgentTest : public ::testing::Test {
+class NavAgentTest : public SessionTest {
  protected:
-  static void SetUpTestSuite() { eng::Log::SetConsole(false); }
   void SetUp() override {
     eng::Random::Seed(1);
     ASSERT_TRUE(nav.Build(Level()));

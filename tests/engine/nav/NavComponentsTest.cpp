@@ -22,6 +22,7 @@
 #include "tests/engine/TestLayers.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/engine/nav/TestLevel.h"
+#include "tests/support/SessionTest.h"
 
 namespace {
 
@@ -49,15 +50,14 @@ Quat Yaw(float deg) { return eng::math::Euler(0, deg, 0); }
 
 // A 20 x 20 m floor in two rooms: outer walls, a middle wall (x = 0) with a 1.4 m door, and
 // furniture on the "Furniture" and "Default" layers; plus colliders the mesh must not see.
-class NavSceneTest : public ::testing::Test {
+class NavSceneTest : public SessionTest {
  protected:
-  static void SetUpTestSuite() { eng::Log::SetConsole(false); }
 
   void SetUp() override {
     eng::Random::Seed(7);
-    eng::Time::timeScale = 1;
+    eng::Time::SetTimeScale(1);
     eng::physics::test::UseTestLayers();
-    NavSystem::Install(world);
+    NavSystem::Install(world());
     Box("Floor", layer::kGround, {0, -0.1f, 0}, {20, 0.2f, 20});
     const float h = 1.25f, seg = (10 - navtest::kDoorHalfWidth) * 0.5f;
     Wall({-9.9f, h, 0}, {0.1f, h, 10});
@@ -86,13 +86,9 @@ class NavSceneTest : public ::testing::Test {
     Box("LowBoard", layer::kDefault, {3, 1.2f, 8}, {2, 0.1f, 1});
   }
 
-  void TearDown() override {
-    NavSystem::Uninstall();
-    eng::Time::timeScale = 1;
-  }
 
   GameObject* Box(const std::string& name, int lay, Vec3 pos, Vec3 size, float yawDeg = 0) {
-    GameObject* go = world.CreateObject(name);
+    GameObject* go = world().CreateObject(name);
     go->SetLayer(lay);
     go->transform()->SetPositionAndRotation(pos, Yaw(yawDeg));
     go->AddComponent<BoxCollider>()->size = size;
@@ -107,10 +103,10 @@ class NavSceneTest : public ::testing::Test {
     return Box(name, lay, b.center, b.halfExtents * 2.f, b.yawDeg);
   }
 
-  bool Build() { return NavMesh::BuildFromWorld(world); }
+  bool Build() { return NavMesh::BuildFromWorld(world()); }
 
   NavMeshAgent* Agent(Vec3 pos, float stopping = 0.3f) {
-    GameObject* go = world.CreateObject("Agent" + std::to_string(++agentCount));
+    GameObject* go = world().CreateObject("Agent" + std::to_string(++agentCount));
     go->transform()->SetPosition(pos);
     auto* a = go->AddComponent<NavMeshAgent>();
     a->stoppingDistance = stopping;
@@ -118,7 +114,7 @@ class NavSceneTest : public ::testing::Test {
   }
 
   NavMeshObstacle* Obstacle(Vec3 pos, Vec3 size, float yawDeg = 0) {
-    GameObject* go = world.CreateObject("Obstacle");
+    GameObject* go = world().CreateObject("Obstacle");
     go->transform()->SetPositionAndRotation(pos, Yaw(yawDeg));
     auto* o = go->AddComponent<NavMeshObstacle>();
     o->size = size;
@@ -136,7 +132,7 @@ class NavSceneTest : public ::testing::Test {
   // Steps the world until done() or the time runs out; false on time-out.
   bool RunUntil(float seconds, const std::function<bool()>& done, const std::function<void()>& each = {}) {
     for (int i = 0; i < int(seconds / kDt); ++i) {
-      world.Step(kDt);
+      world().Step(kDt);
       if (each) each();
       if (done && done()) return true;
     }
@@ -145,7 +141,6 @@ class NavSceneTest : public ::testing::Test {
   void Run(float seconds, const std::function<void()>& each = {}) { RunUntil(seconds, {}, each); }
   static Vec3 Pos(const NavMeshAgent* a) { return a->transform()->position(); }
 
-  World world;
   std::vector<BuildBox> solids;  // upright solids, for footprint checks
   int agentCount = 0;
 };
@@ -196,7 +191,8 @@ TEST_F(NavSceneTest, NothingWalkableOnTopOfFurniture) {
 }
 
 TEST_F(NavSceneTest, BuildWithoutGroundFailsAndSaysWhy) {
-  World other;
+  World other;  // a session of its own, with the same layers and no floor in it
+  eng::physics::test::UseTestLayers();
   NavSystem::Install(other);
   GameObject* go = other.CreateObject("Wall");
   go->SetLayer(layer::kWall);
@@ -209,9 +205,9 @@ TEST_F(NavSceneTest, BuildWithoutGroundFailsAndSaysWhy) {
 }
 
 TEST_F(NavSceneTest, SurfaceBuildsWhenTheLevelStarts) {
-  world.CreateObject("Level")->AddComponent<NavMeshSurface>();
+  world().CreateObject("Level")->AddComponent<NavMeshSurface>();
   EXPECT_FALSE(NavMesh::IsBuilt());
-  world.Step(kDt);
+  world().Step(kDt);
   EXPECT_TRUE(NavMesh::IsBuilt());
   EXPECT_TRUE(OnMesh({-7, 0, -2}));
 }
@@ -301,7 +297,7 @@ TEST_F(NavSceneTest, StoppedFreezesAndResumes) {
   ASSERT_TRUE(a->SetDestination(target));
   Run(0.5f);
   a->isStopped = true;
-  world.Step(kDt);
+  world().Step(kDt);
   const Vec3 held = Pos(a);
   EXPECT_GT(Dist2D(held, {-8, 0, -7}), 0.5f);
   Run(1, [&] {
@@ -327,7 +323,7 @@ TEST_F(NavSceneTest, ResetPathHaltsWhereItIs) {
   EXPECT_FALSE(a->hasPath());
   EXPECT_TRUE(std::isinf(a->remainingDistance()));
   EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete);
-  world.Step(kDt);
+  world().Step(kDt);
   const Vec3 held = Pos(a);
   Run(1, [&] { ASSERT_EQ(Pos(a), held); });
 }
@@ -409,7 +405,7 @@ TEST_F(NavSceneTest, DisablingTakesTheAgentOutOfTheCrowdAndEnablingPutsItBack) {
   // Deactivating the object does the same.
   off->gameObject()->SetActive(false);
   EXPECT_EQ(NavSystem::navWorld()->AgentCount(), 1);
-  world.Destroy(w->gameObject());
+  world().Destroy(w->gameObject());
   Run(0.1f);
   EXPECT_EQ(NavSystem::navWorld()->AgentCount(), 0);
 }
@@ -434,12 +430,12 @@ TEST_F(NavSceneTest, TransformMovedByHandIsFollowed) {
   // A small nudge: it goes on from there.
   Vec3 nudged = Pos(a) + Vec3(0, 0, 0.5f);
   a->transform()->SetPosition(nudged);
-  world.Step(kDt);
+  world().Step(kDt);
   EXPECT_LT(Dist2D(Pos(a), nudged), 0.15f);
   EXPECT_TRUE(a->hasPath());
   // A jump to the other room: a warp, and it still heads for its destination.
   a->transform()->SetPosition({5, 0, 8});
-  world.Step(kDt);
+  world().Step(kDt);
   EXPECT_LT(Dist2D(Pos(a), {5, 0, 8}), 0.15f);
   EXPECT_TRUE(a->hasPath());
   ASSERT_TRUE(RunUntil(15, [&] { return !a->hasPath(); }));
@@ -457,7 +453,7 @@ TEST_F(NavSceneTest, RotationIsLeftAloneWhenUpdateRotationIsOff) {
   // Turned on again, it turns from where the Transform faces towards where it walks.
   a->updateRotation = true;
   a->angularSpeed = 60;
-  world.Step(kDt);
+  world().Step(kDt);
   EXPECT_NEAR(eng::math::DeltaAngle(a->transform()->eulerAngles().y, 199.f), 0.f, 0.05f);
 }
 
@@ -478,11 +474,11 @@ TEST_F(NavSceneTest, CrowdStepRunsOnScaledTime) {
   ASSERT_TRUE(Build());
   NavMeshAgent* a = Agent({-8, 0, -7});
   ASSERT_TRUE(a->SetDestination({-2, 0, -7}));
-  eng::Time::timeScale = 0;
+  eng::Time::SetTimeScale(0);
   const Vec3 at = Pos(a);
   Run(0.5f);
   EXPECT_EQ(Pos(a), at);
-  eng::Time::timeScale = 2;
+  eng::Time::SetTimeScale(2);
   Run(0.25f);
   EXPECT_GT(Dist2D(Pos(a), at), 0.3f);
 }
@@ -493,7 +489,7 @@ TEST_F(NavSceneTest, ObstacleAcrossTheWayIsWalkedAround) {
   ASSERT_TRUE(Build());
   const BuildBox crate{{-5, 0.5f, 7}, {0.6f, 0.5f, 2.f}};
   Obstacle(crate.center, crate.halfExtents * 2.f);
-  world.Step(kDt);
+  world().Step(kDt);
   EXPECT_FALSE(OnMesh({-5, 0, 7}));
   NavMeshAgent* a = Agent({-8, 0, 7});
   ASSERT_TRUE(a->SetDestination({-2, 0, 7}));
@@ -506,7 +502,7 @@ TEST_F(NavSceneTest, ObstacleAcrossTheWayIsWalkedAround) {
 TEST_F(NavSceneTest, ObstacleInTheDoorBlocksUntilSwitchedOff) {
   ASSERT_TRUE(Build());
   NavMeshObstacle* door = Obstacle({0, 0.5f, 0}, {0.6f, 1, 1.6f});
-  world.Step(kDt);
+  world().Step(kDt);
   NavMeshAgent* a = Agent({-6, 0, -3});
   EXPECT_TRUE(a->SetDestination({5, 0, 2}));  // taken, as a partial path
   EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathPartial);
@@ -515,14 +511,14 @@ TEST_F(NavSceneTest, ObstacleInTheDoorBlocksUntilSwitchedOff) {
 
   door->SetEnabled(false);
   EXPECT_FALSE(door->IsCarved());
-  world.Step(kDt);
+  world().Step(kDt);
   EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete);
   ASSERT_TRUE(RunUntil(8, [&] { return !a->hasPath(); }));
   EXPECT_LE(Dist2D(Pos(a), {5, 0, 2}), 0.3f);
 
   // On again: the way back is shut.
   door->SetEnabled(true);
-  world.Step(kDt);
+  world().Step(kDt);
   EXPECT_TRUE(a->SetDestination({-6, 0, -3}));
   EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathPartial);
 }
@@ -530,7 +526,7 @@ TEST_F(NavSceneTest, ObstacleInTheDoorBlocksUntilSwitchedOff) {
 // A gate in the door, built into the mesh with the level: shut, the way still runs through it
 // and the walker waits at it; written open, it walks on.
 TEST_F(NavSceneTest, GateInTheDoorHoldsTheWalkerUntilItOpens) {
-  GameObject* go = world.CreateObject("Doorway");
+  GameObject* go = world().CreateObject("Doorway");
   go->transform()->SetPosition({0, 0, 0});
   auto* gate = go->AddComponent<eng::nav::NavMeshGate>();
   gate->center = {0, 1, 0};
@@ -569,7 +565,7 @@ TEST_F(NavSceneTest, FurnitureCarvedByItsObstacleOpensWhenTheObstacleIsOff) {
   ASSERT_TRUE(Build());
   EXPECT_TRUE(OnMesh({-7, 0, -8}));
   o->SetEnabled(true);
-  world.Step(kDt);
+  world().Step(kDt);
   EXPECT_FALSE(OnMesh({-7, 0, -8}));
   EXPECT_FALSE(OnMesh({-7.9f, 0, -8.6f}));
 }
@@ -577,12 +573,12 @@ TEST_F(NavSceneTest, FurnitureCarvedByItsObstacleOpensWhenTheObstacleIsOff) {
 TEST_F(NavSceneTest, MovedObstacleIsCarvedAgainOnceItStandsStill) {
   ASSERT_TRUE(Build());
   NavMeshObstacle* o = Obstacle({-7, 0.5f, -2}, {1, 1, 1});
-  world.Step(kDt);
+  world().Step(kDt);
   EXPECT_FALSE(OnMesh({-7, 0, -2}));
   // Carried 3 m: the old place opens at once, the new one is cut after standing still 0.5 s.
   o->transform()->SetPosition({-4, 0.5f, -2});
-  world.Step(kDt);
-  world.Step(kDt);
+  world().Step(kDt);
+  world().Step(kDt);
   EXPECT_TRUE(OnMesh({-7, 0, -2}));
   EXPECT_TRUE(OnMesh({-4, 0, -2}));
   Run(0.4f);
@@ -604,10 +600,10 @@ TEST_F(NavSceneTest, LongObstacleIsCarvedWholeAndOpensWhole) {
   ASSERT_TRUE(Build());
   // The length of a room: more than one obstacle of the tile cache can cover.
   NavMeshObstacle* o = Obstacle({-5, 1, -4}, {9.6f, 2, 0.4f});
-  world.Step(kDt);
+  world().Step(kDt);
   for (float x = -9.3f; x <= -0.7f; x += 0.5f) EXPECT_FALSE(OnMesh({x, 0, -4})) << x;
   o->SetEnabled(false);
-  world.Step(kDt);
+  world().Step(kDt);
   for (float x = -9.3f; x <= -0.7f; x += 0.5f)
     if (std::fabs(x + 5) > 1.2f) {  // (the tilted crate is near x = -5)
       EXPECT_TRUE(OnMesh({x, 0, -4})) << x;
@@ -664,17 +660,17 @@ TEST_F(NavSceneTest, BusyCrowdNeverEndsUpInsideSolids) {
 TEST_F(NavSceneTest, ReinstallingPicksUpEnabledComponents) {
   NavMeshAgent* a = Agent({-7, 0, -2});
   NavMeshObstacle* o = Obstacle({-4, 0.5f, -2}, {1, 1, 1});
-  NavSystem::Install(world);
+  NavSystem::Install(world());
   EXPECT_EQ(NavSystem::navWorld()->AgentCount(), 1);
   ASSERT_TRUE(Build());
   EXPECT_TRUE(a->isOnNavMesh());
   EXPECT_TRUE(o->IsCarved());
-  world.Step(kDt);
+  world().Step(kDt);
   EXPECT_FALSE(OnMesh({-4, 0, -2}));
   NavSystem::Uninstall();
   EXPECT_FALSE(a->isOnNavMesh());
   EXPECT_FALSE(a->SetDestination({-7, 0, 2}));
-  world.Step(kDt);  // nothing hooked: no crash, nothing moves
+  world().Step(kDt);  // nothing hooked: no crash, nothing moves
 }
 
 }  // namespace
@@ -747,7 +743,7 @@ namespace {
 
 TEST_F(NavSceneTest, CapsuleObstacleCarvesAnUprightCylinderScaledWithItsObject) {
   ASSERT_TRUE(Build());
-  GameObject* go = world.CreateObject("Bin");
+  GameObject* go = world().CreateObject("Bin");
   go->transform()->SetPosition({-7, 0.5f, -2});
   go->transform()->SetLocalScale({2, 1, 2});
   auto* o = go->AddComponent<NavMeshObstacle>();
@@ -756,7 +752,7 @@ TEST_F(NavSceneTest, CapsuleObstacleCarvesAnUprightCylinderScaledWithItsObject) 
   o->height = 1;
   o->SetEnabled(false);
   o->SetEnabled(true);
-  world.Step(kDt);
+  world().Step(kDt);
   EXPECT_FALSE(OnMesh({-7, 0, -2}));
   EXPECT_FALSE(OnMesh({-7.9f, 0, -2}));      // radius 1 (scaled)
   EXPECT_FALSE(OnMesh({-7.f, 0, -0.75f}));   // and the agent radius round it

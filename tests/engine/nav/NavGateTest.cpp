@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/nav/NavWorld.h"
 #include "tests/engine/nav/TestLevel.h"
+#include "tests/support/SessionTest.h"
 
 namespace {
 
@@ -30,9 +31,8 @@ const BuildBox kDoorway{{0, 1, 0}, {0.5f, 1, navtest::kDoorHalfWidth}, 0};
 // Inside it, less the few centimetres the mesh's cells round its edge off by.
 bool InDoorway(Vec3 p) { return navtest::InsideFootprint(kDoorway, p, 0.1f); }
 
-class NavGateTest : public ::testing::Test {
+class NavGateTest : public SessionTest {
  protected:
-  static void SetUpTestSuite() { eng::Log::SetConsole(false); }
   void SetUp() override {
     eng::Random::Seed(3);
     eng::nav::BuildInput in = navtest::Level();

@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/nav/NavWorld.h"
 #include "tests/engine/nav/TestLevel.h"
+#include "tests/support/SessionTest.h"
 
 namespace {
 
@@ -22,9 +23,8 @@ using navtest::Furniture;
 using navtest::InsideFootprint;
 using navtest::Level;
 
-class NavWorldTest : public ::testing::Test {
+class NavWorldTest : public SessionTest {
  protected:
-  static void SetUpTestSuite() { eng::Log::SetConsole(false); }
   void SetUp() override { ASSERT_TRUE(nav.Build(Level())); }
 
   PathStatus Status(Vec3 from, Vec3 to) {
@@ -57,10 +57,9 @@ struct BadInput {
   void (*spoil)(BuildInput&);
 };
 
-class NavBadInputTest : public ::testing::TestWithParam<BadInput> {};
+class NavBadInputTest : public SessionTest, public ::testing::WithParamInterface<BadInput> {};
 
 TEST_P(NavBadInputTest, LogsAndLeavesNothingBuilt) {
-  eng::Log::SetConsole(false);
   NavWorld nav;
   ASSERT_TRUE(nav.Build(Level()));
   BuildInput in = Level();
@@ -145,8 +144,9 @@ int TrianglesOverFurniture(const NavWorld& nav) {
   return n;
 }
 
-TEST(NavBuildTest, BlockersLeaveNoIslandsOnOrInsideFurniture) {
-  eng::Log::SetConsole(false);
+using NavBuildTest = SessionTest;
+
+TEST_F(NavBuildTest, BlockersLeaveNoIslandsOnOrInsideFurniture) {
   NavWorld uncut, cut;
   ASSERT_TRUE(uncut.Build(Level(false)));
   ASSERT_TRUE(cut.Build(Level(true)));

@@ -183,7 +183,7 @@ TEST_F(Bodies, ColliderAddedAndRemovedAtRunTime) {
   Frame();
   ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10, kAllLayers, &hit));
   EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
-  world.Destroy(col);
+  world().Destroy(col);
   EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10));
   EXPECT_EQ(PhysicsSystem::simulation()->BodyCount(), 0u);
 }
@@ -348,21 +348,21 @@ TEST_F(Bodies, UninstallAndInstallAgainPicksUpEnabledColliders) {
   EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10));
   EXPECT_EQ(wall->GetComponent<Collider>()->bodyId(), kNoBody);
   Frame();  // no physics phase any more; nothing breaks
-  PhysicsSystem::Install(world);
+  PhysicsSystem::Install(world());
   EXPECT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 10));
 }
 
 TEST_F(Bodies, SubstepsFollowScaledTime) {
   GameObject* box = Box("Box", {0, 100, 0}, {0.5f, 0.5f, 0.5f});
   Dynamic(box);
-  Time::timeScale = 0;
+  Time::SetTimeScale(0);
   Run(1);
   EXPECT_EQ(box->transform()->position().y, 100.f);
-  Time::timeScale = 2;
+  Time::SetTimeScale(2);
   Run(0.5f);  // one second of game time
   EXPECT_NEAR(box->transform()->position().y, 100 - 0.5f * 9.81f, 0.15f);
   // A long frame runs only a few steps (the rest is let go).
-  Time::timeScale = 1;
+  Time::SetTimeScale(1);
   float y = box->transform()->position().y;
   Frame(1.f);
   float fell = y - box->transform()->position().y;
@@ -376,7 +376,7 @@ TEST_F(Bodies, RemovingTheRigidbodyLeavesAStillCollider) {
   Run(0.5f);
   float y = box->transform()->position().y;
   EXPECT_LT(y, 9.f);
-  world.Destroy(rb);
+  world().Destroy(rb);
   Run(0.5f);
   EXPECT_EQ(box->transform()->position().y, y);
   EXPECT_EQ(box->GetComponent<Collider>()->attachedRigidbody(), nullptr);
@@ -386,8 +386,9 @@ TEST_F(Bodies, RemovingTheRigidbodyLeavesAStillCollider) {
   EXPECT_EQ(PhysicsSystem::simulation()->GetMotion(hit.collider->bodyId()), Motion::Static);
 }
 
-TEST(PhysicsLifetime, WorldDestroyedWhileInstalledLeavesTheNextWorldAlone) {
-  Time::Reset();
+using PhysicsLifetime = SessionTest;
+
+TEST_F(PhysicsLifetime, WorldDestroyedWhileInstalledLeavesTheNextWorldAlone) {
   {
     World first;
     PhysicsSystem::Install(first);
@@ -398,7 +399,7 @@ TEST(PhysicsLifetime, WorldDestroyedWhileInstalledLeavesTheNextWorldAlone) {
   World second;
   int ran = 0;
   second.AddSystem(Phase::Physics, [&] { ++ran; });
-  PhysicsSystem::Install(second);  // drops the old installation without touching `second`'s systems
+  PhysicsSystem::Install(second);  // its own system, next to `second`'s other systems
   second.Step(kFrame);
   EXPECT_EQ(ran, 1);
   PhysicsSystem::Uninstall();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "tests/engine/physics/PhysicsTestUtil.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng;
 using namespace eng::physics;
@@ -46,7 +47,9 @@ struct Walker {
 
 }  // namespace
 
-TEST(Character, WalksAlongCorridorWithoutTouchingWalls) {
+using Character = SessionTest;
+
+TEST_F(Character, WalksAlongCorridorWithoutTouchingWalls) {
   PhysicsWorld w;
   AddFloor(w);
   // A corridor 1.2 m wide along +Z, walls 0.1 m thick.
@@ -63,7 +66,7 @@ TEST(Character, WalksAlongCorridorWithoutTouchingWalls) {
   EXPECT_TRUE(w.IsGrounded(p.id));
 }
 
-TEST(Character, LandsOnFloorAndStaysThere) {
+TEST_F(Character, LandsOnFloorAndStaysThere) {
   PhysicsWorld w;
   AddFloor(w, 1.f);
   Walker p(w, {0, 4, 0});
@@ -80,7 +83,7 @@ TEST(Character, LandsOnFloorAndStaysThere) {
   EXPECT_TRUE(w.IsGrounded(p.id));
 }
 
-TEST(Character, StaysUprightAndReportsNoGroundInTheAir) {
+TEST_F(Character, StaysUprightAndReportsNoGroundInTheAir) {
   PhysicsWorld w;
   AddFloor(w);
   Walker p(w, {0, 5, 0});
@@ -93,7 +96,7 @@ TEST(Character, StaysUprightAndReportsNoGroundInTheAir) {
   EXPECT_NEAR(std::fabs(r.w), 1.f, 1e-6f);
 }
 
-TEST(Character, SlidesAlongWallHitAtAnAngle) {
+TEST_F(Character, SlidesAlongWallHitAtAnAngle) {
   PhysicsWorld w;
   AddFloor(w);
   w.AddBody(BoxDesc({1.05f, 1.5f, 0}, {0.1f, 3, 40}, Motion::Static, layer::kWall));  // face at x = 1
@@ -116,7 +119,7 @@ TEST(Character, SlidesAlongWallHitAtAnAngle) {
   EXPECT_LT(p.Feet().z, 2.598f * 2.f + 0.01f);
 }
 
-TEST(Character, StopsInCornerWithoutJitter) {
+TEST_F(Character, StopsInCornerWithoutJitter) {
   PhysicsWorld w;
   AddFloor(w);
   w.AddBody(BoxDesc({1.05f, 1.5f, 0}, {0.1f, 3, 10}, Motion::Static, layer::kWall));  // x = 1
@@ -136,7 +139,7 @@ struct ThinWallCase {
   float angleDeg;  // 0: straight at the wall
 };
 
-class CharacterThinWall : public ::testing::TestWithParam<ThinWallCase> {};
+class CharacterThinWall : public SessionTest, public ::testing::WithParamInterface<ThinWallCase> {};
 
 TEST_P(CharacterThinWall, NeverPassesThrough) {
   const ThinWallCase c = GetParam();
@@ -157,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, CharacterThinWall,
                          ::testing::Values(ThinWallCase{10, 0}, ThinWallCase{10, 40}, ThinWallCase{30, 0},
                                            ThinWallCase{100, 15}));
 
-TEST(Character, OneHugeMoveStopsAtTheWall) {
+TEST_F(Character, OneHugeMoveStopsAtTheWall) {
   PhysicsWorld w;
   AddFloor(w);
   w.AddBody(BoxDesc({0, 1.5f, 2.05f}, {20, 3, 0.1f}, Motion::Static, layer::kWall));
@@ -172,7 +175,7 @@ struct StepCase {
   bool climbs;
 };
 
-class CharacterStep : public ::testing::TestWithParam<StepCase> {};
+class CharacterStep : public SessionTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(CharacterStep, ClimbsOnlyStepsUpToStepOffset) {
   const StepCase c = GetParam();
@@ -198,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, CharacterStep,
                          ::testing::Values(StepCase{0.1f, true}, StepCase{0.25f, true}, StepCase{0.34f, true},
                                            StepCase{0.6f, false}, StepCase{1.0f, false}));
 
-TEST(Character, WalksUpWalkableRampButNotSteepOne) {
+TEST_F(Character, WalksUpWalkableRampButNotSteepOne) {
   for (float deg : {25.f, 60.f}) {
     PhysicsWorld w;
     AddFloor(w);
@@ -217,7 +220,7 @@ TEST(Character, WalksUpWalkableRampButNotSteepOne) {
   }
 }
 
-TEST(Character, ReportsCeilingWhenJumpingIntoIt) {
+TEST_F(Character, ReportsCeilingWhenJumpingIntoIt) {
   PhysicsWorld w;
   AddFloor(w);
   w.AddBody(BoxDesc({0, 2.5f + 0.1f, 0}, {4, 0.2f, 4}));  // underside at 2.5
@@ -227,7 +230,7 @@ TEST(Character, ReportsCeilingWhenJumpingIntoIt) {
   EXPECT_NEAR(w.GetPosition(p.id).y + kHalf, 2.5f - kSkin, 0.02f);
 }
 
-TEST(Character, IgnoresTriggersAndDynamicBodiesButNotKinematicOnes) {
+TEST_F(Character, IgnoresTriggersAndDynamicBodiesButNotKinematicOnes) {
   PhysicsWorld w;
   AddFloor(w);
   w.AddBody(TriggerBox({0, 1, 2}, {4, 2, 1}));
@@ -249,7 +252,7 @@ TEST(Character, IgnoresTriggersAndDynamicBodiesButNotKinematicOnes) {
   EXPECT_NEAR(w.GetPosition(customer).z, 7.f, 1e-5f);
 }
 
-TEST(Character, LayerMatrixDecidesWhatBlocks) {
+TEST_F(Character, LayerMatrixDecidesWhatBlocks) {
   PhysicsWorld w;
   AddFloor(w);
   w.AddBody(BoxDesc({0, 1.5f, 2.05f}, {20, 3, 0.1f}, Motion::Static, layer::kWall));
@@ -259,7 +262,7 @@ TEST(Character, LayerMatrixDecidesWhatBlocks) {
   EXPECT_GT(p.Feet().z, 5.f);
 }
 
-TEST(Character, IsPushedOutOfKinematicBodyMovedIntoIt) {
+TEST_F(Character, IsPushedOutOfKinematicBodyMovedIntoIt) {
   PhysicsWorld w;
   AddFloor(w);
   Walker p(w, {0, 0, 0});
@@ -272,7 +275,7 @@ TEST(Character, IsPushedOutOfKinematicBodyMovedIntoIt) {
   EXPECT_NEAR(p.Feet().y, kSkin, 0.03f);
 }
 
-TEST(Character, TeleportDisableAndStaleIds) {
+TEST_F(Character, TeleportDisableAndStaleIds) {
   PhysicsWorld w;
   AddFloor(w);
   Walker p(w, {0, 0, 0});
@@ -300,7 +303,7 @@ TEST(Character, TeleportDisableAndStaleIds) {
   EXPECT_EQ(w.GetPosition(box), Vec3(0, 5, 0));
 }
 
-TEST(Character, BadDescriptionIsRepaired) {
+TEST_F(Character, BadDescriptionIsRepaired) {
   LogCapture log;
   PhysicsWorld w;
   AddFloor(w);

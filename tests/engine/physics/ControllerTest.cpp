@@ -146,7 +146,6 @@ TEST_F(Controller, ShapeFieldsChangedAtRunTime) {
 
 TEST(ControllerWithoutPhysics, MovesFreely) {
   World w;
-  Time::Reset();
   auto* cc = w.CreateObject("P")->AddComponent<CharacterController>();
   EXPECT_EQ(cc->Move({1, 2, 3}), CollisionFlags::None);
   EXPECT_EQ(cc->transform()->position(), Vec3(1, 2, 3));

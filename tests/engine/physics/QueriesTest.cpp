@@ -1,4 +1,4 @@
-// Ray, sweep and overlap queries over the colliders of a world.
+// Ray, sweep and overlap queries over the colliders of a world().
 #include "tests/engine/physics/SceneTestUtil.h"
 
 using namespace eng;
@@ -147,7 +147,7 @@ TEST_F(Queries, GroundCheckSphereAtTheFeet) {
 }
 
 TEST_F(Queries, MovedCollidersAreSeenAfterTheStepOrASync) {
-  GameObject* shelf = world.Find("Shelf");
+  GameObject* shelf = world().Find("Shelf");
   Frame();
   shelf->transform()->SetPosition({0, 1, 6});
   RaycastHit hit;
@@ -164,7 +164,7 @@ TEST_F(Queries, MovedCollidersAreSeenAfterTheStepOrASync) {
 }
 
 TEST_F(Queries, ColliderRaycastSeesOnlyThatCollider) {
-  auto* wall = world.Find("Wall")->GetComponent<Collider>();
+  auto* wall = world().Find("Wall")->GetComponent<Collider>();
   RaycastHit hit;
   ASSERT_TRUE(wall->Raycast({0, 1, 0}, {0, 0, 1}, 20, &hit));
   EXPECT_EQ(hit.collider, wall);
@@ -220,7 +220,6 @@ TEST_F(Queries, BoundsOfShapes) {
 
 TEST(QueriesWithoutPhysics, AnswerNothing) {
   World w;
-  Time::Reset();
   GameObject* go = w.CreateObject("Wall");
   go->AddComponent<BoxCollider>();
   EXPECT_FALSE(PhysicsSystem::IsInstalled());
@@ -241,7 +240,7 @@ TEST_F(Queries, WalkRolesComeFromTheLayerSetup) {
   Box("Counter", {-3, 0.5f, 3}, {2, 1, 0.5f}, layer::kFurniture);
   Object("Customer", {0, 0, 0}, layer::kCharacter)->AddComponent<CapsuleCollider>();
   Object("Walker", {2, 0, 0}, layer::kDefault)->AddComponent<CharacterController>();
-  auto role = [&](const char* name) { return Physics::WalkRoleOf(*world.Find(name)->GetComponent<Collider>()); };
+  auto role = [&](const char* name) { return Physics::WalkRoleOf(*world().Find(name)->GetComponent<Collider>()); };
   struct Case {
     const char* name;
     WalkRole role, withHoldablesSolid;

@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/engine/TestLayers.h"
+#include "tests/support/SessionTest.h"
 
 namespace eng::physics::test {
 
@@ -59,18 +60,16 @@ struct JsonReader : FieldVisitor {
 
 constexpr float kFrame = 1.f / 60.f;
 
-class PhysicsScene : public ::testing::Test {
+class PhysicsScene : public SessionTest {
  protected:
   PhysicsScene() {
-    Time::Reset();
-    Time::fixedDeltaTime = kFrame;
-    PhysicsSystem::Install(world);
+    Time::SetFixedDeltaTime(kFrame);
+    PhysicsSystem::Install(world());
     UseTestLayers();
   }
-  ~PhysicsScene() override { PhysicsSystem::Uninstall(); }
 
   GameObject* Object(const std::string& name, Vec3 pos, int layer = layer::kDefault, GameObject* parent = nullptr) {
-    GameObject* go = world.CreateObject(name, parent);
+    GameObject* go = world().CreateObject(name, parent);
     go->transform()->SetPosition(pos);
     go->SetLayer(layer);
     return go;
@@ -93,12 +92,11 @@ class PhysicsScene : public ::testing::Test {
     rb->mass = mass;
     return rb;
   }
-  void Frame(float dt = kFrame) { world.Step(dt); }
+  void Frame(float dt = kFrame) { world().Step(dt); }
   void Run(float seconds) {
     for (int i = 0, n = int(std::lround(seconds / kFrame)); i < n; ++i) Frame();
   }
 
-  World world;
 };
 
 }  // namespace eng::physics::test

@@ -7,7 +7,7 @@ using namespace eng::physics::test;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using EventLog = std::vector<std::string>;
 
 // How a visitor is made and moved through the door.
 enum class Mover { Falling, KinematicBody, PlainCollider, CharacterLayerCollider, Controller };
@@ -72,15 +72,15 @@ class TriggerMovers : public PhysicsScene, public ::testing::WithParamInterface<
 
 TEST_P(TriggerMovers, EnterAndExitOnceEachOnBothSides) {
   MoveTo(-1.5f);  // not there yet
-  EXPECT_EQ(doorLog->log, Log{});
+  EXPECT_EQ(doorLog->log, EventLog{});
   MoveTo(0);
-  EXPECT_EQ(doorLog->log, Log{"enter Visitor"});
-  EXPECT_EQ(moverLog->log, Log{"enter Door"});
+  EXPECT_EQ(doorLog->log, EventLog{"enter Visitor"});
+  EXPECT_EQ(moverLog->log, EventLog{"enter Door"});
   MoveTo(0.5f);
   EXPECT_EQ(doorLog->log.size(), 1u);  // staying inside says nothing
   MoveTo(3);
-  EXPECT_EQ(doorLog->log, (Log{"enter Visitor", "exit Visitor"}));
-  EXPECT_EQ(moverLog->log, (Log{"enter Door", "exit Door"}));
+  EXPECT_EQ(doorLog->log, (EventLog{"enter Visitor", "exit Visitor"}));
+  EXPECT_EQ(moverLog->log, (EventLog{"enter Door", "exit Door"}));
   Run(0.2f);
   EXPECT_EQ(doorLog->log.size(), 2u);
 }
@@ -103,7 +103,7 @@ class DestroyOnFrame : public Component {
  public:
   int64_t frame = -1;
   void Update() override {
-    if (Time::frameCount == frame) world().Destroy(gameObject());
+    if (Time::frameCount() == frame) world().Destroy(gameObject());
   }
 };
 
@@ -125,24 +125,24 @@ TEST_P(TriggerLeaving, ExitIsReportedOnceAndEnterAgainOnReturn) {
   GameObject* visitor = Box("Visitor", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, layer::kCharacter);
   auto* visitorLog = visitor->AddComponent<Recorder>();
   Frame();
-  ASSERT_EQ(doorLog->log, Log{"enter Visitor"});
-  ASSERT_EQ(visitorLog->log, Log{"enter Door"});
-  auto back = GetParam().leave(door, visitor, world);
+  ASSERT_EQ(doorLog->log, EventLog{"enter Visitor"});
+  ASSERT_EQ(visitorLog->log, EventLog{"enter Door"});
+  auto back = GetParam().leave(door, visitor, world());
   Run(0.2f);
   if (GetParam().doorHears) {
-    EXPECT_EQ(doorLog->log, (Log{"enter Visitor", "exit Visitor"}));
+    EXPECT_EQ(doorLog->log, (EventLog{"enter Visitor", "exit Visitor"}));
   }
   if (GetParam().visitorHears) {
-    EXPECT_EQ(visitorLog->log, (Log{"enter Door", "exit Door"}));
+    EXPECT_EQ(visitorLog->log, (EventLog{"enter Door", "exit Door"}));
   }
   if (!back) return;
   back();
   Run(0.2f);
   if (GetParam().doorHears) {
-    EXPECT_EQ(doorLog->log, (Log{"enter Visitor", "exit Visitor", "enter Visitor"}));
+    EXPECT_EQ(doorLog->log, (EventLog{"enter Visitor", "exit Visitor", "enter Visitor"}));
   }
   if (GetParam().visitorHears) {
-    EXPECT_EQ(visitorLog->log, (Log{"enter Door", "exit Door", "enter Door"}));
+    EXPECT_EQ(visitorLog->log, (EventLog{"enter Door", "exit Door", "enter Door"}));
   }
 }
 
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false, true},
         LeaveCase{"TriggerDestroyedDuringItsUpdate",
                   [](GameObject* d, GameObject*, World&) {
-                    d->AddComponent<DestroyOnFrame>()->frame = Time::frameCount + 2;
+                    d->AddComponent<DestroyOnFrame>()->frame = Time::frameCount() + 2;
                     return std::function<void()>();
                   },
                   false, true},
@@ -218,7 +218,7 @@ TEST_F(Triggers, DestroyedVisitorIsStillWholeWhenTheExitArrives) {
   auto* check = door->AddComponent<Checker>();
   GameObject* visitor = Box("Visitor", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, layer::kCharacter);
   Frame();
-  world.Destroy(visitor);
+  world().Destroy(visitor);
   EXPECT_EQ(check->seenName, "Visitor/BoxCollider");
   Run(0.1f);
   EXPECT_EQ(check->Count("exit Visitor"), 1);
@@ -229,11 +229,11 @@ TEST_F(Triggers, StillTriggersDoNotReportStillColliders) {
   GameObject* zone = Trigger("Zone", {0, 1, 0}, {2, 2, 2});
   auto* zoneLog = zone->AddComponent<Recorder>();
   Run(0.1f);
-  EXPECT_EQ(zoneLog->log, Log{});
+  EXPECT_EQ(zoneLog->log, EventLog{});
   // Moving the trigger by its Transform (no Rigidbody) does not change that.
   zone->transform()->Translate({0.5f, 0, 0});
   Run(0.1f);
-  EXPECT_EQ(zoneLog->log, Log{});
+  EXPECT_EQ(zoneLog->log, EventLog{});
   // A trigger carried by a kinematic Rigidbody does see still colliders.
   GameObject* reach = Object("Mop", {5, 1, 0});
   Dynamic(reach)->isKinematic = true;
@@ -241,10 +241,10 @@ TEST_F(Triggers, StillTriggersDoNotReportStillColliders) {
   tip->SetParent(reach);
   auto* mopLog = reach->AddComponent<Recorder>();
   Run(0.1f);
-  EXPECT_EQ(mopLog->log, Log{});
+  EXPECT_EQ(mopLog->log, EventLog{});
   reach->transform()->SetPosition({1.5f, 1, 0});
   Run(0.1f);
-  EXPECT_EQ(mopLog->log, Log{"enter Wall"});  // heard on the Rigidbody's object as well
+  EXPECT_EQ(mopLog->log, EventLog{"enter Wall"});  // heard on the Rigidbody's object as well
 }
 
 TEST_F(Triggers, CompoundVisitorEntersOnceWithThePartThatCameIn) {
@@ -260,13 +260,13 @@ TEST_F(Triggers, CompoundVisitorEntersOnceWithThePartThatCameIn) {
     Frame();
   }
   // The front part is inside (x = -0.6), the back not yet (x = -2.4).
-  EXPECT_EQ(doorLog->log, Log{"enter Front"});
-  EXPECT_EQ(cartLog->log, Log{"enter Door"});
+  EXPECT_EQ(doorLog->log, EventLog{"enter Front"});
+  EXPECT_EQ(cartLog->log, EventLog{"enter Door"});
   for (int i = 0; i < 30; ++i) {
     cart->transform()->Translate({0.1f, 0, 0});
     Frame();
   }
-  EXPECT_EQ(doorLog->log, Log{"enter Front"});  // one body, one visit
+  EXPECT_EQ(doorLog->log, EventLog{"enter Front"});  // one body, one visit
 }
 
 TEST_F(Triggers, TriggersDoNotBlockOrStopBodies) {
@@ -284,14 +284,14 @@ TEST_F(Triggers, CollisionEndsWhenTheBodiesPart) {
   GameObject* box = Box("Box", {0, 1, 0}, {0.5f, 0.5f, 0.5f});
   Dynamic(box);
   Run(1.5f);
-  EXPECT_EQ(floorLog->log, Log{"hit Box"});
+  EXPECT_EQ(floorLog->log, EventLog{"hit Box"});
   box->transform()->SetPosition({0, 5, 0});
   Run(0.1f);
-  EXPECT_EQ(floorLog->log, (Log{"hit Box", "part Box"}));
+  EXPECT_EQ(floorLog->log, (EventLog{"hit Box", "part Box"}));
   Run(1.5f);
-  EXPECT_EQ(floorLog->log, (Log{"hit Box", "part Box", "hit Box"}));
-  world.Destroy(box);
-  EXPECT_EQ(floorLog->log, (Log{"hit Box", "part Box", "hit Box", "part Box"}));
+  EXPECT_EQ(floorLog->log, (EventLog{"hit Box", "part Box", "hit Box"}));
+  world().Destroy(box);
+  EXPECT_EQ(floorLog->log, (EventLog{"hit Box", "part Box", "hit Box", "part Box"}));
 }
 
 TEST_F(Triggers, DisabledComponentsHearNothing) {
@@ -300,7 +300,7 @@ TEST_F(Triggers, DisabledComponentsHearNothing) {
   doorLog->SetEnabled(false);
   Box("Visitor", {0, 1, 0}, {0.5f, 0.5f, 0.5f}, layer::kCharacter);
   Run(0.1f);
-  EXPECT_EQ(doorLog->log, Log{});
+  EXPECT_EQ(doorLog->log, EventLog{});
 }
 
 TEST_F(Triggers, HandlersMayDestroyWhatTheyHear) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "tests/support/SessionTest.h"
 #include "engine/core/World.h"
 #include "engine/routine/Routine.h"
 #include "tests/support/AllocCounter.h"
@@ -12,22 +13,9 @@ class Host : public Component {
   TYPE_INFO(Host, Component)
 };
 
-struct RoutineTest : ::testing::Test {
-  void SetUp() override {
-    Time::Reset();
-    Routines::Clear();
-    world = std::make_unique<World>();
-    Routines::Install(*world);
-    host = world->CreateObject("Host")->AddComponent<Host>();
-  }
-  void TearDown() override {
-    Routines::Clear();
-    world.reset();
-  }
-  void Frames(int n, float dt = 1.f / 60) {
-    for (int i = 0; i < n; ++i) world->Step(dt);
-  }
-  std::unique_ptr<World> world;
+struct RoutineTest : SessionTest {
+  void SetUp() override { host = world().CreateObject("Host")->AddComponent<Host>(); }
+  void Frames(int n, float dt = 1.f / 60) { Step(n, dt); }
   Host* host = nullptr;
   std::vector<std::string> log;
 };
@@ -35,7 +23,7 @@ struct RoutineTest : ::testing::Test {
 Routine Steps(std::vector<std::string>& log) {
   log.push_back("start");
   co_await NextFrame();
-  log.push_back("frame " + std::to_string(Time::frameCount));
+  log.push_back("frame " + std::to_string(Time::frameCount()));
   co_await WaitSeconds(0.5f);
   log.push_back("half");
 }
@@ -80,7 +68,7 @@ TEST_F(RoutineTest, StopsWhenOwnerObjectGoesInactiveOrIsDestroyed) {
   host->gameObject()->SetActive(true);
   log.clear();
   h = StartRoutine(host, Steps(log));
-  world->Destroy(host->gameObject());
+  world().Destroy(host->gameObject());
   Frames(60);
   EXPECT_FALSE(Routines::IsRunning(h));
   EXPECT_EQ(log.size(), 1u);
@@ -92,11 +80,11 @@ TEST_F(RoutineTest, TimeScaleZeroFreezesScaledWaitsOnly) {
   auto b = [&]() -> Routine { co_await WaitRealSeconds(0.1f); ++real; };
   StartRoutine(host, a());
   StartRoutine(host, b());
-  Time::timeScale = 0;
+  Time::SetTimeScale(0);
   Frames(20);
   EXPECT_EQ(scaled, 0);
   EXPECT_EQ(real, 1);
-  Time::timeScale = 1;
+  Time::SetTimeScale(1);
   Frames(10);
   EXPECT_EQ(scaled, 1);
 }

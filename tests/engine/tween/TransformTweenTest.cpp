@@ -23,7 +23,7 @@ TEST_F(TransformTweenTest, JumpArcsAboveTheLineAndLandsExactly) {
   };
   for (Case c : {Case{1, Ease::Linear}, Case{3, Ease::Linear}, Case{2, Ease::OutQuad}}) {
     SCOPED_TRACE(testing::Message() << c.jumps << " jumps, " << EaseName(c.ease));
-    Tweens::Clear();
+    Fresh();
     t->SetPosition(Vec3(0));
     const Vec3 end(4, 1, -2);
     const float power = 2;
@@ -174,11 +174,11 @@ TEST_F(TransformTweenTest, PathGoesThroughEveryPointAtAnEvenSpeed) {
 }
 
 TEST_F(TransformTweenTest, WorldAndLocalTweensUnderAParent) {
-  GameObject* shelf = world->CreateObject("Shelf");
+  GameObject* shelf = world().CreateObject("Shelf");
   shelf->transform()->SetPosition(Vec3(10, 0, 0));
   shelf->transform()->SetRotation(math::Euler(0, 90, 0));
   shelf->transform()->SetLocalScale(Vec3(2));
-  GameObject* pack = world->CreateObject("Pack", shelf);
+  GameObject* pack = world().CreateObject("Pack", shelf);
   Transform* p = pack->transform();
   Move(p, Vec3(1, 2, 3), 0.5f);
   Seconds(0.5f);

@@ -8,33 +8,26 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tween.h"
+#include "tests/support/SessionTest.h"
 
 namespace tween_test {
 
 // A world with the tween service installed and one object to animate.
-struct TweenFixture : ::testing::Test {
+struct TweenFixture : SessionTest {
   void SetUp() override {
-    eng::Log::SetConsole(false);
-    eng::Time::Reset();
     eng::Random::Seed(7);
-    eng::tween::Tweens::Clear();
-    world = std::make_unique<eng::World>();
-    eng::tween::Tweens::Install(*world);
-    box = world->CreateObject("Box");
+    box = world().CreateObject("Box");
     t = box->transform();
   }
-  void TearDown() override {
-    eng::tween::Tweens::Clear();
-    world.reset();
-    eng::Time::Reset();
+  // A fresh session with a fresh box (one per case of a table).
+  void Fresh() {
+    NewSession();
+    SetUp();
   }
-  void Frames(int n, float dt = 1.f / 60) {
-    for (int i = 0; i < n; ++i) world->Step(dt);
-  }
+  void Frames(int n, float dt = 1.f / 60) { Step(n, dt); }
   // Steps until `seconds` of game time have passed (rounded to whole frames).
   void Seconds(float seconds, float dt = 1.f / 60) { Frames(int(seconds / dt + 0.5f), dt); }
 
-  std::unique_ptr<eng::World> world;
   eng::GameObject* box = nullptr;
   eng::Transform* t = nullptr;
 };

@@ -93,7 +93,7 @@ TEST_F(TweenTest, KillWithOrWithoutCompleting) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "complete " << c.complete << " after " << c.waitFirst);
-    Tweens::Clear();
+    Fresh();
     t->SetPosition(Vec3(0));
     int completes = 0, kills = 0;
     Tween tw = Move(t, Vec3(4, 0, 0), 1.f).OnComplete([&] { ++completes; }).OnKill([&] { ++kills; });
@@ -113,14 +113,14 @@ TEST_F(TweenTest, KillWithOrWithoutCompleting) {
 }
 
 TEST_F(TweenTest, KillByTargetFromInsideAnotherTweensCallbacksIsSafe) {
-  GameObject* other = world->CreateObject("Other");
+  GameObject* other = world().CreateObject("Other");
   Transform* o = other->transform();
   int otherUpdates = 0, otherKills = 0, killed = -1;
   Move(o, Vec3(0, 5, 0), 1.f).OnUpdate([&] { ++otherUpdates; }).OnKill([&] { ++otherKills; });
   Scale(o, 3.f, 1.f);
   // Update order is creation order: this one runs after the two above, then kills them mid-update.
   Move(t, Vec3(1, 0, 0), 0.5f).OnUpdate([&] {
-    if (Time::frameCount == 10) killed = Tweens::Kill(o);
+    if (Time::frameCount() == 10) killed = Tweens::Kill(o);
   });
   Frames(10);
   EXPECT_EQ(killed, 2);
@@ -180,7 +180,7 @@ TEST_F(TweenTest, Loops) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " loops " << c.loops);
-    Tweens::Clear();
+    Fresh();
     t->SetPosition(Vec3(0));
     int completes = 0;
     Tween tw = Move(t, Vec3(2, 0, 0), 1.f).SetLoops(c.loops, c.type).OnComplete([&] { ++completes; });
@@ -209,8 +209,8 @@ TEST_F(TweenTest, InfiniteLoopsNeverCompleteAndCompleteAtTheEndOfTheirLoop) {
 }
 
 TEST_F(TweenTest, TimeScaleZeroFreezesScaledTweensOnly) {
-  GameObject* panel = world->CreateObject("Panel");
-  Time::timeScale = 0;
+  GameObject* panel = world().CreateObject("Panel");
+  Time::SetTimeScale(0);
   int done = 0, calls = 0;
   Move(t, Vec3(1, 0, 0), 0.5f);
   LocalMove(panel->transform(), Vec3(0, 1, 0), 0.5f).SetUpdate(true).OnComplete([&] { ++done; });
@@ -221,7 +221,7 @@ TEST_F(TweenTest, TimeScaleZeroFreezesScaledTweensOnly) {
   EXPECT_EQ(panel->transform()->localPosition(), Vec3(0, 1, 0));
   EXPECT_EQ(done, 1);
   EXPECT_EQ(calls, 1);
-  Time::timeScale = 2;
+  Time::SetTimeScale(2);
   Seconds(0.25f);
   EXPECT_EQ(t->position(), Vec3(1, 0, 0));
   EXPECT_EQ(calls, 2);
@@ -231,8 +231,8 @@ TEST_F(TweenTest, DestroyedTargetStopsItsTweensWithoutTouchingThem) {
   enum class How { Destroy, DestroyInsideTheFrame, DestroyImmediate };
   for (How how : {How::Destroy, How::DestroyInsideTheFrame, How::DestroyImmediate}) {
     SCOPED_TRACE(int(how));
-    Tweens::Clear();
-    GameObject* victim = world->CreateObject("Victim");
+    Fresh();
+    GameObject* victim = world().CreateObject("Victim");
     Transform* vt = victim->transform();
     auto* destroyer = victim->AddComponent<Destroyer>();
     int updates = 0, completes = 0, kills = 0;
@@ -244,9 +244,9 @@ TEST_F(TweenTest, DestroyedTargetStopsItsTweensWithoutTouchingThem) {
     EXPECT_TRUE(Tweens::IsTweening(vt));
     int seen = updates;
     switch (how) {
-      case How::Destroy: world->Destroy(victim); break;
+      case How::Destroy: world().Destroy(victim); break;
       case How::DestroyInsideTheFrame: destroyer->armed = true; break;  // destroying during the frame
-      case How::DestroyImmediate: world->DestroyImmediate(victim); break;
+      case How::DestroyImmediate: world().DestroyImmediate(victim); break;
     }
     Frames(70);  // ASan: nothing may touch the freed object
     EXPECT_EQ(updates, seen);
@@ -277,7 +277,7 @@ TEST_F(TweenTest, GenericTweensStopWithTheirOwner) {
   EXPECT_NEAR(tint.a, 0.75f, 1e-4f);
   EXPECT_TRUE(Tweens::IsTweening(fader));
   int seen = writes;
-  world->Destroy(fader);
+  world().Destroy(fader);
   Seconds(0.5f);
   EXPECT_EQ(writes, seen);
   EXPECT_EQ(tint, Color(1, 0, 0, 0.5f));
@@ -298,7 +298,7 @@ TEST_F(TweenTest, VirtualCountsToItsEndValue) {
 }
 
 TEST_F(TweenTest, KillAndQueriesByTarget) {
-  GameObject* other = world->CreateObject("Other");
+  GameObject* other = world().CreateObject("Other");
   int key = 0;  // a plain address as a key
   Move(t, Vec3(1), 1.f);
   Scale(t, 2.f, 1.f);

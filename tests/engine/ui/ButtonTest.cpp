@@ -169,9 +169,9 @@ TEST_F(ButtonTest, PressByPathFailsWithAWarning) {
     image->gameObject()->SetActive(true);
     button->interactable = true;
     button->GetComponent<RectTransform>()->sizeDelta = {200, 80};
-    if (auto* m = image->GetComponent<RectMask2D>()) world.Destroy(m);
+    if (auto* m = image->GetComponent<RectMask2D>()) world().Destroy(m);
     for (const char* name : {"HUD/Popup", "Dialog", "HUD/Plain"})
-      if (GameObject* g = world.Find(name)) world.DestroyImmediate(g);
+      if (GameObject* g = world().Find(name)) world().DestroyImmediate(g);
   }
 }
 
@@ -185,7 +185,7 @@ TEST_F(ButtonTest, CoveringPanelTakesThePressAndItsOwnButtonIsClicked) {
 }
 
 TEST_F(ButtonTest, DataWiredCallsRunBeforeCodeListeners) {
-  GameObject* dialog = world.CreateObject("Dialog");
+  GameObject* dialog = world().CreateObject("Dialog");
   std::vector<std::string> order;
   auto s2 = button->onClick.Subscribe([&] { order.push_back(dialog->activeSelf() ? "code, dialog on" : "code, dialog off"); });
   Read(button, Json::parse(R"({"interactable": true,
@@ -197,7 +197,7 @@ TEST_F(ButtonTest, DataWiredCallsRunBeforeCodeListeners) {
 }
 
 TEST_F(ButtonTest, AClickThatDestroysTheButtonIsSafe) {
-  auto s2 = button->onClick.Subscribe([&] { world.DestroyImmediate(image->gameObject()); });
+  auto s2 = button->onClick.Subscribe([&] { world().DestroyImmediate(image->gameObject()); });
   Click({960, 540});
   Click({960, 540});
   EXPECT_EQ(clicks, 1);

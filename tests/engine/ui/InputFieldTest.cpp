@@ -123,12 +123,12 @@ TEST_F(InputFieldTest, BackspaceRemovesAWholeCharacter) {
 }
 
 TEST_F(InputFieldTest, CaretIsDrawnWhileFocused) {
-  Time::unscaledTime = 0;  // the caret shows in the first half of each second
+  world().Clock().unscaledTime = 0;  // the caret shows in the first half of each second
   field->SetTextWithoutNotify("12");
   Frame();
   size_t unfocused = renderer.rects.size();
   field->ActivateInputField();
-  Time::unscaledTime = 2;
+  world().Clock().unscaledTime = 2;
   Frame();
   EXPECT_EQ(renderer.rects.size(), unfocused + 1);
 }

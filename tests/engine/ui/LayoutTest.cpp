@@ -148,7 +148,7 @@ TEST_F(LayoutTest, GridFillsRowsAndFitsItsHeight) {
     EXPECT_NEAR(box->Size().y, rows * 80 + (rows - 1) * 5, 1e-3f);
     ExpectRect(cells[cols]->ScreenRect(), 100, 100 + 85, 100, 80);  // first of the second row
     ExpectRect(cells[1]->ScreenRect(), 100 + 110, 100, 100, 80);
-    world.DestroyImmediate(box->gameObject());
+    world().DestroyImmediate(box->gameObject());
   }
 }
 

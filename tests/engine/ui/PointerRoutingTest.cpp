@@ -95,20 +95,23 @@ TEST_F(PointerRoutingTest, PressByPathWorksForTogglesAndFields) {
   EXPECT_FALSE(field->IsFocused());
 }
 
-TEST_F(PointerRoutingTest, InstallingOnAnotherWorldMovesTheHooks) {
+TEST_F(PointerRoutingTest, InstallingAgainKeepsOneSetOfHooksAndEachWorldHasItsOwn) {
   Image* img = Panel(canvas->gameObject(), "B", {0, 0}, {200, 200});
   int clicks = 0;
   auto s = img->gameObject()->AddComponent<Button>()->onClick.Subscribe([&] { ++clicks; });
-  UISystem::Install(world, &renderer, &input);  // again: still one set of hooks
+  UISystem::Install(world(), &renderer, &input);  // again: still one set of hooks
   Click({960, 540});
   EXPECT_EQ(clicks, 1);
   {
-    World other;
+    World other;  // a new session: no UI until it installs its own
+    EXPECT_FALSE(UISystem::Installed());
     UISystem::Install(other, &renderer, &input);
-    Click({960, 540});  // this world's frames no longer route
-    EXPECT_EQ(clicks, 1);
-    UISystem::Uninstall();
+    EXPECT_TRUE(UISystem::Installed());
   }
+  Click({960, 540});  // the other world came and went: this one routes as before
+  EXPECT_EQ(clicks, 2);
+  EXPECT_TRUE(UISystem::Installed());
+  UISystem::Uninstall();
   EXPECT_FALSE(UISystem::Installed());
 }
 

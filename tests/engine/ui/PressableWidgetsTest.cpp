@@ -41,7 +41,7 @@ TEST_F(PressableWidgetsTest, ListsWhatAPressWouldReachWithItsTextAndRectangle) {
   Panel(hud, "Cover", {0, 300}, {300, 120});  // drawn later, on top: takes the press
   MakeButton(hud, "Twin", {0, -300});
   MakeButton(hud, "Twin", {0, -420});  // the path finds the first one only
-  Panel(world.CreateObject("NoCanvas"), "Stray", {0, 0}, {10, 10})->gameObject()->AddComponent<Button>();
+  Panel(world().CreateObject("NoCanvas"), "Stray", {0, 0}, {10, 10})->gameObject()->AddComponent<Button>();
   Frame();
 
   auto list = UISystem::PressableWidgets();
@@ -65,7 +65,7 @@ TEST_F(PressableWidgetsTest, CanvasesThatLetThePointerThroughOrAreHiddenListNoth
   GameObject* through = MakeCanvas("Through", 1)->gameObject();
   through->AddComponent<CanvasGroup>()->blocksRaycasts = false;
   MakeButton(through, "Ghost", {600, 0});
-  GameObject* faded = world.CreateObject("Faded");
+  GameObject* faded = world().CreateObject("Faded");
   faded->AddComponent<CanvasGroup>()->alpha = 0;
   MakeButton(MakeCanvas("FadedCanvas", 2, faded)->gameObject(), "Gone", {-600, 0});
   GameObject* above = MakeCanvas("Above", 3)->gameObject();

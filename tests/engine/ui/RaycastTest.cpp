@@ -25,7 +25,7 @@ TEST_F(RaycastTest, HigherSortingOrderWinsWhateverTheCreationOrder) {
 TEST_F(RaycastTest, EqualOrdersFollowTheHierarchy) {
   MakeCanvas("First");
   Canvas* second = MakeCanvas("Second");
-  Panel(world.Find("First"), "A", {0, 0}, {100, 100});
+  Panel(world().Find("First"), "A", {0, 0}, {100, 100});
   Panel(second->gameObject(), "B", {0, 0}, {100, 100});
   EXPECT_EQ(UISystem::Raycast(centre)->name(), "B");
 }
@@ -33,9 +33,9 @@ TEST_F(RaycastTest, EqualOrdersFollowTheHierarchy) {
 // Canvases under plain objects at different depths: the one last in hierarchy order is on top,
 // and moving an object among its siblings moves its canvases with it.
 TEST_F(RaycastTest, EqualOrdersFollowTheHierarchyAtAnyDepth) {
-  GameObject* p = world.CreateObject("P");
+  GameObject* p = world().CreateObject("P");
   Canvas* shallow = MakeCanvas("Shallow", 0, p);
-  GameObject* deepHolder = world.CreateObject("Holder", p);
+  GameObject* deepHolder = world().CreateObject("Holder", p);
   Canvas* deep = MakeCanvas("Deep", 0, deepHolder);
   Canvas* root = MakeCanvas("Root");
   for (Canvas* c : {shallow, deep, root}) Panel(c->gameObject(), c->gameObject()->name() + "Panel", {0, 0}, {100, 100});
@@ -89,8 +89,8 @@ TEST_F(RaycastTest, TheseDoNotTakeThePointer) {
     ASSERT_EQ(UISystem::Raycast(centre), top->gameObject());
     c.change(top, top->gameObject());
     EXPECT_EQ(UISystem::Raycast(centre), low->gameObject());
-    world.DestroyImmediate(under->gameObject());
-    world.DestroyImmediate(over->gameObject());
+    world().DestroyImmediate(under->gameObject());
+    world().DestroyImmediate(over->gameObject());
   }
 }
 
@@ -117,7 +117,7 @@ TEST_F(RaycastTest, MasksCutOffWhatLiesOutsideThem) {
     Image* item = Panel(view->gameObject(), "Item", {200, 0}, {600, 50});
     EXPECT_EQ(UISystem::Raycast({1000, 540}), item->gameObject());
     EXPECT_EQ(UISystem::Raycast({1200, 540}), nullptr);  // the item is there, but masked
-    world.DestroyImmediate(c->gameObject());
+    world().DestroyImmediate(c->gameObject());
   }
 }
 

@@ -39,7 +39,7 @@ TEST_F(RectTransformTest, AnchorsAndPivotsPlaceRectanglesOnAnyScreen) {
     Resize(c.screen.x, c.screen.y);
     RectTransform* rt = Rect(canvas->gameObject(), "R", c.pos, c.size, c.anchorMin, c.anchorMax, c.pivot);
     ExpectRect(rt->ScreenRect(), c.expected.x, c.expected.y, c.expected.w, c.expected.h);
-    world.DestroyImmediate(rt->gameObject());
+    world().DestroyImmediate(rt->gameObject());
   }
 }
 
@@ -80,7 +80,7 @@ TEST_F(RectTransformTest, NestedRectsAndTransformScaleAboutThePivot) {
 TEST_F(RectTransformTest, ObjectWithoutRectTakesItsParentsRectangle) {
   Canvas* canvas = MakeCanvas("HUD");
   RectTransform* panel = Rect(canvas->gameObject(), "Panel", {0, 0}, {400, 200});
-  GameObject* plain = world.CreateObject("Group", panel->gameObject());
+  GameObject* plain = world().CreateObject("Group", panel->gameObject());
   RectTransform* child = Rect(plain, "Child", {0, 0}, {0, 0}, {0, 0}, {1, 1});
   ExpectRect(child->ScreenRect(), 760, 440, 400, 200);
 }

@@ -93,7 +93,7 @@ TEST_F(ScrollRectTest, ShortContentStaysAtTheTop) {
 }
 
 TEST_F(ScrollRectTest, TheViewClipsEvenWithoutAMask) {
-  world.DestroyImmediate(scroll->gameObject());  // start over without the RectMask2D
+  world().DestroyImmediate(scroll->gameObject());  // start over without the RectMask2D
   Image* view = Panel(canvas->gameObject(), "Plain", {0, 0}, {400, 300});
   RectTransform* port = Rect(view->gameObject(), "Viewport", {0, 0}, {0, 0}, {0, 0}, {1, 1});
   RectTransform* list = Rect(port->gameObject(), "List", {0, 0}, {0, 1000}, {0, 1}, {1, 1}, {0.5f, 1});

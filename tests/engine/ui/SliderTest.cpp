@@ -95,7 +95,7 @@ TEST_F(SliderTest, FingerDragAndDisabledSlider) {
 }
 
 TEST_F(SliderTest, ValueFromDataCallsReceiveTheValue) {
-  GameObject* target = world.CreateObject("Target");
+  GameObject* target = world().CreateObject("Target");
   Read(slider, Json::parse(R"({"minValue": 0, "maxValue": 1, "value": 0.5,
        "onValueChanged": [{"target": "Target", "type": "GameObject", "method": "SetActive"}]})"));
   slider->OnLoaded();

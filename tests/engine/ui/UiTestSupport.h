@@ -15,6 +15,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/SessionTest.h"
 
 namespace uitest {
 
@@ -68,18 +69,12 @@ class RecordingRenderer : public render::NullRenderer {
   }
 };
 
-class UiTest : public ::testing::Test {
+class UiTest : public SessionTest {
  protected:
   void SetUp() override {
-    Log::SetConsole(false);
-    Time::Reset();
     input.SetScreenSize(1920, 1080);
-    UISystem::Install(world, &renderer, &input);
+    UISystem::Install(world(), &renderer, &input);
     UISystem::SetScreenSize(1920, 1080);
-  }
-  void TearDown() override {
-    UISystem::Uninstall();
-    Time::Reset();
   }
 
   void Resize(int w, int h) {
@@ -94,7 +89,7 @@ class UiTest : public ::testing::Test {
     input.FinishEvents();
     Vec2 s = UISystem::ScreenSize();
     renderer.BeginFrame(int(s.x), int(s.y), camera, render::Lighting{});
-    world.Step(1.f / 60.f);
+    world().Step(1.f / 60.f);
     renderer.EndFrame();
   }
 
@@ -124,7 +119,7 @@ class UiTest : public ::testing::Test {
   }
 
   Canvas* MakeCanvas(const std::string& name, int sortingOrder = 0, GameObject* parent = nullptr) {
-    GameObject* go = world.CreateObject(name, parent);
+    GameObject* go = world().CreateObject(name, parent);
     auto* c = go->AddComponent<Canvas>();
     c->sortingOrder = sortingOrder;
     return c;
@@ -132,7 +127,7 @@ class UiTest : public ::testing::Test {
   // A child rectangle; anchors and pivot default to the centre.
   RectTransform* Rect(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, Vec2 anchorMin = {0.5f, 0.5f},
                       Vec2 anchorMax = {0.5f, 0.5f}, Vec2 pivot = {0.5f, 0.5f}) {
-    GameObject* go = world.CreateObject(name, parent);
+    GameObject* go = world().CreateObject(name, parent);
     auto* rt = go->AddComponent<RectTransform>();
     rt->anchorMin = anchorMin;
     rt->anchorMax = anchorMax;
@@ -150,7 +145,6 @@ class UiTest : public ::testing::Test {
     return {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
   }
 
-  World world;
   input::InputState input;
   RecordingRenderer renderer;
   render::Camera camera;

@@ -114,18 +114,18 @@ TEST_F(PeopleFixture, InitialBehavioursStartBetweenHalfAndOneAndAHalfSecondsWith
     // Re-enable so the waiting routine sees the initial list.
     p.root->SetActive(false);
     p.root->SetActive(true);
-    const float enabledAt = eng::Time::time;
+    const float enabledAt = eng::Time::time();
     float startedAt = -1;
     for (int i = 0; i < 200 && startedAt < 0; ++i) {
       Frames(1);
-      if (p.probes[0]->Count("start")) startedAt = eng::Time::time;
+      if (p.probes[0]->Count("start")) startedAt = eng::Time::time();
     }
     ASSERT_GE(startedAt, 0);
     EXPECT_GE(startedAt - enabledAt, 0.5f - 1e-3f);
     EXPECT_LE(startedAt - enabledAt, 1.5f + 2.f / 60);
     EXPECT_TRUE(game::BehaviourArg<bool>(p.probes[0]->values[0]));
     EXPECT_TRUE(p.manager->IsInitialBehaviourStarted());
-    world.DestroyImmediate(p.root);
+    world().DestroyImmediate(p.root);
   }
 }
 
@@ -156,11 +156,11 @@ TEST_F(PeopleFixture, DesignerEventsStartAndStopOtherBehaviours) {
 }
 
 TEST_F(PeopleFixture, ASecondGlobalManagerRemovesItself) {
-  auto* other = world.CreateObject("Other");
+  auto* other = world().CreateObject("Other");
   other->AddComponent<game::GlobalBehaviourManager>();
   Frames(1);
   EXPECT_EQ(game::GlobalBehaviourManager::Instance(), global);
-  EXPECT_EQ(world.Find("Other"), nullptr);
+  EXPECT_EQ(world().Find("Other"), nullptr);
 }
 
 TEST_F(PeopleFixture, DyingStopsEverythingAndTriggersDie) {

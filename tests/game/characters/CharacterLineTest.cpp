@@ -7,7 +7,7 @@ namespace {
 class LineTest : public PeopleFixture {
  protected:
   game::CharacterLine* MakeLine() {
-    auto* go = world.CreateObject("Line");
+    auto* go = world().CreateObject("Line");
     go->transform()->SetPosition({2, 0, 5});
     auto* l = go->AddComponent<game::CharacterLine>();
     Frames(1);
@@ -41,9 +41,9 @@ TEST_F(LineTest, TheSeventhFindsNoPlace) {
 }
 
 TEST_F(LineTest, ALineWithFewerPointsThanPlacesIsFullAtItsLastPoint) {
-  auto* go = world.CreateObject("ShortLine");
+  auto* go = world().CreateObject("ShortLine");
   auto* l = go->AddComponent<game::CharacterLine>();
-  for (int i = 0; i < 2; ++i) l->linePoints.emplace_back(world.CreateObject("P", go)->transform());
+  for (int i = 0; i < 2; ++i) l->linePoints.emplace_back(world().CreateObject("P", go)->transform());
   Frames(1);
   ASSERT_EQ(l->maxCharacterCountInLine, 6);
   l->ACharacterAssignedToLine(Someone("A"));

@@ -12,6 +12,7 @@
 #include "engine/data/Prefab.h"
 #include "engine/render/scene/SceneRender.h"
 #include "game/characters/CharacterFigure.h"
+#include "tests/support/SessionTest.h"
 
 using eng::RigJoint;
 using eng::Vec3;
@@ -19,25 +20,15 @@ using game::CharacterLooks;
 
 namespace {
 
-struct FigureTest : ::testing::Test {
-  void SetUp() override {
-    eng::Log::SetConsole(false);
-    eng::Time::Reset();
-    world = std::make_unique<eng::World>();
-  }
-  void TearDown() override {
-    world.reset();
-    eng::Time::Reset();
-  }
+struct FigureTest : SessionTest {
   eng::GameObject* Person(const CharacterLooks& looks) {
-    auto* go = world->CreateObject("Person");
+    auto* go = world().CreateObject("Person");
     game::BuildCharacterFigure(go, looks);
     return go;
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) world->Step(1.f / 60);
+    for (int i = 0; i < n; ++i) world().Step(1.f / 60);
   }
-  std::unique_ptr<eng::World> world;
 };
 
 eng::MeshRenderer* Mesh(eng::GameObject* person, const char* name) {
@@ -126,7 +117,7 @@ TEST_F(FigureTest, WalksFromItsAnimatorOnceBuilt) {
   float maxGap = 0;
   for (int i = 0; i < 120; ++i) {
     person->transform()->SetPosition(person->transform()->position() + Vec3(0, 0, 1.2f / 60));
-    world->Step(1.f / 60);
+    world().Step(1.f / 60);
     Vec3 a = MeshCenter(Mesh(person, "ShoeL")), b = MeshCenter(Mesh(person, "ShoeR"));
     maxGap = std::max(maxGap, std::fabs(a.z - b.z));
   }
@@ -136,7 +127,7 @@ TEST_F(FigureTest, WalksFromItsAnimatorOnceBuilt) {
 
 TEST_F(FigureTest, RebuildingReplacesTheOldFigure) {
   auto* person = Person(game::LooksForSeed(4));
-  size_t objects = world->ObjectCount();
+  size_t objects = world().ObjectCount();
   CharacterLooks other = game::LooksForSeed(4);
   other.glasses = false;
   other.bag = false;
@@ -146,7 +137,7 @@ TEST_F(FigureTest, RebuildingReplacesTheOldFigure) {
   int roots = 0;
   for (auto* c : person->children()) roots += c->name() == "Root";
   EXPECT_EQ(roots, 1);
-  EXPECT_LE(world->ObjectCount(), objects);
+  EXPECT_LE(world().ObjectCount(), objects);
   EXPECT_EQ(person->FindDeepChild("Hair"), nullptr);
   EXPECT_EQ(person->GetComponents<eng::ProceduralRig>().size(), 1u);
   EXPECT_EQ(person->GetComponents<eng::Animator>().size(), 1u);
@@ -154,7 +145,9 @@ TEST_F(FigureTest, RebuildingReplacesTheOldFigure) {
   Frames(2);  // the rig poses the new joints, not freed ones
 }
 
-TEST(LooksTest, SameSeedSamePersonAndSeedsMakeAVariedPleasantStreet) {
+using LooksTest = SessionTest;
+
+TEST_F(LooksTest, SameSeedSamePersonAndSeedsMakeAVariedPleasantStreet) {
   EXPECT_TRUE(SameLooks(game::LooksForSeed(42), game::LooksForSeed(42)));
   std::mt19937_64 a(5), b(5);
   EXPECT_TRUE(SameLooks(game::RandomLooks(a), game::RandomLooks(b)));
@@ -212,7 +205,7 @@ TEST(LooksTest, SameSeedSamePersonAndSeedsMakeAVariedPleasantStreet) {
 
 TEST_F(FigureTest, TemplatesBuildFiguresFromASeedOrFromExplicitLooks) {
   auto spawn = [&](const char* json) {
-    return eng::data::SpawnNode(*world, eng::Json::parse(json));
+    return eng::data::SpawnNode(world(), eng::Json::parse(json));
   };
   auto* fixed = spawn(R"({"name": "A", "components": [{"type": "CharacterFigure", "seed": 7}]})");
   ASSERT_NE(fixed, nullptr);

@@ -12,6 +12,7 @@
 #include "engine/tween/Tween.h"
 #include "game/characters/Behaviour.h"
 #include "game/characters/Character.h"
+#include "tests/support/SessionTest.h"
 
 // Records what the manager does to it.
 class ProbeBehaviour : public game::Behaviour {
@@ -42,19 +43,12 @@ class ProbeBehaviour : public game::Behaviour {
   int Count(const std::string& what) const { return static_cast<int>(std::count(calls.begin(), calls.end(), what)); }
 };
 
-class PeopleFixture : public ::testing::Test {
+class PeopleFixture : public SessionTest {
  protected:
   void SetUp() override {
-    eng::Time::Reset();
     eng::Random::Seed(99);
-    eng::Routines::Install(world);
-    eng::tween::Tweens::Install(world);
-    auto* g = world.CreateObject("GlobalBehaviourManager");
+    auto* g = world().CreateObject("GlobalBehaviourManager");
     global = g->AddComponent<game::GlobalBehaviourManager>();
-  }
-  void TearDown() override {
-    eng::Routines::Clear();
-    eng::tween::Tweens::Clear();
   }
   struct Person {
     eng::GameObject* root = nullptr;
@@ -67,22 +61,21 @@ class PeopleFixture : public ::testing::Test {
   // A person with behaviours named `names` (ProbeBehaviours), built inactive and then enabled.
   Person MakePerson(const std::vector<std::string>& names, const std::string& name = "Person") {
     Person p;
-    p.root = world.CreateObject(name);
+    p.root = world().CreateObject(name);
     p.root->SetActive(false);
-    auto* model = world.CreateObject("Model", p.root);
+    auto* model = world().CreateObject("Model", p.root);
     p.animator = model->AddComponent<eng::Animator>();
     p.handler = model->AddComponent<game::AnimatorHandler>();
-    auto* bm = world.CreateObject("Behaviours", p.root);
+    auto* bm = world().CreateObject("Behaviours", p.root);
     p.manager = bm->AddComponent<game::BehaviourManager>();
-    for (auto& n : names) p.probes.push_back(world.CreateObject(n, bm)->AddComponent<ProbeBehaviour>());
+    for (auto& n : names) p.probes.push_back(world().CreateObject(n, bm)->AddComponent<ProbeBehaviour>());
     p.character = p.root->AddComponent<game::Character>();
     p.root->AddComponent<game::CharacterHealthController>();
     p.root->SetActive(true);
     return p;
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step(1.f / 60);
+    for (int i = 0; i < n; ++i) world().Step(1.f / 60);
   }
-  eng::World world;
   game::GlobalBehaviourManager* global = nullptr;
 };

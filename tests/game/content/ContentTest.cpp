@@ -27,6 +27,7 @@
 #include "game/furniture/Furniture.h"
 #include "game/store/InteractionVisitSpot.h"
 #include "game/store/ProductsShelf.h"
+#include "tests/support/SessionTest.h"
 
 namespace fs = std::filesystem;
 using eng::Json;
@@ -76,35 +77,15 @@ std::vector<std::string> AllRecordPaths() {
   return paths;
 }
 
-class ContentTest : public ::testing::Test {
+class ContentTest : public SessionTest {
  protected:
   void SetUp() override {
-    eng::data::Content::SetRoot(kRoot.string());
-    eng::Records::Clear();
-    eng::data::SetPrefs(std::make_unique<eng::data::MemoryPrefStore>());
     game::layers::InstallPhysicsLayers();
-    eng::Time::Reset();
-    eng::Routines::Clear();
-    game::AppLifetime::quitting = false;
-    eng::Log::SetConsole(false);
   }
-  void TearDown() override {
-    world.reset();
-    eng::Routines::Clear();
-    eng::tween::Tweens::Clear();
-    eng::Records::Clear();
-    eng::Log::SetConsole(true);
-  }
-  eng::World& MakeWorld() {
-    world = std::make_unique<eng::World>();
-    eng::Routines::Install(*world);
-    eng::tween::Tweens::Install(*world);
-    return *world;
-  }
+  eng::World& MakeWorld() { return world(); }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) world->Step(1.f / 60);
+    for (int i = 0; i < n; ++i) world().Step(1.f / 60);
   }
-  std::unique_ptr<eng::World> world;
 };
 
 // Walks a level or template node tree with the world path of each node.
@@ -153,7 +134,7 @@ TEST_F(ContentTest, CatalogKeysAreDistinctAndTheProgressionIsSound) {
   EXPECT_EQ(Problems(log), "");
 
   std::set<std::string> productIds, furnitureIds, unlockKeys;
-  for (auto* p : cat->ProductDatas) {
+  for (game::ProductData* p : cat->ProductDatas) {
     EXPECT_TRUE(productIds.insert(p->ID).second) << p->ID;
     EXPECT_TRUE(p->Type == game::ProductTypes::ToiletPaper || p->Type == game::ProductTypes::Soap) << p->ID;
     EXPECT_GT(p->sellPrice, p->BuyPrice) << p->ID;
@@ -161,28 +142,28 @@ TEST_F(ContentTest, CatalogKeysAreDistinctAndTheProgressionIsSound) {
     // The checkout menu only offers products with an unlockable property behind them.
     EXPECT_FALSE(p->AnyRequirementUnlockablePropertyDatas.empty()) << p->ID;
   }
-  for (auto* p : cat->ToiletProducts) EXPECT_TRUE(productIds.insert(p->ID).second) << p->ID;
-  for (auto* f : cat->FurnitureDatas) EXPECT_TRUE(furnitureIds.insert(f->ID).second) << f->ID;
-  for (auto* u : cat->UnlockablePropertyDatas) EXPECT_TRUE(unlockKeys.insert(u->ID).second) << u->ID;
+  for (game::ProductData* p : cat->ToiletProducts) EXPECT_TRUE(productIds.insert(p->ID).second) << p->ID;
+  for (game::FurnitureData* f : cat->FurnitureDatas) EXPECT_TRUE(furnitureIds.insert(f->ID).second) << f->ID;
+  for (game::UnlockablePropertyData* u : cat->UnlockablePropertyDatas) EXPECT_TRUE(unlockKeys.insert(u->ID).second) << u->ID;
   for (auto& e : eng::Records::LoadAll<game::ExpandData>("ExpandDatas"))
     EXPECT_TRUE(unlockKeys.insert(e->ID).second) << e->ID << " shares its unlock key";
 
   // At the start only the basics sell; the first property is the cheap one the guided game unlocks.
   ASSERT_GE(cat->UnlockablePropertyDatas.size(), 2u);
-  auto* first = cat->UnlockablePropertyDatas.front();
+  game::UnlockablePropertyData* first = cat->UnlockablePropertyDatas.front();
   EXPECT_FALSE(first->IsUnlocked());
   EXPECT_LE(first->UnlockPrice, 101.f);
   EXPECT_EQ(first->RequirementLevel, 0);
   EXPECT_EQ(first->RequirementExpandLevel, 0);
   EXPECT_FALSE(first->RequirementUnlockablePropertyData);
   int unlockedGoods = 0;
-  for (auto* p : cat->ProductDatas) unlockedGoods += p->IsUnlocked();
+  for (game::ProductData* p : cat->ProductDatas) unlockedGoods += p->IsUnlocked();
   EXPECT_GE(unlockedGoods, 2);
   EXPECT_LT(unlockedGoods, int(cat->ProductDatas.size()));
 
   // Checkout orders exist and carry goods.
   ASSERT_FALSE(cat->CustomerOrderDatas.empty());
-  for (auto* o : cat->CustomerOrderDatas) {
+  for (game::CustomerOrderData* o : cat->CustomerOrderDatas) {
     EXPECT_EQ(o->OrderType(), game::CustomerOrderTypes::Default) << o->ID;
     EXPECT_FALSE(o->ProductDatas.empty()) << o->ID;
     for (auto& p : o->ProductDatas) EXPECT_TRUE(p) << o->ID;
@@ -204,7 +185,7 @@ TEST_F(ContentTest, FeeProductsAndEveryTemplateARecordNamesExist) {
 
   auto exists = [](const std::string& t) { return eng::data::Content::Exists("templates/" + t); };
   int cabins = 0, sinks = 0;
-  for (auto* f : cat->FurnitureDatas) {
+  for (game::FurnitureData* f : cat->FurnitureDatas) {
     EXPECT_TRUE(exists(f->Template)) << f->ID;
     EXPECT_TRUE(exists(f->PackTemplate)) << f->ID;
     const Json* tpl = eng::data::Content::Template(f->Template);
@@ -231,8 +212,8 @@ TEST_F(ContentTest, FeeProductsAndEveryTemplateARecordNamesExist) {
   EXPECT_GE(sinks, 1);
 
   // Goods and toilets: a template for the item and a box whose children are the units.
-  std::vector<game::ProductData*> boxed = cat->ProductDatas;
-  for (auto* p : cat->ToiletProducts)
+  std::vector<game::ProductData*> boxed(cat->ProductDatas.begin(), cat->ProductDatas.end());
+  for (game::ProductData* p : cat->ToiletProducts)
     if (!p->Template.empty()) boxed.push_back(p);
   for (auto* p : boxed) {
     EXPECT_TRUE(exists(p->Template)) << p->ID;

@@ -46,7 +46,7 @@ TEST_F(CoreUnits, FreshStoreDefaultsAndSoundSharesMusic) {
   EXPECT_TRUE(DataManager::Vibration());
   EXPECT_FALSE(DataManager::IsTutorialCompleted());
   std::vector<bool> heard;
-  auto sub = DataManager::OnSoundStateChanged.Subscribe([&](bool on) { heard.push_back(on); });
+  auto sub = DataManager::OnSoundStateChanged().Subscribe([&](bool on) { heard.push_back(on); });
   DataManager::SetMusic(false);
   EXPECT_FALSE(DataManager::Sound());
   EXPECT_EQ(heard, std::vector<bool>{false});
@@ -56,7 +56,7 @@ TEST_F(CoreUnits, FreshStoreDefaultsAndSoundSharesMusic) {
 
 TEST_F(CoreUnits, CurrencyEventFiresOnceAfterTheValueIsStored) {
   std::vector<float> seenStored;
-  auto sub = DataManager::OnCurrencyUpdated.Subscribe([&](float v) {
+  auto sub = DataManager::OnCurrencyUpdated().Subscribe([&](float v) {
     EXPECT_FLOAT_EQ(v, 120.5f);
     seenStored.push_back(DataManager::Currency());
   });
@@ -81,9 +81,9 @@ TEST_F(CoreUnits, CatalogUnlockRulesAndPriceFactors) {
   ASSERT_EQ(cat->ProductDatas.size(), 3u);
   ASSERT_EQ(cat->ToiletProducts.size(), 1u);
   ASSERT_EQ(cat->FurnitureDatas.size(), 1u);
-  auto* x = cat->ProductDatas[0];
-  auto* y = cat->ProductDatas[1];
-  auto* z = cat->ProductDatas[2];
+  game::ProductData* x = cat->ProductDatas[0];
+  game::ProductData* y = cat->ProductDatas[1];
+  game::ProductData* z = cat->ProductDatas[2];
   EXPECT_FLOAT_EQ(x->SellPriceMultiplier, 1.5f);  // the saved factor
   EXPECT_FLOAT_EQ(y->SellPriceMultiplier, 2.f);   // no saved value: authored
   EXPECT_FALSE(x->IsUnlocked());                  // level 1 < 2 although its property is unlocked
@@ -114,8 +114,8 @@ TEST_F(CoreUnits, ARecordKeepsItsStableNumberAcrossRunsAndContentReloads) {
   // The number comes from where the record lives and nothing of the process: this is the value
   // every run of the game on every machine gives it, so saved references find it again.
   EXPECT_EQ(number, 98591584);
-  // The content is loaded again, in another order, with more records around it.
-  eng::Records::Clear();
+  // The content is loaded again (the next run), in another order, with more records around it.
+  LaterRun();
   Write("catalog/ProductDatas/Aloe.json", R"({"type":"ProductData","ID":"Aloe","sellPrice":1})");
   auto all = eng::Records::LoadAll<ProductData>("ProductDatas");
   ASSERT_EQ(all.size(), 3u);
@@ -201,9 +201,8 @@ TEST_F(CoreUnits, SingletonSecondCopyDestroysItselfMissingOneIsMadeAndNoneAfterQ
   ASSERT_TRUE(made);
   EXPECT_TRUE(log.Contains("No instance of game::Solo, a temporary one is created."));
   EXPECT_EQ(made->gameObject()->name(), "Temp Instance of Solo");
-  EXPECT_TRUE(Solo::isTemporaryInstance);
+  EXPECT_TRUE(Solo::IsTemporaryInstance());
   // Once the game is quitting nothing new is made (a destroy hook asking for it gets nothing).
-  AppLifetime::quitting = true;
   w.Quit();
   EXPECT_EQ(Solo::Instance(), nullptr);
   w.Destroy(made->gameObject());

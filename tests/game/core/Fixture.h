@@ -1,7 +1,6 @@
 #pragma once
 // A world with the game's services and a small content folder written by the test.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,49 +18,33 @@
 #include "engine/tween/Tween.h"
 #include "game/core/BootManager.h"
 #include "game/core/SingletonComponent.h"
+#include "tests/support/SessionTest.h"
 
 namespace fs = std::filesystem;
 
-class ContentFixture : public ::testing::Test {
+// A session whose content folder is the test's own: the test writes the records and levels.
+class ContentFixture : public SessionTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("game_test_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    eng::data::Content::SetRoot(dir.string());
-    eng::Records::Clear();
-    eng::data::SetPrefs(std::make_unique<eng::data::MemoryPrefStore>());
-    eng::Time::Reset();
-    eng::Routines::Clear();
-    game::AppLifetime::quitting = false;
-    game::BootManager::appReady = false;
-    eng::Log::SetConsole(false);
-  }
-  void TearDown() override {
-    world.reset();
-    eng::SceneManager::Uninstall();
-    eng::Routines::Clear();
-    eng::tween::Tweens::Clear();
-    eng::Records::Clear();
-    eng::data::Content::SetRoot(GAME_SOURCE_CONTENT_DIR);
-    eng::Log::SetConsole(true);
-    fs::remove_all(dir);
-  }
-  void Write(const std::string& rel, const std::string& text) {
-    fs::create_directories((dir / rel).parent_path());
-    std::ofstream(dir / rel) << text;
-  }
+  void SetUp() override { UseTestContent(); }
+  void Write(const std::string& rel, const std::string& text) { WriteFile(rel, text); }
   eng::World& MakeWorld() {
-    world = std::make_unique<eng::World>();
-    eng::Routines::Install(*world);
-    eng::tween::Tweens::Install(*world);
-    eng::SceneManager::Install(*world);
-    return *world;
+    eng::SceneManager::Install(world());
+    return world();
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world->Step(1.f / 60);
+  // A later run of the game: a fresh session over the same content and the same saved values.
+  eng::World& LaterRun() {
+    auto saved = eng::data::Prefs().All();
+    NewSession();
+    UseTestContent();
+    for (auto& [key, value] : saved) {
+      if (auto* i = std::get_if<int>(&value)) eng::data::Prefs().SetInt(key, *i);
+      else if (auto* f = std::get_if<float>(&value)) eng::data::Prefs().SetFloat(key, *f);
+      else eng::data::Prefs().SetString(key, std::get<std::string>(value));
+    }
+    return MakeWorld();
   }
-  fs::path dir;
-  std::unique_ptr<eng::World> world;
+  void Frames(int n) { Step(n); }
+
+ private:
+  void UseTestContent() { eng::data::Content::SetRoot(Dir().string()); }
 };

@@ -49,16 +49,12 @@ class Helpers : public ContentFixture {
     ContentFixture::SetUp();
     MakeWorld();
     game::layers::InstallPhysicsLayers();
-    owner = world->CreateObject("Owner")->AddComponent<ShapedMesh>();
-  }
-  void TearDown() override {
-    eng::physics::Physics::SetLayers({});
-    ContentFixture::TearDown();
+    owner = world().CreateObject("Owner")->AddComponent<ShapedMesh>();
   }
   // Frames of 1/60 s until `seconds` of game time have passed.
   void Run(double seconds) {
-    const double until = eng::Time::time + seconds - 1e-6;
-    while (eng::Time::time < until) Frames(1);
+    const double until = eng::Time::time() + seconds - 1e-6;
+    while (eng::Time::time() < until) Frames(1);
   }
   ShapedMesh* owner = nullptr;
 };
@@ -79,7 +75,7 @@ TEST_F(Helpers, InvokeCallsOnceAfterItsTimeUnlessStoppedOrItsOwnerIsGone) {
   EXPECT_EQ(calls, 1) << "stopped by its handle";
 
   Invoke(owner, [&] { ++calls; }, 0.5f);
-  world->Destroy(owner->gameObject());
+  world().Destroy(owner->gameObject());
   Run(1);
   EXPECT_EQ(calls, 1) << "its owner is gone";
   EXPECT_FALSE(Invoke(nullptr, [&] { ++calls; }, 0.f));
@@ -87,14 +83,14 @@ TEST_F(Helpers, InvokeCallsOnceAfterItsTimeUnlessStoppedOrItsOwnerIsGone) {
 
 TEST_F(Helpers, InvokeRepeatingCallsCountPlusOneTimesWhileItsComponentIsEnabled) {
   std::vector<double> at;
-  InvokeRepeating(owner, [&] { at.push_back(eng::Time::time); }, 0.5f, 2);
+  InvokeRepeating(owner, [&] { at.push_back(eng::Time::time()); }, 0.5f, 2);
   Run(3);
   ASSERT_EQ(at.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(at[i], 0.5 * double(i + 1), 1.0 / 60 + 1e-6);
 
   // Switched off between two calls: no more.
   at.clear();
-  InvokeRepeating(owner, [&] { at.push_back(eng::Time::time); }, 0.5f, 5);
+  InvokeRepeating(owner, [&] { at.push_back(eng::Time::time()); }, 0.5f, 5);
   Run(0.75);
   owner->SetEnabled(false);
   Run(3);
@@ -102,7 +98,7 @@ TEST_F(Helpers, InvokeRepeatingCallsCountPlusOneTimesWhileItsComponentIsEnabled)
 }
 
 TEST_F(Helpers, BlendShapeWeightMovesLinearlyFrameByFrameAndEndsOnTheTarget) {
-  auto* mesh = world->CreateObject("Bag")->AddComponent<ShapedMesh>();
+  auto* mesh = world().CreateObject("Bag")->AddComponent<ShapedMesh>();
   eng::StartRoutine(owner, DoBlendShapeWeightCoroutine(eng::Ref<ShapedMesh>(mesh), 1, 100, 1.f));
   Run(0.5);
   EXPECT_NEAR(mesh->weights[1], 65, 2.f) << "half way from 30 to 100";
@@ -115,13 +111,13 @@ TEST_F(Helpers, BlendShapeWeightMovesLinearlyFrameByFrameAndEndsOnTheTarget) {
   // A mesh that goes away mid-way ends the routine.
   eng::StartRoutine(owner, DoBlendShapeWeightCoroutine(eng::Ref<ShapedMesh>(mesh), 1, 0, 1.f));
   Run(0.3);
-  world->Destroy(mesh->gameObject());
+  world().Destroy(mesh->gameObject());
   Run(1);
   EXPECT_EQ(eng::Routines::Count(), 0u);
 }
 
 TEST_F(Helpers, LayersAboveTheBaseMoveToTheTargetWeight) {
-  auto* animator = world->CreateObject("Animator")->AddComponent<LayeredAnimator>();
+  auto* animator = world().CreateObject("Animator")->AddComponent<LayeredAnimator>();
   DoLayersWeight(owner, eng::Ref<LayeredAnimator>(animator), 1.f, 0.5f);
   Run(0.25);
   EXPECT_NEAR(animator->layers[1], 0.5f, 0.05f);
@@ -131,7 +127,7 @@ TEST_F(Helpers, LayersAboveTheBaseMoveToTheTargetWeight) {
 }
 
 TEST_F(Helpers, DoScalePopsFromNothingPastItsSizeAndBack) {
-  eng::Transform* t = world->CreateObject("Cell")->transform();
+  eng::Transform* t = world().CreateObject("Cell")->transform();
   t->SetLocalScale(Vec3(2));
   bool done = false;
   auto pop = [&]() -> eng::Routine {
@@ -143,31 +139,31 @@ TEST_F(Helpers, DoScalePopsFromNothingPastItsSizeAndBack) {
   Run(0.2);
   EXPECT_EQ(t->localScale(), Vec3(0)) << "waits out its delay";
   float peak = 0;
-  while (!done && eng::Time::time < 2) {
+  while (!done && eng::Time::time() < 2) {
     Frames(1);
     peak = std::max(peak, t->localScale().x);
   }
   EXPECT_TRUE(done);
   EXPECT_NEAR(peak, 2.2f, 1e-3f);
   EXPECT_EQ(t->localScale(), Vec3(2));
-  EXPECT_NEAR(eng::Time::time, 0.25 + 0.5 + 0.2, 0.05) << "delay, up, back in 0.4 of the time";
+  EXPECT_NEAR(eng::Time::time(), 0.25 + 0.5 + 0.2, 0.05) << "delay, up, back in 0.4 of the time";
 
   // On real time it goes on while the game is paused.
   done = false;
-  eng::Time::timeScale = 0;
+  eng::Time::SetTimeScale(0);
   auto unscaled = [&]() -> eng::Routine {
     co_await DoScale(t, 0.5f, 0, false, true);
     done = true;
   };
   eng::StartRoutine(owner, unscaled());
   for (int i = 0; i < 120 && !done; ++i) Frames(1);
-  eng::Time::timeScale = 1;
+  eng::Time::SetTimeScale(1);
   EXPECT_TRUE(done);
   EXPECT_EQ(t->localScale(), Vec3(2));
 }
 
 TEST_F(Helpers, IsTransformLookingAt) {
-  eng::Transform* t = world->CreateObject("Eye")->transform();
+  eng::Transform* t = world().CreateObject("Eye")->transform();
   t->SetPosition({1, 0, 1});  // facing +Z
   struct Case {
     Vec3 at;
@@ -184,9 +180,9 @@ TEST_F(Helpers, IsTransformLookingAt) {
 }
 
 TEST_F(Helpers, LayersAndTagsOnAnObjectOrItsWholeTree) {
-  eng::GameObject* root = world->CreateObject("Piece");
-  eng::GameObject* child = world->CreateObject("Part", root);
-  eng::GameObject* grandchild = world->CreateObject("Bolt", child);
+  eng::GameObject* root = world().CreateObject("Piece");
+  eng::GameObject* child = world().CreateObject("Part", root);
+  eng::GameObject* grandchild = world().CreateObject("Bolt", child);
   ChangeObjectLayer(root, "Furniture", false);
   EXPECT_EQ(root->layer(), game::layers::kFurniture);
   EXPECT_EQ(child->layer(), 0);
@@ -205,12 +201,12 @@ TEST_F(Helpers, LayersAndTagsOnAnObjectOrItsWholeTree) {
 }
 
 TEST_F(Helpers, PointsAreSnappedOntoTheMeshWithinTwoUnitsOrWarned) {
-  eng::nav::NavSystem::Install(*world);
-  eng::GameObject* floor = world->CreateObject("Floor");
+  eng::nav::NavSystem::Install(world());
+  eng::GameObject* floor = world().CreateObject("Floor");
   floor->SetLayer(game::layers::kGround);
   floor->transform()->SetPosition({0, -0.1f, 0});
   floor->AddComponent<eng::BoxCollider>()->size = {10, 0.2f, 10};
-  ASSERT_TRUE(eng::NavMesh::BuildFromWorld(*world));
+  ASSERT_TRUE(eng::NavMesh::BuildFromWorld(world()));
 
   eng::LogCapture log;
   const Vec3 above = SamplePosition({1, 1.5f, 2});
@@ -221,7 +217,7 @@ TEST_F(Helpers, PointsAreSnappedOntoTheMeshWithinTwoUnitsOrWarned) {
   EXPECT_EQ(SamplePosition({1, 3, 20}), Vec3(1, 3, 20));
   EXPECT_EQ(log.Count("UnReachable Position Created On NavMesh"), 1);
 
-  eng::Transform* t = world->CreateObject("Target")->transform();
+  eng::Transform* t = world().CreateObject("Target")->transform();
   t->SetPosition({-2, 1, 0});
   EXPECT_EQ(SampleTransformPosition(t), t);
   EXPECT_NEAR(t->position().y, 0, 0.15f);
@@ -235,7 +231,7 @@ TEST_F(Helpers, PointsAreSnappedOntoTheMeshWithinTwoUnitsOrWarned) {
 TEST_F(Helpers, ScreenCanvasAndWorldPositions) {
   eng::ui::UISystem::SetScreenSize(1280, 720);
   EXPECT_EQ(CenterOfScreen(), Vec3(640, 360, 0));
-  auto* canvas = world->CreateObject("Canvas")->AddComponent<eng::ui::Canvas>();
+  auto* canvas = world().CreateObject("Canvas")->AddComponent<eng::ui::Canvas>();
   const Vec2 size = canvas->CanvasSize();
   struct Case {
     Vec2 screen;  // pixels from the top-left
@@ -256,7 +252,7 @@ TEST_F(Helpers, ScreenCanvasAndWorldPositions) {
 
   // A world point straight ahead of the camera lands in the middle; one up and to the right of
   // the view's centre lands up and to the right.
-  auto* cam = world->CreateObject("Camera")->AddComponent<eng::Camera>();
+  auto* cam = world().CreateObject("Camera")->AddComponent<eng::Camera>();
   cam->transform()->SetPosition({0, 1, 0});
   const Vec2 mid = CalculateRectPositionByWorldPosition(cam, canvas, {0, 1, 10});
   EXPECT_NEAR(mid.x, 0, 1e-3f);
@@ -274,10 +270,10 @@ TEST_F(Helpers, LogWritesTheMessageInItsColour) {
 }
 
 TEST_F(Helpers, BillboardsTurnToThePlayerAndToTheCamera) {
-  auto* player = world->CreateObject("Player")->AddComponent<Player>();
-  auto* gm = world->CreateObject("GameManager")->AddComponent<GameManager>();
+  auto* player = world().CreateObject("Player")->AddComponent<Player>();
+  auto* gm = world().CreateObject("GameManager")->AddComponent<GameManager>();
   gm->player = player;
-  auto* label = world->CreateObject("Label")->AddComponent<AlwaysLookPlayer>();
+  auto* label = world().CreateObject("Label")->AddComponent<AlwaysLookPlayer>();
   label->transform()->SetPosition({4, 2, 3});
   player->transform()->SetPosition({1, 0, -1});
   Frames(1);
@@ -290,11 +286,11 @@ TEST_F(Helpers, BillboardsTurnToThePlayerAndToTheCamera) {
   Frames(1);
   EXPECT_NEAR(label->transform()->forward().z, -1, 1e-4f) << "follows the player";
 
-  auto* cam = world->CreateObject("Camera")->AddComponent<eng::Camera>();
+  auto* cam = world().CreateObject("Camera")->AddComponent<eng::Camera>();
   cam->gameObject()->SetTag("MainCamera");
   cam->transform()->SetRotation(eng::math::Euler(20, 130, 0));
-  auto* free = world->CreateObject("Free")->AddComponent<LookAtTransform>();
-  auto* upright = world->CreateObject("Upright")->AddComponent<LookAtTransform>();
+  auto* free = world().CreateObject("Free")->AddComponent<LookAtTransform>();
+  auto* upright = world().CreateObject("Upright")->AddComponent<LookAtTransform>();
   upright->transform()->SetRotation(eng::math::Euler(0, 10, 0));
   upright->fixedXAxis = upright->fixedZAxis = true;
   upright->flipXAxis = true;

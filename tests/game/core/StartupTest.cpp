@@ -46,11 +46,9 @@ class StartupTest : public ContentFixture {
                                         R"(]}],"children":[)" + children + "]}]}");
   }
   // The level as a new run of the game finds it: a fresh world loading it from the same save.
+  // A later launch: a fresh session over the same content and saved values.
   LevelController* Launch() {
-    world.reset();
-    eng::SceneManager::Uninstall();
-    eng::Routines::Clear();
-    MakeWorld();
+    LaterRun();
     eng::SceneManager::LoadScene("Game Scene");
     Frames(2);
     return LevelController::Current();
@@ -75,8 +73,8 @@ TEST_F(StartupTest, StatesRunLoadingReadyGameplayWithReadyAndGameplayInOneFrame)
   auto roots = b.Activate();
   auto* gm = GameManager::Instance();
   ASSERT_TRUE(gm);
-  seen.push_back({gm->GetGameState(), eng::Time::frameCount});
-  sub = gm->OnGameStateChanged.Subscribe([&] { seen.push_back({gm->GetGameState(), eng::Time::frameCount}); });
+  seen.push_back({gm->GetGameState(), eng::Time::frameCount()});
+  sub = gm->OnGameStateChanged.Subscribe([&] { seen.push_back({gm->GetGameState(), eng::Time::frameCount()}); });
   Frames(2);
   w.RemoveSystem(sys);
   ASSERT_EQ(seen.size(), 3u);
@@ -174,7 +172,7 @@ TEST_F(StartupTest, FirstLaunchTurnsInitialPiecesIntoSeparateSavedPieces) {
   ASSERT_EQ(lc->CurrentFurnitures.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(lc->CurrentFurnitures[i].Guid, saved[i].Guid);
   EXPECT_EQ(lc->furnitures.size(), 3u);
-  EXPECT_FALSE(world->Find("Level/Initial0")->activeSelf());
+  EXPECT_FALSE(world().Find("Level/Initial0")->activeSelf());
 }
 
 TEST_F(StartupTest, SellingTheLastPieceSavesAnEmptyList) {
@@ -259,7 +257,7 @@ TEST_F(StartupTest, ADesignerPieceMovedOnceIsNotMadeTwiceAtTheNextStart) {
   lc = Launch();
   ASSERT_TRUE(lc);
   ASSERT_EQ(lc->furnitures.size(), 1u);
-  EXPECT_EQ(world->FindObjectsOfType<Furniture>().size(), 1u);
+  EXPECT_EQ(world().FindObjectsOfType<Furniture>().size(), 1u);
   EXPECT_EQ(lc->furnitures[0]->transform()->position(), eng::Vec3(6, 0, 2));
 }
 
@@ -280,7 +278,7 @@ TEST_F(StartupTest, SpotsOutsideTheLevelJoinNoRegistryAndLeaveWhenSwitchedOff) {
   ASSERT_TRUE(lc);
   ASSERT_EQ(lc->interactionVisitSpots.size(), 1u);
   // A shelf that is nobody's level (a customer's basket) is in no registry.
-  world->CreateObject("Basket")->AddComponent<ProductsShelf>();
+  world().CreateObject("Basket")->AddComponent<ProductsShelf>();
   EXPECT_EQ(lc->productsShelves.size(), 1u);
   // A spot switched off leaves; a component switched off alone leaves too.
   auto* spot = lc->interactionVisitSpots[0].Get();

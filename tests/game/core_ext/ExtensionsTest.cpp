@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "game/core/Extensions.h"
+#include "tests/support/SessionTest.h"
 
 using namespace game;
 using eng::Vec2;
@@ -16,7 +17,9 @@ using eng::Vec3;
 
 namespace {
 
-TEST(ExtensionsTest, LargeFloatToString) {
+using ExtensionsTest = SessionTest;
+
+TEST_F(ExtensionsTest, LargeFloatToString) {
   constexpr float kInf = std::numeric_limits<float>::infinity();
   const struct {
     float value;
@@ -58,7 +61,7 @@ TEST(ExtensionsTest, LargeFloatToString) {
   for (auto& c : cases) EXPECT_EQ(LargeFloatToString(c.value), c.text) << c.value;
 }
 
-TEST(ExtensionsTest, LargeIntToString) {
+TEST_F(ExtensionsTest, LargeIntToString) {
   const struct {
     int value;
     const char* text;
@@ -84,7 +87,7 @@ TEST(ExtensionsTest, LargeIntToString) {
   }
 }
 
-TEST(ExtensionsTest, GetOrdinalSuffix) {
+TEST_F(ExtensionsTest, GetOrdinalSuffix) {
   const struct {
     int num;
     const char* text;
@@ -95,7 +98,7 @@ TEST(ExtensionsTest, GetOrdinalSuffix) {
   for (auto& c : cases) EXPECT_EQ(GetOrdinalSuffix(c.num), c.text);
 }
 
-TEST(ExtensionsTest, LogColorWritesTruncatedUpperCaseHex) {
+TEST_F(ExtensionsTest, LogColorWritesTruncatedUpperCaseHex) {
   EXPECT_EQ(LogColor("Level Initialized From Scene !", eng::Color(1, 0.92156863f, 0.015686275f)),
             "<color=#FFEB04>Level Initialized From Scene !</color>");
   EXPECT_EQ(LogColor("", eng::Color(0.999f, 0.5f, 0.0039f)), "<color=#FE7F00></color>");  // int() truncates
@@ -110,7 +113,7 @@ TEST(ExtensionsTest, LogColorWritesTruncatedUpperCaseHex) {
             "<color=#FF0000>x</color>");
 }
 
-TEST(ExtensionsTest, RemoveDiacritics) {
+TEST_F(ExtensionsTest, RemoveDiacritics) {
   const struct {
     const char* in;
     const char* out;
@@ -133,10 +136,9 @@ TEST(ExtensionsTest, RemoveDiacritics) {
 
 // ---- lists
 
-class ListTest : public ::testing::Test {
+class ListTest : public SessionTest {
  protected:
   void SetUp() override {
-    eng::Log::SetConsole(false);
     eng::Random::Seed(4242);
   }
   std::vector<int> ten{10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
@@ -219,7 +221,7 @@ TEST_F(ListTest, ShuffleWithGivenArrayRefusesABadOrder) {
 
 // ---- numbers and vectors
 
-TEST(ExtensionsTest, FloatComparisons) {
+TEST_F(ExtensionsTest, FloatComparisons) {
   const float tiny = std::numeric_limits<float>::denorm_min();
   EXPECT_TRUE(EqualTo(0.1f, 0.1f));
   EXPECT_FALSE(EqualTo(0.f, tiny));
@@ -233,7 +235,7 @@ TEST(ExtensionsTest, FloatComparisons) {
   EXPECT_TRUE(GreaterThan(2 * tiny, 0.f));
 }
 
-TEST(ExtensionsTest, GetRandomStaysInItsHalfOpenRange) {
+TEST_F(ExtensionsTest, GetRandomStaysInItsHalfOpenRange) {
   eng::Random::Seed(9);
   bool sawLow = false, sawHigh = false;
   for (int i = 0; i < 500; ++i) {
@@ -247,7 +249,7 @@ TEST(ExtensionsTest, GetRandomStaysInItsHalfOpenRange) {
   EXPECT_EQ(GetRandom({5, 5}), 5);
 }
 
-TEST(ExtensionsTest, GetRandomPointInRect) {
+TEST_F(ExtensionsTest, GetRandomPointInRect) {
   eng::Random::Seed(10);
   for (int i = 0; i < 200; ++i) {
     Vec2 p = GetRandomPointInRect(-2.f, 3.f, 4.f, 0.5f);
@@ -258,7 +260,7 @@ TEST(ExtensionsTest, GetRandomPointInRect) {
   }
 }
 
-TEST(ExtensionsTest, DistanceCheckIsStrict) {
+TEST_F(ExtensionsTest, DistanceCheckIsStrict) {
   Vec3 o(1, 2, 3);
   EXPECT_TRUE(DistanceCheck(o, o + Vec3(0, 2.9f, 0), 3.f));
   EXPECT_FALSE(DistanceCheck(o, o + Vec3(3, 0, 0), 3.f));
@@ -272,7 +274,7 @@ void ExpectNear(Vec3 a, Vec3 b) {
   EXPECT_NEAR(a.z, b.z, 1e-5f);
 }
 
-TEST(ExtensionsTest, Rotations) {
+TEST_F(ExtensionsTest, Rotations) {
   Vec2 r = Rotate(Vec2(1, 0), 90.f);  // counter-clockwise
   EXPECT_NEAR(r.x, 0.f, 1e-6f);
   EXPECT_NEAR(r.y, 1.f, 1e-6f);
@@ -288,7 +290,7 @@ TEST(ExtensionsTest, Rotations) {
   }
 }
 
-TEST(ExtensionsTest, AxisHelpers) {
+TEST_F(ExtensionsTest, AxisHelpers) {
   ExpectNear(Right(Vec3(0, 0, 1), Vec3(0, 1, 0)), glm::cross(Vec3(0, 1, 0), Vec3(0, -1, 1)));
   ExpectNear(Right(Vec3(3, 1, 0), Vec3(0, 1, 0)), Vec3(0, 0, -3));
   EXPECT_EQ(XZ(Vec3(1, 2, 3)), Vec2(1, 3));

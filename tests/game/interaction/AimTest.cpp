@@ -106,7 +106,7 @@ TEST_F(InteractionFixture, CarryingDecidesWhichObjectsCanBeTargeted) {
   EXPECT_EQ(aimsAt(-45), nullptr);
   EXPECT_EQ(aimsAt(45), shelf);
   // Trash under a trash bag is the exception.
-  game::InteractionKinds::isTrashWithBagOut = [&](game::Player&, InteractableObject& io) { return &io == plain; };
+  game::InteractionKinds::Get().isTrashWithBagOut = [&](game::Player&, InteractableObject& io) { return &io == plain; };
   EXPECT_EQ(aimsAt(-45), plain);
 }
 
@@ -133,7 +133,7 @@ TEST_F(InteractionFixture, AFrozenPlayerOrOnePlacingFurnitureAimsAtNothing) {
   Frames(1);
   EXPECT_TRUE(Ringed(box));
   bool placing = true;
-  game::InteractionKinds::isPlacingFurniture = [&](game::Player&) { return placing; };
+  game::InteractionKinds::Get().isPlacingFurniture = [&](game::Player&) { return placing; };
   Frames(1);
   EXPECT_FALSE(Ringed(box));
   EXPECT_FALSE(PanelShown());
@@ -144,7 +144,7 @@ TEST_F(InteractionFixture, WithTheMopOutTheAimHoldsStillAndDropsThePress) {
   int& uses = Uses(box);
   Frames(2);
   bool mop = true;
-  game::InteractionKinds::isMopOut = [&](game::Player&) { return mop; };
+  game::InteractionKinds::Get().isMopOut = [&](game::Player&) { return mop; };
   Press();
   Frames(3);
   EXPECT_EQ(uses, 0);
@@ -155,7 +155,7 @@ TEST_F(InteractionFixture, WithTheMopOutTheAimHoldsStillAndDropsThePress) {
 
 TEST_F(InteractionFixture, TheAttentionRingGoesWhenTheObjectIsFirstTargeted) {
   auto* box = Usable("Box", {0, kEye, 1.5f});
-  eng::GameObject* badge = world->CreateObject("Badge", box->gameObject());
+  eng::GameObject* badge = world().CreateObject("Badge", box->gameObject());
   badge->AddComponent<eng::MeshRenderer>();
   auto* attention = badge->AddComponent<game::Outlinable>();
   box->initialOutlinable = eng::Ref<game::Outlinable>(attention);
@@ -186,7 +186,7 @@ TEST_F(InteractionFixture, AnInteractableWithoutOutlinesIsStillUsable) {
 TEST_F(InteractionFixture, OverlappingHighlightsKeepASharedMeshRinged) {
   auto* box = Usable("Box", {0, kEye, 5});
   auto* mesh = box->GetComponent<eng::MeshRenderer>();
-  eng::GameObject* other = world->CreateObject("Other");
+  eng::GameObject* other = world().CreateObject("Other");
   auto* second = other->AddComponent<game::Outlinable>();
   second->targets = {eng::Ref<eng::GameObject>(box->gameObject())};
   second->SetEnabled(false);

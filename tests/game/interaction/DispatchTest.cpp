@@ -105,7 +105,7 @@ TEST_F(InteractionFixture, LookingAwayResetsATimedInteraction) {
 }
 
 TEST_F(InteractionFixture, TurningOnATouchScreenCancelsAPress) {
-  auto* touch = world->CreateObject("Touch", player->gameObject())->AddComponent<game::MobilePlayerInputManager>();
+  auto* touch = world().CreateObject("Touch", player->gameObject())->AddComponent<game::MobilePlayerInputManager>();
   player->mobilePlayerInputManager = eng::Ref<game::MobilePlayerInputManager>(touch);
   player->_isMobile = true;
   auto* box = Usable("Box", {0, kEye, 1.5f});
@@ -146,7 +146,7 @@ TEST_F(InteractionFixture, ATouchStartsAnInteractionOnlyOnTheCrosshairsTarget) {
   Frames(2);
   EXPECT_EQ(usesAimed + usesOther, 0);
   // A finger on a child of the aimed object counts for it.
-  eng::GameObject* part = world->CreateObject("Handle", aimed->gameObject());
+  eng::GameObject* part = world().CreateObject("Handle", aimed->gameObject());
   interaction->InteractPerformStarted(part);
   Frames(1);
   EXPECT_EQ(usesAimed, 1);
@@ -185,20 +185,20 @@ TEST_P(Dispatch, KindsAreAskedInOrderAndTheFirstToClaimEndsIt) {
   std::vector<std::string> log;
   std::string stop = c.stopAt;
   using game::InteractionKinds;
-  InteractionKinds::dirt = [&](game::Player&, InteractableObject&) {
+  InteractionKinds::Get().dirt = [&](game::Player&, InteractableObject&) {
     log.push_back("dirt");
     return stop == "dirt";
   };
-  InteractionKinds::beforePickUp = [&](game::Player&, InteractableObject&, game::HoldableObject&) {
+  InteractionKinds::Get().beforePickUp = [&](game::Player&, InteractableObject&, game::HoldableObject&) {
     log.push_back("beforePickUp");
     return stop == "beforePickUp";
   };
-  InteractionKinds::selfProductPack = [&](game::Player&, InteractableObject&) {
+  InteractionKinds::Get().selfProductPack = [&](game::Player&, InteractableObject&) {
     log.push_back(std::string("selfProductPack") + (hold->CurrentHoldingObject() ? " carried" : ""));
     return stop == "selfProductPack";
   };
-  InteractionKinds::packPickedUp = [&](game::Player&, InteractableObject&) { log.push_back("packPickedUp"); };
-  InteractionKinds::furniture = [&](game::Player&, game::Furniture&) { log.push_back("furniture"); };
+  InteractionKinds::Get().packPickedUp = [&](game::Player&, InteractableObject&) { log.push_back("packPickedUp"); };
+  InteractionKinds::Get().furniture = [&](game::Player&, game::Furniture&) { log.push_back("furniture"); };
 
   auto* box = Usable<Recorder>("Box", {0, kEye, 1.5f});
   box->log = &log;
@@ -248,7 +248,7 @@ TEST_F(InteractionFixture, AHoldableIsPickedUpByTheInteraction) {
 
 TEST_F(InteractionFixture, FurnitureIsNotMovedWhileFrozen) {
   bool moved = false;
-  game::InteractionKinds::furniture = [&](game::Player&, game::Furniture&) { moved = true; };
+  game::InteractionKinds::Get().furniture = [&](game::Player&, game::Furniture&) { moved = true; };
   auto* box = Usable("Piece", {0, kEye, 1.5f});
   box->gameObject()->AddComponent<game::Furniture>();
   // The object freezes the player when used (a laptop, a price tag).

@@ -21,24 +21,24 @@ class DoorFixture : public InteractionFixture {
  protected:
   void SetUp() override {
     InteractionFixture::SetUp();
-    entrance = world->CreateObject("Entrance");
+    entrance = world().CreateObject("Entrance");
     left = Leaf("LeftDoor", 1, 270);
     right = Leaf("RightDoor", -1, 90);
     open = Switch("OpenDoorInteractable", true);
     close = Switch("CloseDoorInteractable", false);
     open->otherInteractableObject = eng::Ref<game::InteractableObject>(close);
     close->otherInteractableObject = eng::Ref<game::InteractableObject>(open);
-    level = world->CreateObject("Level")->AddComponent<game::LevelController>();
+    level = world().CreateObject("Level")->AddComponent<game::LevelController>();
     level->openDoorInteractable = eng::Ref<DoorInteractableObject>(open);
     level->leftDoor = eng::Ref<Door>(left);
     level->rightDoor = eng::Ref<Door>(right);
   }
   Door* Leaf(const char* name, float hingeZ, float openYaw) {
-    eng::GameObject* opened = world->CreateObject(std::string(name) + "Opened", entrance);
+    eng::GameObject* opened = world().CreateObject(std::string(name) + "Opened", entrance);
     opened->transform()->SetPositionAndRotation({0, 0, hingeZ}, eng::math::Euler(0, openYaw, 0));
-    eng::GameObject* closed = world->CreateObject(std::string(name) + "Closed", entrance);
+    eng::GameObject* closed = world().CreateObject(std::string(name) + "Closed", entrance);
     closed->transform()->SetPosition({0, 0, hingeZ});
-    eng::GameObject* go = world->CreateObject(name, entrance);
+    eng::GameObject* go = world().CreateObject(name, entrance);
     go->transform()->SetPosition({0, 0, hingeZ});
     go->AddComponent<eng::MeshRenderer>();
     auto* d = go->AddComponent<Door>();
@@ -47,11 +47,11 @@ class DoorFixture : public InteractionFixture {
     return d;
   }
   DoorInteractableObject* Switch(const char* name, bool shown) {
-    eng::GameObject* go = world->CreateObject(name, entrance);
+    eng::GameObject* go = world().CreateObject(name, entrance);
     go->SetActive(false);
     auto* s = go->AddComponent<DoorInteractableObject>();
     s->doors = {eng::Ref<Door>(left), eng::Ref<Door>(right)};
-    eng::GameObject* ring = world->CreateObject("Outline", go);
+    eng::GameObject* ring = world().CreateObject("Outline", go);
     auto* o = ring->AddComponent<game::Outlinable>();
     o->targets = {eng::Ref<eng::GameObject>(left->gameObject()), eng::Ref<eng::GameObject>(right->gameObject())};
     s->outlinable = eng::Ref<game::Outlinable>(o);
@@ -154,7 +154,7 @@ TEST_F(DoorFixture, ThePlayerOpensTheDoorsByAimingAtTheSwitch) {
 // (people walk round it, it sweeps them aside); once a closing leaf is at rest the cut goes and
 // the shut doorway is all there is.
 TEST_F(DoorFixture, TheLeavesTellTheNavigationWhetherPeopleCanPass) {
-  auto* gate = world->CreateObject("Doorway", entrance)->AddComponent<eng::nav::NavMeshGate>();
+  auto* gate = world().CreateObject("Doorway", entrance)->AddComponent<eng::nav::NavMeshGate>();
   std::vector<eng::nav::NavMeshObstacle*> cuts;
   for (Door* d : {left, right}) {
     d->doorway = eng::Ref<eng::nav::NavMeshGate>(gate);
@@ -207,8 +207,8 @@ class Area : public DoorFixture, public ::testing::WithParamInterface<AreaCase> 
  protected:
   void SetUp() override {
     DoorFixture::SetUp();
-    world->CreateObject("GlobalBehaviourManager")->AddComponent<game::GlobalBehaviourManager>();
-    eng::GameObject* go = world->CreateObject("DoorCustomerInteractArea");
+    world().CreateObject("GlobalBehaviourManager")->AddComponent<game::GlobalBehaviourManager>();
+    eng::GameObject* go = world().CreateObject("DoorCustomerInteractArea");
     go->SetLayer(game::layers::kTrigger);
     go->transform()->SetPosition({1.05f, 1, 0});
     auto* trigger = go->AddComponent<eng::physics::BoxCollider>();
@@ -218,7 +218,7 @@ class Area : public DoorFixture, public ::testing::WithParamInterface<AreaCase> 
   }
   // A customer walked by navigation (a capsule on the Character layer, moved by its Transform).
   game::Customer* MakeCustomer(eng::Vec3 at) {
-    eng::GameObject* root = world->CreateObject("Customer");
+    eng::GameObject* root = world().CreateObject("Customer");
     root->SetActive(false);
     root->SetLayer(game::layers::kCharacter);
     root->transform()->SetPosition(at);
@@ -226,10 +226,10 @@ class Area : public DoorFixture, public ::testing::WithParamInterface<AreaCase> 
     capsule->center = {0, 0.9f, 0};
     capsule->height = 1.8f;
     capsule->radius = 0.3f;
-    auto* bm = world->CreateObject("Behaviours", root);
+    auto* bm = world().CreateObject("Behaviours", root);
     bm->AddComponent<game::BehaviourManager>();
     for (const char* n : {"LeaveFromBuildingBehaviour", "InteractWithCashierLineBehaviour"})
-      world->CreateObject(n, bm)->AddComponent<Walker>();
+      world().CreateObject(n, bm)->AddComponent<Walker>();
     auto* c = root->AddComponent<game::Customer>();
     root->SetActive(true);
     return c;

@@ -130,7 +130,7 @@ TEST_F(InteractionFixture, TheThrowButtonAsksForADrop) {
 
 TEST_F(InteractionFixture, AFittedObjectIsLetGoWhereItIs) {
   auto* box = Holdable("Seat", {0, 0.2f, 1.5f}, false);
-  eng::GameObject* place = world->CreateObject("Place");
+  eng::GameObject* place = world().CreateObject("Place");
   hold->HoldTargetObject(box);
   box->transform()->SetParent(place->transform(), false);
   hold->ReleaseSpesific();
@@ -153,7 +153,7 @@ TEST_F(InteractionFixture, HidingAHeldObjectTakesItOutOfTheWorld) {
 
 TEST_F(InteractionFixture, DroppingLetsTheOtherKindsCleanUp) {
   game::HoldableObject* seen = nullptr;
-  game::InteractionKinds::dropped = [&](game::Player&, game::HoldableObject& h) { seen = &h; };
+  game::InteractionKinds::Get().dropped = [&](game::Player&, game::HoldableObject& h) { seen = &h; };
   auto* box = Holdable("Pack", {0, 0.2f, 1.5f}, false);
   hold->HoldTargetObject(box);
   hold->ReleaseCurrentHoldingObject();

@@ -31,69 +31,42 @@
 #include "game/interaction/PlayerInterarctionManager.h"
 #include "game/interaction/PlayerObjectHoldManager.h"
 #include "game/player/Player.h"
+#include "tests/support/SessionTest.h"
 
-class InteractionFixture : public ::testing::Test {
+class InteractionFixture : public SessionTest {
  protected:
   static constexpr float kDt = 1.f / 60.f;
   static constexpr float kEye = 1.6f;
 
   void SetUp() override {
-    eng::Log::SetConsole(false);
-    eng::Time::Reset();
-    eng::Time::fixedDeltaTime = kDt;
-    eng::Routines::Clear();
-    game::AppLifetime::quitting = false;
-    world = std::make_unique<eng::World>();
-    eng::Routines::Install(*world);
-    eng::tween::Tweens::Install(*world);
-    eng::physics::PhysicsSystem::Install(*world);
+    eng::Time::SetFixedDeltaTime(kDt);
+    eng::physics::PhysicsSystem::Install(world());
     game::layers::InstallPhysicsLayers();
-    game::SetPlayerInputState(&input);
     input.SetScreenSize(1280, 720);
-    hud = eng::data::Spawn(*world, "InteractionHUD");
+    hud = eng::data::Spawn(world(), "InteractionHUD");
     ASSERT_NE(hud, nullptr);
     ui = hud->GetComponent<game::InteractionUIManager>();
     holdUi = hud->GetComponent<game::HoldUIManager>();
     MakePlayer();
     Frame();
   }
-  void TearDown() override {
-    game::InteractionKinds::isPlacingFurniture = nullptr;
-    game::InteractionKinds::isMopOut = nullptr;
-    game::InteractionKinds::isTrashWithBagOut = nullptr;
-    game::InteractionKinds::setCurrentShelf = nullptr;
-    game::InteractionKinds::isRewarded = nullptr;
-    game::InteractionKinds::productDisplayName = nullptr;
-    game::InteractionKinds::dirt = nullptr;
-    game::InteractionKinds::beforePickUp = nullptr;
-    game::InteractionKinds::selfProductPack = nullptr;
-    game::InteractionKinds::packPickedUp = nullptr;
-    game::InteractionKinds::furniture = nullptr;
-    game::InteractionKinds::dropped = nullptr;
-    eng::physics::PhysicsSystem::Uninstall();
-    eng::Routines::Clear();
-    eng::tween::Tweens::Clear();
-    world.reset();
-    game::SetPlayerInputState(nullptr);
-    eng::Log::SetConsole(true);
-  }
 
   void MakePlayer() {
-    eng::GameObject* root = world->CreateObject("Player");
+    eng::GameObject* root = world().CreateObject("Player");
     root->SetActive(false);
     root->SetLayer(game::layers::kPlayer);
-    head = world->CreateObject("PlayerCamera", root);
+    head = world().CreateObject("PlayerCamera", root);
     head->transform()->SetLocalPosition({0, kEye, 0});
     head->SetTag("MainCamera");
     head->AddComponent<eng::Camera>();
-    forwardPoint = world->CreateObject("CameraForwardPoint", head);
+    forwardPoint = world().CreateObject("CameraForwardPoint", head);
     forwardPoint->transform()->SetLocalPosition({0, 0, 0.5f});
-    eng::GameObject* point = world->CreateObject("DefaultHoldPoint", head);
+    eng::GameObject* point = world().CreateObject("DefaultHoldPoint", head);
     point->transform()->SetLocalPosition({0.28f, -0.38f, 0.75f});
     holdPoint = point->AddComponent<game::ObjectHoldPoint>();
     holdPoint->id = "DefaultHoldPoint";
-    interaction = world->CreateObject("PlayerInterarctionManager", root)->AddComponent<game::PlayerInterarctionManager>();
-    hold = world->CreateObject("PlayerObjectHoldManager", root)->AddComponent<game::PlayerObjectHoldManager>();
+    interaction = world().CreateObject("PlayerInterarctionManager", root)->AddComponent<game::PlayerInterarctionManager>();
+    hold = world().CreateObject("PlayerObjectHoldManager", root)->AddComponent<game::PlayerObjectHoldManager>();
     player = root->AddComponent<game::Player>();
     player->cameraForwardPoint = eng::Ref<eng::Transform>(forwardPoint->transform());
     root->SetActive(true);
@@ -108,7 +81,7 @@ class InteractionFixture : public ::testing::Test {
   // A usable box: collider on the Interactable layer, a mesh, and its highlight.
   template <class T = game::InteractableObject>
   T* Usable(const std::string& name, eng::Vec3 pos, eng::Vec3 size = eng::Vec3(0.5f)) {
-    eng::GameObject* go = world->CreateObject(name);
+    eng::GameObject* go = world().CreateObject(name);
     go->SetActive(false);
     go->SetLayer(game::layers::kInteractable);
     go->transform()->SetPosition(pos);
@@ -129,14 +102,14 @@ class InteractionFixture : public ::testing::Test {
     return go->AddComponent<game::HoldableObject>();
   }
   eng::GameObject* Wall(eng::Vec3 center, eng::Vec3 size) {
-    eng::GameObject* go = world->CreateObject("Wall");
+    eng::GameObject* go = world().CreateObject("Wall");
     go->SetLayer(game::layers::kWall);
     go->transform()->SetPosition(center);
     go->AddComponent<eng::physics::BoxCollider>()->size = size;
     return go;
   }
   eng::GameObject* Floor() {
-    eng::GameObject* go = world->CreateObject("Floor");
+    eng::GameObject* go = world().CreateObject("Floor");
     go->SetLayer(game::layers::kGround);
     go->transform()->SetPosition({0, -0.5f, 0});
     go->AddComponent<eng::physics::BoxCollider>()->size = {40, 1, 40};
@@ -146,7 +119,7 @@ class InteractionFixture : public ::testing::Test {
   void Frame() {
     input.BeginFrame();
     input.FinishEvents();
-    world->Step(kDt);
+    world().Step(kDt);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
@@ -170,8 +143,8 @@ class InteractionFixture : public ::testing::Test {
     return n;
   }
 
-  eng::input::InputState input;
-  std::unique_ptr<eng::World> world;
+  // The session's input, as the app would give it.
+  eng::input::InputState& input = world().Service<eng::input::InputState>();
   eng::GameObject* hud = nullptr;
   game::InteractionUIManager* ui = nullptr;
   game::HoldUIManager* holdUi = nullptr;

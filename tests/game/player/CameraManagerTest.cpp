@@ -21,7 +21,7 @@ class CameraManagerTest : public PlayerFixture {
     ASSERT_NE(brain, nullptr);
   }
   eng::Transform* Target(const char* name, Vec3 at) {
-    eng::GameObject* go = world->CreateObject(name);
+    eng::GameObject* go = world().CreateObject(name);
     go->transform()->SetPosition(at);
     return go->transform();
   }
@@ -54,7 +54,7 @@ TEST_F(CameraManagerTest, TwoVisitsRunOneAfterTheOtherAndThenTheCameraComesBack)
   eng::Transform* a = Target("A", {5, 0, 5});
   eng::Transform* b = Target("B", {-5, 0, 5});
   std::vector<std::string> done;
-  cm->AddCameraTarget(a, [&] { done.push_back("A at " + std::to_string(eng::Time::time)); }, 0.5f);
+  cm->AddCameraTarget(a, [&] { done.push_back("A at " + std::to_string(eng::Time::time())); }, 0.5f);
   cm->AddCameraTarget(b, [&] { done.push_back("B"); }, 0.5f);
   EXPECT_TRUE(cm->IsVisiting());
   EXPECT_EQ(cm->_transitions.size(), 1u);  // B waits
@@ -124,7 +124,7 @@ TEST_F(CameraManagerTest, DirectTargetsAndRemovingOnlyTheFollowedOne) {
 
 TEST_F(CameraManagerTest, CheckForCameraBrainLooksAgain) {
   EXPECT_FALSE(cm->CheckForCameraBrain());
-  world->DestroyImmediate(brain->gameObject());
+  world().DestroyImmediate(brain->gameObject());
   EXPECT_TRUE(cm->CheckForCameraBrain());
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "PlayerFixture.h"
+#include "tests/support/SessionTest.h"
 
 namespace {
 
@@ -168,11 +169,11 @@ TEST_F(DesktopTest, KeyAdaptersFireOnDownUpOrWhileHeld) {
       {false, false, {1, 2, 3}},
       {true, true, {1}},  // down wins
   };
-  eng::GameObject* parent = world->CreateObject("DesktopPlayerKeyAdapters");
+  eng::GameObject* parent = world().CreateObject("DesktopPlayerKeyAdapters");
   std::vector<std::vector<int>> fired(std::size(cases));
   std::vector<eng::Event<>::Subscription> subs;
   for (size_t i = 0; i < std::size(cases); ++i) {
-    auto* a = world->CreateObject("Adapter", parent)->AddComponent<game::DesktopPlayerKeyAdapter>();
+    auto* a = world().CreateObject("Adapter", parent)->AddComponent<game::DesktopPlayerKeyAdapter>();
     a->keyCode = Key::Q;
     a->isGetKeyDown = cases[i].down;
     a->isGetKeyUp = cases[i].up;
@@ -191,11 +192,12 @@ TEST_F(DesktopTest, KeyAdaptersFireOnDownUpOrWhileHeld) {
   EXPECT_FALSE(parent->activeSelf());
 }
 
-TEST(DesktopPlayerKeyAdapterData, KeysAreNamedInData) {
-  eng::World world;
+using DesktopPlayerKeyAdapterData = SessionTest;
+
+TEST_F(DesktopPlayerKeyAdapterData, KeysAreNamedInData) {
   eng::Json node = eng::Json::parse(
       R"({"name": "A", "components": [{"type": "DesktopPlayerKeyAdapter", "keyCode": "Escape", "isGetKeyDown": false}]})");
-  eng::GameObject* go = eng::data::SpawnNode(world, node);
+  eng::GameObject* go = eng::data::SpawnNode(world(), node);
   auto* a = go->GetComponent<game::DesktopPlayerKeyAdapter>();
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->keyCode, Key::Escape);

@@ -27,38 +27,21 @@
 #include "game/player/PlayerInputManagers.h"
 #include "game/player/PlayerMovementControllers.h"
 #include "game/player/TouchManager.h"
+#include "tests/support/SessionTest.h"
 
-class PlayerFixture : public ::testing::Test {
+class PlayerFixture : public SessionTest {
  protected:
   static constexpr float kDt = 1.f / 60.f;
 
   void SetUp() override {
-    eng::Log::SetConsole(false);
-    eng::Time::Reset();
-    eng::Time::fixedDeltaTime = kDt;
-    eng::Routines::Clear();
-    game::AppLifetime::quitting = false;
-    game::PointerCapture::Reset();
-    world = std::make_unique<eng::World>();
-    eng::Routines::Install(*world);
-    eng::tween::Tweens::Install(*world);
-    eng::physics::PhysicsSystem::Install(*world);
-    game::SetPlayerInputState(&input);
+    eng::Time::SetFixedDeltaTime(kDt);
+    eng::physics::PhysicsSystem::Install(world());
     input.SetScreenSize(1280, 720);
     game::layers::InstallPhysicsLayers();
   }
-  void TearDown() override {
-    eng::physics::PhysicsSystem::Uninstall();
-    eng::Routines::Clear();
-    eng::tween::Tweens::Clear();
-    world.reset();
-    game::SetPlayerInputState(nullptr);
-    game::PointerCapture::Reset();
-    eng::Log::SetConsole(true);
-  }
 
   eng::GameObject* Box(const char* name, eng::Vec3 center, eng::Vec3 size, int layer) {
-    eng::GameObject* go = world->CreateObject(name);
+    eng::GameObject* go = world().CreateObject(name);
     go->SetLayer(layer);
     go->transform()->SetPosition(center);
     go->AddComponent<eng::physics::BoxCollider>()->size = size;
@@ -69,8 +52,8 @@ class PlayerFixture : public ::testing::Test {
 
   // The camera rig of the level: a manager with the main camera and its brain.
   game::CameraManager* CameraRig() {
-    eng::GameObject* mgr = world->CreateObject("CameraManager");
-    eng::GameObject* cam = world->CreateObject("Main Camera", mgr);
+    eng::GameObject* mgr = world().CreateObject("CameraManager");
+    eng::GameObject* cam = world().CreateObject("Main Camera", mgr);
     cam->SetTag("MainCamera");
     cam->AddComponent<eng::Camera>();
     cam->AddComponent<eng::CameraBrain>();
@@ -80,12 +63,12 @@ class PlayerFixture : public ::testing::Test {
 
   // The player from its template, standing at `pos`, facing +z, set up for one platform.
   game::Player* SpawnPlayer(bool mobile = false, eng::Vec3 pos = {0, 0, 0}, float yaw = 0) {
-    eng::GameObject* go = eng::data::Spawn(*world, "Player", pos, eng::math::Euler(0, yaw, 0));
+    eng::GameObject* go = eng::data::Spawn(world(), "Player", pos, eng::math::Euler(0, yaw, 0));
     EXPECT_NE(go, nullptr);
     if (!go) return nullptr;
     player = go->GetComponent<game::Player>();
     EXPECT_NE(player, nullptr);
-    eng::GameObject* sw = world->CreateObject("DesktopMobileSwitchManager");
+    eng::GameObject* sw = world().CreateObject("DesktopMobileSwitchManager");
     switcher = sw->AddComponent<game::DesktopMobileSwitchManager>();
     switcher->isMobile = mobile;
     switcher->AdoptPlayer(player);
@@ -96,7 +79,7 @@ class PlayerFixture : public ::testing::Test {
     input.BeginFrame();
     if (events) events(input);
     input.FinishEvents();
-    world->Step(kDt);
+    world().Step(kDt);
   }
   void Frames(int n, const std::function<void(eng::input::InputState&)>& events = {}) {
     for (int i = 0; i < n; ++i) Frame(events);
@@ -110,8 +93,8 @@ class PlayerFixture : public ::testing::Test {
     return player->gameObject()->GetComponentInChildren<T>(true);
   }
 
-  eng::input::InputState input;
-  std::unique_ptr<eng::World> world;
+  // The session's input, as the app would give it.
+  eng::input::InputState& input = world().Service<eng::input::InputState>();
   game::Player* player = nullptr;
   game::DesktopMobileSwitchManager* switcher = nullptr;
 };

@@ -15,7 +15,7 @@ namespace {
 using eng::Vec3;
 
 TEST_F(PlayerFixture, ThePositionTrackerReportsCrossingTheShopFront) {
-  eng::GameObject* go = world->CreateObject("Tracked");
+  eng::GameObject* go = world().CreateObject("Tracked");
   auto* t = go->AddComponent<game::PlayerPositionTracker>();
   std::vector<std::string> seen;
   auto in = t->OnPlayerInside.Subscribe([&] { seen.push_back(t->IsInside ? "in (already)" : "in"); });
@@ -34,7 +34,7 @@ TEST_F(PlayerFixture, ThePositionTrackerReportsCrossingTheShopFront) {
 }
 
 TEST_F(PlayerFixture, TheAnimatorSpeedEasesTowardsTheDistanceMoved) {
-  eng::GameObject* go = world->CreateObject("Rig");
+  eng::GameObject* go = world().CreateObject("Rig");
   auto* anim = go->AddComponent<eng::Animator>();
   auto* pa = go->AddComponent<game::PlayerAnimator>();
   Frame();
@@ -56,7 +56,7 @@ TEST_F(PlayerFixture, TheAnimatorSpeedEasesTowardsTheDistanceMoved) {
 }
 
 TEST_F(PlayerFixture, JoystickWalkingTurnsTowardsTheDirectionAndHonoursTheThreshold) {
-  eng::GameObject* go = world->CreateObject("Walker");
+  eng::GameObject* go = world().CreateObject("Walker");
   auto* m = go->AddComponent<game::PlayerMovement>();
   m->movementSpeed = 5;
   m->Step({0.05f, 0.05f}, kDt);  // length 0.07: below the threshold
@@ -65,7 +65,7 @@ TEST_F(PlayerFixture, JoystickWalkingTurnsTowardsTheDirectionAndHonoursTheThresh
   EXPECT_NEAR(go->transform()->position().x, 5, 1e-3f);
   EXPECT_NEAR(glm::dot(go->transform()->forward(), Vec3(1, 0, 0)), 1, 1e-3f);  // turned to face it
   // With the camera's directions: screen up is where the camera looks, flattened.
-  eng::GameObject* cam = world->CreateObject("Cam");
+  eng::GameObject* cam = world().CreateObject("Cam");
   cam->transform()->SetRotation(eng::math::Euler(30, 180, 0));  // looking down and towards -z
   m->useCameraDirectionAsForward = true;
   m->_cameraTransform = eng::Ref<eng::Transform>(cam->transform());
@@ -79,21 +79,21 @@ TEST_F(PlayerFixture, JoystickWalkingTurnsTowardsTheDirectionAndHonoursTheThresh
 TEST_F(PlayerFixture, TheSwitchEnablesOneSetAndHidesTheTouchControlsOnDesktop) {
   // The level's pieces: a gameplay panel with the joystick under the interface registry, some
   // listed behaviours.
-  eng::GameObject* uiRoot = world->CreateObject("UIManager");
-  eng::GameObject* panel = world->CreateObject("GamePlay", uiRoot);
+  eng::GameObject* uiRoot = world().CreateObject("UIManager");
+  eng::GameObject* panel = world().CreateObject("GamePlay", uiRoot);
   panel->AddComponent<eng::ui::Canvas>();
-  eng::GameObject* stick = world->CreateObject("MovementJoystick", panel);
+  eng::GameObject* stick = world().CreateObject("MovementJoystick", panel);
   stick->AddComponent<eng::ui::RectTransform>();
   stick->AddComponent<eng::ui::JoystickWidget>();
   auto* ui = uiRoot->AddComponent<game::UIManager>();
   ui->gamePlay = eng::Ref<eng::GameObject>(panel);
-  eng::GameObject* keys = world->CreateObject("DesktopPlayerKeyAdapters");
-  eng::GameObject* listed = world->CreateObject("Listed");
+  eng::GameObject* keys = world().CreateObject("DesktopPlayerKeyAdapters");
+  eng::GameObject* listed = world().CreateObject("Listed");
   auto* forMobile = listed->AddComponent<game::PlayerPositionTracker>();
   auto* forDesktop = listed->AddComponent<game::PlayerAnimator>();
 
   for (bool mobile : {false, true}) {
-    auto* sw = world->CreateObject("Switch")->AddComponent<game::DesktopMobileSwitchManager>();
+    auto* sw = world().CreateObject("Switch")->AddComponent<game::DesktopMobileSwitchManager>();
     sw->isMobile = mobile;
     sw->mobileBehaviours = {eng::Ref<eng::Component>(forMobile)};
     sw->desktopBehaviours = {eng::Ref<eng::Component>(forDesktop)};
@@ -119,7 +119,7 @@ TEST_F(PlayerFixture, TheSwitchEnablesOneSetAndHidesTheTouchControlsOnDesktop) {
     EXPECT_EQ(On<game::MobilePlayerCameraController>()->enabled(), mobile);
     EXPECT_EQ(On<game::DesktopPlayerMovementController>()->enabled(), !mobile);
     EXPECT_EQ(On<game::MobilePlayerMovementController>()->enabled(), mobile);
-    world->DestroyImmediate(player->gameObject());
+    world().DestroyImmediate(player->gameObject());
   }
 }
 

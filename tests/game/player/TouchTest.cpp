@@ -16,7 +16,7 @@ class TouchTest : public PlayerFixture {
  protected:
   void SetUp() override {
     PlayerFixture::SetUp();
-    touch = world->CreateObject("TouchManager")->AddComponent<game::TouchManager>();
+    touch = world().CreateObject("TouchManager")->AddComponent<game::TouchManager>();
     subs.push_back(touch->OnTouchBeginOverUI.Subscribe([this](Vec2 p) { Log("begin", p); }));
     subs.push_back(touch->OnTouchMoveScreenOverUI.Subscribe([this](Vec2 d) { Log("move", d); }));
     subs.push_back(touch->OnTouchEndOverUI.Subscribe([this](Vec2 p) { Log("end", p); }));

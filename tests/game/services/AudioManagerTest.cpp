@@ -15,10 +15,10 @@ class AudioManagerTest : public ServicesFixture {
  protected:
   void SetUp() override {
     ServicesFixture::SetUp();
-    camera = world->CreateObject("Main Camera");
+    camera = world().CreateObject("Main Camera");
     camera->SetTag("MainCamera");
     camera->AddComponent<eng::Camera>();
-    manager = world->CreateObject("GameManager")->AddComponent<AudioManager>();
+    manager = world().CreateObject("GameManager")->AddComponent<AudioManager>();
   }
   eng::GameObject* camera = nullptr;
   AudioManager* manager = nullptr;
@@ -41,7 +41,7 @@ TEST_F(AudioManagerTest, InitializePutsTwoEffectSourcesOnTheMainCamera) {
 }
 
 TEST_F(AudioManagerTest, WithoutACameraTheSourcesStayOnTheManager) {
-  world->DestroyImmediate(camera);
+  world().DestroyImmediate(camera);
   eng::LogCapture log;
   manager->Initialize();
   ASSERT_TRUE(manager->standard);

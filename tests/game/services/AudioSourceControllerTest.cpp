@@ -15,7 +15,7 @@ class ControllerTest : public ServicesFixture {
  protected:
   // A looping world sound at `volume`, with its controller.
   AudioSourceController* Loop(float volume, const char* name = "Speaker") {
-    auto* go = world->CreateObject(name);
+    auto* go = world().CreateObject(name);
     go->SetActive(false);
     auto* src = go->AddComponent<AudioSource>();
     src->SetClip(Level(0.2f, 2.f));
@@ -94,9 +94,9 @@ TEST_F(ControllerTest, LargeFramesJumpStraightToTheTarget) {
 }
 
 TEST_F(ControllerTest, SoundOffMutesBothGroupsAndFadesEveryWorldSound) {
-  auto* camera = world->CreateObject("Camera");
+  auto* camera = world().CreateObject("Camera");
   camera->AddComponent<eng::audio::AudioListener>();
-  auto* manager = world->CreateObject("Audio")->AddComponent<game::AudioManager>();
+  auto* manager = world().CreateObject("Audio")->AddComponent<game::AudioManager>();
   manager->Initialize();
   auto* a = Loop(0.3f, "A");
   auto* b = Loop(0.9f, "B");
@@ -156,7 +156,7 @@ TEST_F(ControllerTest, AnObjectSwitchedOffMidFadeLeavesNothingRunning) {
   Frames(5);
   DataManager::SetSound(true);  // not listening while inactive
   Frames(1);
-  world->Destroy(c->gameObject());
+  world().Destroy(c->gameObject());
   Frames(1);
   DataManager::SetSound(false);  // gone: nothing to call
   Frames(1);
@@ -164,7 +164,7 @@ TEST_F(ControllerTest, AnObjectSwitchedOffMidFadeLeavesNothingRunning) {
 
 TEST_F(ControllerTest, WithoutASourceItWarnsAndDoesNothing) {
   eng::LogCapture log;
-  auto* c = world->CreateObject("Empty")->AddComponent<AudioSourceController>();
+  auto* c = world().CreateObject("Empty")->AddComponent<AudioSourceController>();
   DataManager::SetSound(false);
   Frames(2);
   EXPECT_FALSE(c->IsFading());
@@ -174,11 +174,11 @@ TEST_F(ControllerTest, WithoutASourceItWarnsAndDoesNothing) {
 // ---- sound containers and speakers ----------------------------------------------------------
 
 TEST_F(ControllerTest, ContainersPlayOneSourceOfAGroup) {
-  auto* go = world->CreateObject("Cabin");
+  auto* go = world().CreateObject("Cabin");
   auto* container = go->AddComponent<game::SoundContainer>();
   std::vector<AudioSource*> one;
   for (int i = 0; i < 3; ++i) {
-    auto* src = world->CreateObject("Part one " + std::to_string(i), go)->AddComponent<AudioSource>();
+    auto* src = world().CreateObject("Part one " + std::to_string(i), go)->AddComponent<AudioSource>();
     src->SetClip(Level(0.1f));
     one.push_back(src);
     container->partOneSounds.emplace_back(src);
@@ -196,7 +196,7 @@ TEST_F(ControllerTest, ContainersPlayOneSourceOfAGroup) {
 }
 
 TEST_F(ControllerTest, ASpeakerStartsItsMusicOnlyTheFirstTimeItIsPlaced) {
-  auto* go = world->CreateObject("Speaker");
+  auto* go = world().CreateObject("Speaker");
   go->SetActive(false);
   auto* furniture = go->AddComponent<game::Furniture>();
   auto* src = go->AddComponent<AudioSource>();

@@ -21,19 +21,7 @@ const PresetType kPresets[] = {PresetType::Selection,   PresetType::Success,    
                                PresetType::Failure,     PresetType::LightImpact,  PresetType::MediumImpact,
                                PresetType::HeavyImpact, PresetType::RigidImpact, PresetType::SoftImpact};
 
-class HapticsTest : public ServicesFixture {
- protected:
-  void SetUp() override {
-    ServicesFixture::SetUp();
-    Haptics::ResetCounts();
-    Haptics::SetEnabled(true);
-  }
-  void TearDown() override {
-    Haptics::ResetCounts();
-    Haptics::SetEnabled(true);
-    ServicesFixture::TearDown();
-  }
-};
+using HapticsTest = ServicesFixture;
 }  // namespace
 
 TEST_F(HapticsTest, PresetsKeepTheirNumbers) {
@@ -43,7 +31,6 @@ TEST_F(HapticsTest, PresetsKeepTheirNumbers) {
 }
 
 TEST_F(HapticsTest, WithoutAControllerPresetsAreOnlyCounted) {
-  eng::audio::Rumble::SetDevice(nullptr);
   Haptics::Play(PresetType::MediumImpact);
   Haptics::Play(PresetType::Selection);
   Haptics::Play(PresetType::Selection);

@@ -17,10 +17,6 @@ class NotificationTest : public ServicesFixture {
     ServicesFixture::SetUp();
     setenv("TZ", "UTC", 1);
     tzset();
-    NotificationManager::Reset();
-    // Each test keeps its notifications under its own key: a damaged value warns once per key.
-    LocalNotifications::storeKey = std::string("LocalNotifications_") +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
     // 2024-03-01 12:00:00 UTC
     clock = std::make_shared<eng::ManualClock>(Clock::from_time_t(1709294400));
     eng::Time::SetClock(clock);
@@ -31,19 +27,19 @@ class NotificationTest : public ServicesFixture {
         {"title": "Deliveries arrived", "description": "Your packs are waiting outside.", "deliveryTimeInMinutes": 1440}
       ]})");
   }
-  void TearDown() override {
-    NotificationManager::Reset();
-    LocalNotifications::storeKey = "LocalNotifications";
-    ServicesFixture::TearDown();
+  // A fresh session over the same content and saved-game folder (a later run, or the next case).
+  void Fresh() {
+    NewSession();
+    SetUp();
   }
   // The application goes to the background or comes back, as the platform reports it.
-  void AppPaused(bool paused) { world->Pause(paused); }
+  void AppPaused(bool paused) { world().Pause(paused); }
   std::shared_ptr<eng::ManualClock> clock;
 };
 }  // namespace
 
 TEST_F(NotificationTest, PausingSchedulesEveryEntryAndResumingCancelsThem) {
-  world->CreateObject("App")->AddComponent<game::AppManager>();
+  world().CreateObject("App")->AddComponent<game::AppManager>();
   NotificationManager::Initialize();
   ASSERT_EQ(NotificationManager::Notifications().size(), 2u);
   eng::LogCapture log;
@@ -75,15 +71,15 @@ TEST_F(NotificationTest, PausingTwiceReplacesNeverDuplicates) {
   NotificationManager::Initialize();
   NotificationManager::Initialize();  // loads and listens once
   eng::LogCapture log;
-  game::AppManager::OnApplicationPauseListener(true);
+  game::AppManager::OnApplicationPauseListener()(true);
   clock->Advance(std::chrono::minutes(30));
-  game::AppManager::OnApplicationPauseListener(true);
+  game::AppManager::OnApplicationPauseListener()(true);
   EXPECT_EQ(log.Count("Notification 0 scheduled for"), 2) << log.Joined();
   auto all = LocalNotifications::Scheduled();
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].fireTime, Clock::from_time_t(1709294400 + 30 * 60 + 240 * 60));  // the later one
   EXPECT_EQ(LocalNotifications::Channels().size(), 1u);
-  game::AppManager::OnApplicationPauseListener(false);
+  game::AppManager::OnApplicationPauseListener()(false);
   EXPECT_TRUE(LocalNotifications::Scheduled().empty());
 }
 
@@ -93,8 +89,8 @@ TEST_F(NotificationTest, ScheduledNotificationsSurviveAReloadOfTheStore) {
   NotificationManager::Initialize();
   NotificationManager::ScheduleNotifications();
   NotificationManager::SendNotification({"Test", "Test Notification", 1}, 999);
-  eng::data::Prefs().Commit();
-  eng::data::SetPrefs(std::make_unique<eng::data::SqlitePrefStore>(db));  // a new run
+  Fresh();  // a new run
+  eng::data::SetPrefs(std::make_unique<eng::data::SqlitePrefStore>(db));
   auto all = LocalNotifications::Scheduled();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[1].title, "Deliveries arrived");
@@ -103,7 +99,7 @@ TEST_F(NotificationTest, ScheduledNotificationsSurviveAReloadOfTheStore) {
   EXPECT_EQ(all[2].fireTime, Clock::from_time_t(1709294400 + 60));
   EXPECT_EQ(LocalNotifications::Channels().size(), 1u);
   // The stored document is readable by a person too.
-  const std::string text = eng::data::Prefs().GetString(LocalNotifications::storeKey);
+  const std::string text = eng::data::Prefs().GetString(LocalNotifications::kStoreKey);
   EXPECT_NE(text.find("2024-03-01 12:01:00"), std::string::npos) << text;
 }
 
@@ -121,11 +117,10 @@ TEST_F(NotificationTest, ADamagedStoredValueReadsAsNoneWithOneWarning) {
       {"not a document", [](const std::string& k) { eng::data::Prefs().SetString(k, "[1,2,3]"); }},
       {"not a string", [](const std::string& k) { eng::data::Prefs().SetInt(k, 7); }},
   };
-  const std::string base = LocalNotifications::storeKey;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LocalNotifications::storeKey = base + "_" + c.what;
-    c.damage(LocalNotifications::storeKey);
+    Fresh();
+    c.damage(LocalNotifications::kStoreKey);
     eng::LogCapture log;
     EXPECT_TRUE(LocalNotifications::Scheduled().empty());
     EXPECT_TRUE(LocalNotifications::Scheduled().empty());
@@ -144,6 +139,6 @@ TEST_F(NotificationTest, WithoutTheirTextsNothingIsScheduled) {
   NotificationManager::Initialize();
   EXPECT_TRUE(log.Contains("Game Resources/Notifications")) << log.Joined();  // reported by the content store
   EXPECT_TRUE(NotificationManager::Notifications().empty());
-  game::AppManager::OnApplicationPauseListener(true);
+  game::AppManager::OnApplicationPauseListener()(true);
   EXPECT_TRUE(LocalNotifications::Scheduled().empty());
 }

@@ -2,7 +2,6 @@
 // A world with routines and the run's mixer (headless, but rendering into its ring so tests can
 // listen), a preference store in memory and a content folder written by the test.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,49 +19,21 @@
 #include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
 #include "engine/routine/Routine.h"
+#include "tests/support/SessionTest.h"
 
 namespace fs = std::filesystem;
 
-class ServicesFixture : public ::testing::Test {
+class ServicesFixture : public SessionTest {
  protected:
   void SetUp() override {
-    eng::Log::SetConsole(false);
-    dir = fs::temp_directory_path() / ("services_test_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = Dir();
     eng::data::Content::SetRoot(dir.string());
-    eng::Records::Clear();
-    eng::data::SetPrefs(std::make_unique<eng::data::MemoryPrefStore>());
-    eng::Time::Reset();
-    eng::Routines::Clear();
-    eng::audio::Audio::Reset();
-    world = std::make_unique<eng::World>();
-    eng::Routines::Install(*world);
-    eng::audio::Audio::Install(*world, /*headless=*/true);
+    eng::audio::Audio::Install(world(), /*headless=*/true);
     mixer().SetRenderEnabled(true);
     mixer().SetLead(1.f);
   }
-  void TearDown() override {
-    world.reset();
-    eng::Routines::Clear();
-    eng::audio::Audio::Uninstall();
-    eng::audio::Audio::Reset();
-    eng::audio::Rumble::SetDevice(nullptr);
-    eng::Records::Clear();
-    eng::data::SetPrefs(nullptr);
-    eng::data::Content::SetRoot(GAME_SOURCE_CONTENT_DIR);
-    eng::Time::SetClock(nullptr);
-    eng::Log::SetConsole(true);
-    fs::remove_all(dir);
-  }
-  void Write(const std::string& rel, const std::string& text) {
-    fs::create_directories((dir / rel).parent_path());
-    std::ofstream(dir / rel) << text;
-  }
-  void Frames(int n, float dt = 1.f / 60) {
-    for (int i = 0; i < n; ++i) world->Step(dt);
-  }
+  void Write(const std::string& rel, const std::string& text) { WriteFile(rel, text); }
+  void Frames(int n, float dt = 1.f / 60) { Step(n, dt); }
   static eng::audio::Mixer& mixer() { return eng::audio::Audio::GetMixer(); }
   // Left channel of the newest mixed frame, after one more frame.
   float Heard() {
@@ -85,5 +56,4 @@ class ServicesFixture : public ::testing::Test {
   }
 
   fs::path dir;
-  std::unique_ptr<eng::World> world;
 };

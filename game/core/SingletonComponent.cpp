@@ -1,2 +1,0 @@
-#include "game/core/SingletonComponent.h"
-namespace game { bool AppLifetime::quitting = false; }
