@@ -13,6 +13,7 @@
 #include "engine/render/scene/SceneRender.h"
 #include "engine/render/scene/StaticBatches.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/SessionTest.h"
 
 using namespace eng;
 using namespace eng::render;
@@ -36,18 +37,17 @@ class MeshKeepingRenderer : public NullRenderer {
   }
 };
 
-class SceneBatchesTest : public ::testing::Test {
+class SceneBatchesTest : public SessionTest {
  protected:
   void SetUp() override {
     renderer.SetRecording(true);
-    RenderSystem::Install(world, &renderer, [] { return Vec2i(640, 360); });
+    RenderSystem::Install(world(), &renderer, [] { return Vec2i(640, 360); });
   }
-  void TearDown() override { RenderSystem::Uninstall(); }
 
-  void Frame() { world.Step(1.f / 60.f); }
+  void Frame() { world().Step(1.f / 60.f); }
 
   MeshRenderer* Piece(const char* name, Vec3 pos, Color color, bool isStatic = true, GameObject* parent = nullptr) {
-    GameObject* g = world.CreateObject(name, parent);
+    GameObject* g = world().CreateObject(name, parent);
     g->transform()->SetLocalPosition(pos);
     auto* m = g->AddComponent<MeshRenderer>();
     m->size = Vec3(0.5f);
@@ -82,7 +82,6 @@ class SceneBatchesTest : public ::testing::Test {
     return p;
   }
 
-  World world;
   MeshKeepingRenderer renderer;
 };
 
@@ -148,7 +147,7 @@ TEST_F(SceneBatchesTest, ABatchFollowsItsPiecesWhenTheyChange) {
     }
     // The neighbour is drawn all the same.
     EXPECT_EQ(BatchedPart(kRed).vertices, 24u);
-    for (GameObject* g : {piece->gameObject(), world.Find("Neighbour")}) world.DestroyImmediate(g);
+    for (GameObject* g : {piece->gameObject(), world().Find("Neighbour")}) world().DestroyImmediate(g);
     Frame();
   }
 }
@@ -158,12 +157,12 @@ TEST_F(SceneBatchesTest, ADestroyedPieceLeavesItsBatchAndAnEmptyBatchGoes) {
   Piece("B", {0, 0, 1}, kBlue);
   Frame();
   ASSERT_EQ(Submitted(true).size(), 1u);
-  world.Destroy(a->gameObject());
+  world().Destroy(a->gameObject());
   Frame();
   Frame();
   EXPECT_EQ(BatchedPart(kRed).vertices, 0u);
   EXPECT_EQ(BatchedPart(kBlue).vertices, 24u);
-  world.Destroy(world.Find("B"));
+  world().Destroy(world().Find("B"));
   Frame();
   Frame();
   EXPECT_TRUE(Submitted(true).empty());
@@ -221,8 +220,8 @@ TEST_F(SceneBatchesTest, ShapesThatStretchShareOneMeshAndTheOthersAreMadeToMeasu
       EXPECT_NEAR(drawn.x, want.x, 1e-3f);
       EXPECT_NEAR(drawn.y, std::string(s.shape) == "sphere" ? want.x : want.y, 1e-3f);
     }
-    world.DestroyImmediate(a->gameObject());
-    world.DestroyImmediate(b->gameObject());
+    world().DestroyImmediate(a->gameObject());
+    world().DestroyImmediate(b->gameObject());
   }
 }
 

@@ -161,7 +161,7 @@ TEST_F(RoutineTest, SteadyFramesAllocateNothing) {
   bool flag = false;
   StartRoutine(host, Ticker(ticks));
   StartRoutine(host, Poller(polls, flag));
-  auto* restarter = world->CreateObject("Restarter")->AddComponent<Restarter>();
+  auto* restarter = world().CreateObject("Restarter")->AddComponent<Restarter>();
   auto flipEvery = [&](int frames) {
     for (int i = 0; i < frames; ++i) {
       if (i % 7 == 0) flag = !flag;

@@ -26,14 +26,14 @@ class UiFrameAllocTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    UISystem::Install(world, &quiet, &input);
+    UISystem::Install(world(), &quiet, &input);
   }
   void QuietFrame(Vec2 mouse) {
     input.BeginFrame();
     input.OnMouseMove(mouse, mouse - input.MousePosition());
     input.FinishEvents();
     quiet.BeginFrame(1920, 1080, camera, render::Lighting{});
-    world.Step(1.f / 60.f);
+    world().Step(1.f / 60.f);
     quiet.EndFrame();
   }
   Text* Label(GameObject* parent, const std::string& name, const std::string& text) {
@@ -72,7 +72,7 @@ TEST_F(UiFrameAllocTest, SteadyFramesAllocateNothing) {
   scroll->content = Ref<RectTransform>(content);
   for (int i = 0; i < 20; ++i) Label(content->gameObject(), "Line" + std::to_string(i), "one line of a long scrolled list");
   Panel(hud->gameObject(), "Button", {-500, 0}, {200, 80})->gameObject()->AddComponent<Button>();
-  // A label the game rewrites every frame, and a canvas in the world.
+  // A label the game rewrites every frame, and a canvas in the world().
   Text* countdown = Label(hud->gameObject(), "Countdown", "");
   const std::vector<std::string> readings = {"ready in 12 seconds from now", "ready in 11 seconds from now",
                                              "ready in 10 seconds from now"};
