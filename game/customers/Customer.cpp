@@ -54,7 +54,7 @@ InteractionVisitSpot* Customer::GetInteractionVisitSpot() const { return interac
 void Customer::SetInteractionVisitSpot(game::InteractionVisitSpot* s) { interactionVisitSpot = s; }
 
 void Customer::SetPooledOrder(CustomerOrderData* order) {
-  OrderData.ptr = order;
+  OrderData = order;
   orderFromPool_ = order != nullptr;
 }
 
@@ -62,7 +62,7 @@ CustomerOrderData* Customer::TakePooledOrder() {
   if (!orderFromPool_) return nullptr;
   orderFromPool_ = false;
   CustomerOrderData* order = OrderData.Get();
-  OrderData.ptr = nullptr;
+  OrderData = nullptr;
   return order;
 }
 

@@ -92,7 +92,7 @@ void CustomersManager::LateUpdate() {
     return;
   }
   if (customerCallDelay > 0) {
-    if (IsOpen()) customerCallDelay -= eng::Time::deltaTime;
+    if (IsOpen()) customerCallDelay -= eng::Time::deltaTime();
     return;
   }
   if (IsCustomersMissing()) {
@@ -256,7 +256,7 @@ bool CustomersManager::ActivateNearest() {
   BehaviourManager* m = c->GetBehaviourManager();
   const std::vector<std::string> everything;
   if (m) m->StopAllBehaviours(&everything);
-  lastActivation_ = eng::Time::time;
+  lastActivation_ = eng::Time::time();
   ++activations_;
 
   const CustomerOrderData* templateOrder = c->Order();

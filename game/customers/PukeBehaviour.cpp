@@ -67,7 +67,7 @@ void PukeBehaviour::OnUpdate() {
   }
   if (!isPuked) return;
   if (pukeDurationPassed < pukeDuration) {
-    pukeDurationPassed += eng::Time::deltaTime;
+    pukeDurationPassed += eng::Time::deltaTime();
     if (!isPukeDirtSpawned && pukeDurationPassed >= pukeDirtSpawnDuration) SpawnStain();
     return;
   }

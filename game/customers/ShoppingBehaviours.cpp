@@ -82,7 +82,7 @@ bool InteractWithShelfLineBehaviour::EnterStore() {
     d.y = 0;
     eng::nav::NavMeshAgent* agent = Agent();
     const bool held = agent && glm::length(agent->velocity()) < 0.1f;
-    heldAtDoor_ = glm::length(d) < kNear && held ? heldAtDoor_ + eng::Time::deltaTime : 0.f;
+    heldAtDoor_ = glm::length(d) < kNear && held ? heldAtDoor_ + eng::Time::deltaTime() : 0.f;
     if (heldAtDoor_ < kPatience) return false;
   }
   if (walking) manager->StopABehaviour(walk);
@@ -170,7 +170,7 @@ void InteractWithShelfBehaviour::OnUpdate() {
     KillSelf();
     return;
   }
-  interactDurationTimeLeft -= eng::Time::deltaTime;
+  interactDurationTimeLeft -= eng::Time::deltaTime();
   if (interactDurationTimeLeft > 0 || isInteracted) return;
   isInteracted = true;
   TakeProducts();

@@ -76,12 +76,12 @@ TEST_F(ShopLevel, ClosedDoorsFreezeTheCountdown) {
   ASSERT_EQ(first.size(), 1u);
   const int before = manager->ActivationCount();
   PlayFor(5);
-  const double closedAt = eng::Time::time;
+  const double closedAt = eng::Time::time();
   SetDoors(false);
   PlayFor(40);
   EXPECT_EQ(manager->ActivationCount(), before) << "someone was called in while the doors were shut";
   EXPECT_FALSE(level->leftDoor->IsOpen());
-  const double openedAt = eng::Time::time;
+  const double openedAt = eng::Time::time();
   SetDoors(true);
   const std::vector<double> next = ActivationTimes(1, 30);
   ASSERT_EQ(next.size(), 1u);
@@ -127,7 +127,7 @@ TEST_F(ShopLevel, ShoppersWhoFindNothingLeaveWithoutQueueingAtTheCheckout) {
           if (!c) continue;
           if (std::none_of(shoppers.begin(), shoppers.end(), [&](auto& r) { return r == c; })) shoppers.push_back(c);
           EXPECT_TRUE(c->OrderFromPool());
-          if (c->transform()->position().x < people::kFrontX - 0.5f) cameIn.emplace(c->gameObject()->name(), eng::Time::time);
+          if (c->transform()->position().x < people::kFrontX - 0.5f) cameIn.emplace(c->gameObject()->name(), eng::Time::time());
         }
         queuedAtCheckout += !checkout->charactersAssignedToLine.empty();
         return manager->ActivationCount() >= 4 && manager->customers.empty();

@@ -56,8 +56,8 @@ class ShopLevel : public PeopleLevel {
   }
   template <class F>
   bool Play(F done, double seconds) {
-    const double until = eng::Time::time + seconds;
-    while (eng::Time::time < until) {
+    const double until = eng::Time::time() + seconds;
+    while (eng::Time::time() < until) {
       if (done()) return true;
       Step();
     }

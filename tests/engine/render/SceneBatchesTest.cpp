@@ -230,7 +230,7 @@ TEST_F(SceneBatchesTest, ASteadyFrameAllocatesNothing) {
   for (int i = 0; i < 20; ++i) Piece("Wall", {float(i), 0, 0}, i % 2 ? kRed : kBlue);
   MeshRenderer* walker = Piece("Walker", {0, 1, 0}, kGreen, false);
   walker->shape = "capsule";
-  auto* sign = world.CreateObject("Sign")->AddComponent<TextMesh>();
+  auto* sign = world().CreateObject("Sign")->AddComponent<TextMesh>();
   sign->text = "Open all day";
   for (int i = 0; i < 3; ++i) Frame();
   alloc_count::Scope scope;
