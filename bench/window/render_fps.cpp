@@ -101,7 +101,6 @@ int main(int argc, char** argv) {
                  "[--screenshot FILE]\n");
     return 64;
   }
-  eng::Log::SetConsole(false);
   TempDir dir;
   eng::AppOptions o;
   o.dataDir = dir.path.string();
@@ -111,8 +110,10 @@ int main(int argc, char** argv) {
   if (args.people > 0) o.debug = {"people-demo"};
   // A time limit makes the game step at a fixed 1/60 s; this program ends the run itself.
   o.seconds = 1e9;
+  eng::AppHooks hooks = game::MakeAppHooks();
+  hooks.onWorld = [](eng::World&) { eng::Log::SetConsole(false); };  // the figures, not the log
   eng::AppSession s;
-  if (!s.Start(o, game::MakeAppHooks())) {
+  if (!s.Start(o, hooks)) {
     std::fprintf(stderr, "render_fps: the game did not start (is there a display?)\n");
     return 2;
   }
