@@ -19,6 +19,7 @@
 #include "tests/engine/TestLayers.h"
 #include "tests/engine/nav/TestLevel.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/SessionTest.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ using eng::nav::NavWorld;
 
 constexpr float kDt = 1.f / 60.f;
 
-TEST(NavSteadyState, ACrowdStepAndItsQueriesAllocateNothingOnceWarm) {
-  eng::Log::SetConsole(false);
+using NavSteadyState = SessionTest;
+
+TEST_F(NavSteadyState, ACrowdStepAndItsQueriesAllocateNothingOnceWarm) {
   eng::Random::Seed(5);
   NavWorld nav;
   eng::nav::BuildInput in = navtest::Level();
@@ -67,21 +69,18 @@ TEST(NavSteadyState, ACrowdStepAndItsQueriesAllocateNothingOnceWarm) {
   EXPECT_EQ(taken.allocations, 0u) << taken.bytes << " bytes in " << taken.allocations << " blocks";
 }
 
-TEST(NavSteadyState, TheComponentsStepAllocatesNothingOnceWarm) {
-  eng::Log::SetConsole(false);
+TEST_F(NavSteadyState, TheComponentsStepAllocatesNothingOnceWarm) {
   eng::Random::Seed(6);
-  eng::Time::timeScale = 1;
   eng::physics::test::UseTestLayers();
-  eng::World world;
-  eng::nav::NavSystem::Install(world);
-  eng::GameObject* floor = world.CreateObject("Floor");
+  eng::nav::NavSystem::Install(world());
+  eng::GameObject* floor = world().CreateObject("Floor");
   floor->SetLayer(eng::physics::test::layer::kGround);
   floor->transform()->SetPosition({0, -0.1f, 0});
   floor->AddComponent<eng::physics::BoxCollider>()->size = {20, 0.2f, 20};
-  ASSERT_TRUE(eng::nav::NavMesh::BuildFromWorld(world));
+  ASSERT_TRUE(eng::nav::NavMesh::BuildFromWorld(world()));
   std::vector<eng::nav::NavMeshAgent*> agents;
   for (int i = 0; i < 8; ++i) {
-    eng::GameObject* go = world.CreateObject("Walker" + std::to_string(i));
+    eng::GameObject* go = world().CreateObject("Walker" + std::to_string(i));
     go->transform()->SetPosition({-6.f + float(i), 0, -6});
     agents.push_back(go->AddComponent<eng::nav::NavMeshAgent>());
   }
@@ -91,7 +90,7 @@ TEST(NavSteadyState, TheComponentsStepAllocatesNothingOnceWarm) {
     if (f % 30 == 0)
       for (size_t i = 0; i < agents.size(); ++i)
         agents[i]->SetDestination({-6.f + float(i), 0, (f / 300) % 2 ? -6.f : 6.f});
-    world.Step(kDt);
+    world().Step(kDt);
   };
   for (int i = 0; i < 700; ++i) step();
   alloc_count::Scope allocs;
