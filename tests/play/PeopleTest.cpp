@@ -608,25 +608,28 @@ TEST_F(PeopleLevel, ThePeopleDemoIsOffInANormalRun) {
 class PeopleDemoLevel : public PeopleLevel {
  protected:
   void Adjust(eng::AppOptions& o) override { o.debug.push_back("people-demo"); }
+  // The demo's people count as watched people too.
+  void WatchTheDemosPeople() {
+    for (auto* c : world->FindObjectsOfType<game::Customer>())
+      if (std::none_of(people.begin(), people.end(), [&](auto& r) { return r.Get() == c; })) people.emplace_back(c);
+  }
+  static int StandingInLine(game::CharacterLine* line) {
+    int standing = 0;
+    for (auto& c : line->charactersJoinedToLine) standing += line->IsCustomerStayingInCorrectPoint(c.Get());
+    return standing;
+  }
 };
 
 TEST_F(PeopleDemoLevel, TheDemoQueuesPeopleInTheShop) {
   auto* demo = Find("PeopleDemo")->GetComponent<game::PeopleDemo>();
   ASSERT_TRUE(demo->IsOn());
   auto* line = Find("PeopleDemo/DemoLine")->GetComponent<game::CharacterLine>();
-  // The demo's people count as watched people too.
-  auto watch = [&] {
-    for (auto* c : world->FindObjectsOfType<game::Customer>())
-      if (std::none_of(people.begin(), people.end(), [&](auto& r) { return r.Get() == c; })) people.emplace_back(c);
-  };
   // People arrive, queue, are served at the front and leave; the line stays well filled.
   int mostStanding = 0;
   RunUntil(
       [&] {
-        watch();
-        int standing = 0;
-        for (auto& c : line->charactersJoinedToLine) standing += line->IsCustomerStayingInCorrectPoint(c.Get());
-        mostStanding = std::max(mostStanding, standing);
+        WatchTheDemosPeople();
+        mostStanding = std::max(mostStanding, StandingInLine(line));
         return false;
       },
       30);
@@ -643,10 +646,6 @@ TEST_F(PeopleDemoLevel, ClosedDoorsHoldTheCrowdOutsideUntilTheyOpen) {
   EXPECT_TRUE(level->IsRestaurantOpen()) << "the demo opens the doors it needs";
   SetDoors(false);
   auto* line = Find("PeopleDemo/DemoLine")->GetComponent<game::CharacterLine>();
-  auto watch = [&] {
-    for (auto* c : world->FindObjectsOfType<game::Customer>())
-      if (std::none_of(people.begin(), people.end(), [&](auto& r) { return r.Get() == c; })) people.emplace_back(c);
-  };
   auto inShop = [&] {
     int n = 0;
     for (auto& p : people) n += p && p->transform()->position().x < people::kFrontX;
@@ -660,7 +659,7 @@ TEST_F(PeopleDemoLevel, ClosedDoorsHoldTheCrowdOutsideUntilTheyOpen) {
   int mostInShop = 0;
   RunUntil(
       [&] {
-        watch();
+        WatchTheDemosPeople();
         mostInShop = std::max(mostInShop, inShop());
         return false;
       },
@@ -677,10 +676,8 @@ TEST_F(PeopleDemoLevel, ClosedDoorsHoldTheCrowdOutsideUntilTheyOpen) {
   int mostStanding = 0;
   RunUntil(
       [&] {
-        watch();
-        int standing = 0;
-        for (auto& c : line->charactersJoinedToLine) standing += line->IsCustomerStayingInCorrectPoint(c.Get());
-        mostStanding = std::max(mostStanding, standing);
+        WatchTheDemosPeople();
+        mostStanding = std::max(mostStanding, StandingInLine(line));
         return mostStanding >= 4;
       },
       30);
