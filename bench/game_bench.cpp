@@ -1,11 +1,10 @@
 // The game itself, headless: booting to play, and one frame of the level once it runs.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "bench/AllocCounters.h"
+#include "bench/BenchGame.h"
 #include "engine/core/Log.h"
 #include "engine/platform/App.h"
 #include "game/GameApp.h"
@@ -13,30 +12,14 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using bench::InGameplay;
+using bench::TempDir;
 
 // The game's hooks with the console off for the run (its log lines would drown the figures).
 eng::AppHooks QuietHooks() {
   eng::AppHooks h = game::MakeAppHooks();
   h.onWorld = [](eng::World&) { eng::Log::SetConsole(false); };
   return h;
-}
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "game-bench-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-};
-
-bool InGameplay() {
-  return game::GameManager::HasInstance() &&
-         game::GameManager::Instance()->GetGameState() == game::GameState::Gameplay;
 }
 
 eng::AppOptions HeadlessOptions(const TempDir& dir) {
@@ -50,7 +33,7 @@ eng::AppOptions HeadlessOptions(const TempDir& dir) {
 void BM_HeadlessBootToGameplay(benchmark::State& state) {
   int64_t frames = 0;
   for (auto _ : state) {
-    TempDir dir;
+    TempDir dir("game-bench");
     eng::AppSession s;
     if (!s.Start(HeadlessOptions(dir), QuietHooks())) {
       state.SkipWithError("the game did not start");
@@ -72,7 +55,7 @@ BENCHMARK(BM_HeadlessBootToGameplay)->Unit(benchmark::kMillisecond)->Iterations(
 // One frame of the running level (after a couple of seconds of play), and the heap allocations
 // of such a frame: in the steady state there should be none.
 void BM_LevelFrame(benchmark::State& state) {
-  TempDir dir;
+  TempDir dir("game-bench");
   eng::AppSession s;
   if (!s.Start(HeadlessOptions(dir), QuietHooks())) {
     state.SkipWithError("the game did not start");

@@ -4,14 +4,13 @@
 // the people's animation (the rig posing the figures) and the render phase, each timed around
 // its place in the frame. With 0 the demo stays off: the same level without people.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
 #include "bench/AllocCounters.h"
 #include "engine/core/Component.h"
+#include "bench/BenchGame.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/App.h"
@@ -23,7 +22,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using bench::InGameplay;
+using bench::TempDir;
+
 using Clock = std::chrono::steady_clock;
 
 // The game's hooks with the console off for the run (its log lines would drown the figures).
@@ -32,18 +33,6 @@ eng::AppHooks QuietHooks() {
   h.onWorld = [](eng::World&) { eng::Log::SetConsole(false); };
   return h;
 }
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "people-bench-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-};
 
 // Seconds spent and heap blocks taken between a start and a stop mark, summed over the frames.
 struct Span {
@@ -78,11 +67,6 @@ class SpanMark : public eng::Component {
     if (late) start ? late->Start() : late->Stop();
   }
 };
-
-bool InGameplay() {
-  return game::GameManager::HasInstance() &&
-         game::GameManager::Instance()->GetGameState() == game::GameState::Gameplay;
-}
 
 void Bracket(eng::World& w, eng::Phase phase, Span& span) {
   w.AddSystem(phase, [&span] { span.Start(); }, -1000000);
@@ -137,7 +121,7 @@ void Measure(benchmark::State& state, eng::AppSession& s, eng::World& w, double 
 
 void BM_LevelFrameWithPeople(benchmark::State& state) {
   const int wanted = int(state.range(0));
-  TempDir dir;
+  TempDir dir("people-bench");
   eng::AppOptions o;
   o.headless = true;
   o.dataDir = dir.path.string();
@@ -171,7 +155,7 @@ BENCHMARK(BM_LevelFrameWithPeople)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecon
 // shop as the level allows (cabins + 2), shopping and queueing; split as above, plus the
 // customers manager's own part (its late update and call routine run inside "frame").
 void BM_ShopFrameFullStreet(benchmark::State& state) {
-  TempDir dir;
+  TempDir dir("people-bench");
   eng::AppOptions o;
   o.headless = true;
   o.dataDir = dir.path.string();

@@ -9,17 +9,16 @@
 // Options: --people N (0: the empty shop from the player's view), --seconds S of game time
 // timed, --warmup S of game time first (people arriving), --width W --height H of the window,
 // --screenshot FILE at the end of the timed part.
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/BenchGame.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/App.h"
@@ -31,31 +30,16 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::InGameplay;
+using bench::TempDir;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "render-fps-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-};
+using Clock = std::chrono::steady_clock;
 
 // CPU seconds of every thread of the process so far (the software rasteriser's included).
 double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
-}
-
-bool InGameplay() {
-  return game::GameManager::HasInstance() &&
-         game::GameManager::Instance()->GetGameState() == game::GameState::Gameplay;
 }
 
 struct Args {
@@ -101,7 +85,7 @@ int main(int argc, char** argv) {
                  "[--screenshot FILE]\n");
     return 64;
   }
-  TempDir dir;
+  TempDir dir("render-fps");
   eng::AppOptions o;
   o.dataDir = dir.path.string();
   o.width = args.width;
