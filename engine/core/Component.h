@@ -29,8 +29,10 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The frame leaves out components that keep these two as they are here: the first call marks
+  // the component as having none. An override must never call Component::Update/LateUpdate.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // Called once, after the whole tree this component was created in has resolved its references.
@@ -73,6 +75,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+  bool noUpdate_ = false, noLateUpdate_ = false;  // found to have no Update / LateUpdate of its own
 };
 
 }  // namespace eng

@@ -11,12 +11,26 @@ Transform* Transform::parent() const {
   return p ? p->transform() : nullptr;
 }
 
+// translate * rotate * scale, written out (the same numbers, without two 4x4 products).
 Mat4 Transform::LocalMatrix() const {
-  Mat4 m = glm::translate(Mat4(1), localPosition_);
-  m *= glm::mat4_cast(localRotation_);
-  m = glm::scale(m, localScale_);
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  Mat4 m;
+  m[0] = Vec4(r[0] * localScale_.x, 0);
+  m[1] = Vec4(r[1] * localScale_.y, 0);
+  m[2] = Vec4(r[2] * localScale_.z, 0);
+  m[3] = Vec4(localPosition_, 1);
   return m;
 }
+
+namespace {
+// parent * local for affine matrices (last rows 0 0 0 1): the product without its zero terms.
+Mat4 AffineProduct(const Mat4& p, const Mat4& l) {
+  Mat4 m;
+  for (int j = 0; j < 3; ++j) m[j] = p[0] * l[j][0] + p[1] * l[j][1] + p[2] * l[j][2];
+  m[3] = p[0] * l[3][0] + p[1] * l[3][1] + p[2] * l[3][2] + p[3];
+  return m;
+}
+}  // namespace
 
 void Transform::Recompute() const {
   Transform* p = parent();
@@ -26,7 +40,7 @@ void Transform::Recompute() const {
     world_.scale = localScale_;
   } else {
     const WorldPose& pw = p->World();
-    world_.matrix = pw.matrix * LocalMatrix();
+    world_.matrix = AffineProduct(pw.matrix, LocalMatrix());
     world_.rotation = glm::normalize(pw.rotation * localRotation_);
     world_.scale = pw.scale * localScale_;
   }

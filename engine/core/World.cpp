@@ -122,6 +122,7 @@ void World::ActivateComponent(Component* c) {
   if (!c->awoken_) {
     c->awoken_ = true;
     live_.push_back(c);
+    ++liveVersion_;
     liveDirty_ = true;
     Guarded(c, "Awake", [&] { c->Awake(); });
     if (c->IsDestroying()) return;
@@ -269,6 +270,21 @@ void World::FlushDestroys() {
 void World::SortIfNeeded() {
   std::stable_sort(live_.begin(), live_.end(),
                    [](Component* a, Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+  ++liveVersion_;
+}
+
+void World::RefreshUpdateLists() {
+  if (!updateListsStale_ && updateListsVersion_ == liveVersion_) return;
+  // Newcomers take their place by execution order from their first frame on.
+  if (liveDirty_) SortIfNeeded();
+  updaters_.clear();
+  lateUpdaters_.clear();
+  for (Component* c : live_) {
+    if (!c->noUpdate_) updaters_.push_back(c);
+    if (!c->noLateUpdate_) lateUpdaters_.push_back(c);
+  }
+  updateListsVersion_ = liveVersion_;
+  updateListsStale_ = false;
 }
 
 GameObject* World::Find(std::string_view path) const {
@@ -362,19 +378,23 @@ void World::Step(float dt) {
   runPhase(Phase::Input);
   runPhase(Phase::EarlyUpdate);
   RunStarts();
-  for (size_t i = 0, n = live_.size(); i < n && i < live_.size(); ++i) {
-    Component* c = live_[i];
-    if (c->started_ && c->enabledCalled_ && !c->IsDestroying()) Guarded(c, "Update", [&] { c->Update(); });
-  }
+  RefreshUpdateLists();
+  for (Component* c : updaters_)  // components that come meanwhile wait for the next frame
+    if (c->started_ && c->enabledCalled_ && !c->IsDestroying()) {
+      Guarded(c, "Update", [&] { c->Update(); });
+      updateListsStale_ = updateListsStale_ || c->noUpdate_;
+    }
   runPhase(Phase::Update);
   runPhase(Phase::Tweens);
   runPhase(Phase::Physics);
   runPhase(Phase::Navigation);
   RunStarts();
-  for (size_t i = 0, n = live_.size(); i < n && i < live_.size(); ++i) {
-    Component* c = live_[i];
-    if (c->started_ && c->enabledCalled_ && !c->IsDestroying()) Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
-  }
+  RefreshUpdateLists();
+  for (Component* c : lateUpdaters_)
+    if (c->started_ && c->enabledCalled_ && !c->IsDestroying()) {
+      Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
+      updateListsStale_ = updateListsStale_ || c->noLateUpdate_;
+    }
   runPhase(Phase::PostLate);
   runPhase(Phase::Render);
   FlushDestroys();

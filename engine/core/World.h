@@ -152,6 +152,10 @@ class World {
   void RemoveRoot(GameObject* go);
   void AddRoot(GameObject* go);
   void SortIfNeeded();
+  // The components the frame updates: those of live_ with an Update (a LateUpdate) of their own,
+  // in live_'s order, remade before a pass when live_ changed or a component was found to have
+  // none.
+  void RefreshUpdateLists();
 
   static inline World* current_ = nullptr;
   FrameTime clock_;
@@ -161,6 +165,10 @@ class World {
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> live_;  // every awoken component; nulls are compacted each frame
+  uint64_t liveVersion_ = 0;      // counts changes of live_
+  std::vector<Component*> updaters_, lateUpdaters_;
+  uint64_t updateListsVersion_ = ~uint64_t(0);
+  bool updateListsStale_ = true;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;

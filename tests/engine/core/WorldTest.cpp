@@ -158,3 +158,80 @@ TEST_F(WorldTest, ActiveInHierarchyFollowsEverySwitchAndMove) {
     }
   }
 }
+
+namespace {
+struct Counts {
+  int updates = 0, lates = 0;
+};
+class Updater : public Component {
+  TYPE_INFO(Updater, Component)
+ public:
+  Counts* n = nullptr;
+  int order = 0;
+  std::vector<int>* trace = nullptr;
+  int ExecutionOrder() const override { return order; }
+  void Update() override {
+    ++n->updates;
+    if (trace) trace->push_back(order);
+  }
+};
+class LateOnly : public Component {
+  TYPE_INFO(LateOnly, Component)
+ public:
+  Counts* n = nullptr;
+  void LateUpdate() override { ++n->lates; }
+};
+class Plain : public Component {
+  TYPE_INFO(Plain, Component)
+};
+// Adds an Updater from its own Update, once.
+class Spawner : public Component {
+  TYPE_INFO(Spawner, Component)
+ public:
+  Counts* child = nullptr;
+  bool done = false;
+  void Update() override {
+    if (done) return;
+    done = true;
+    gameObject()->AddComponent<Updater>()->n = child;
+  }
+};
+}  // namespace
+
+// The frame skips components without an Update of their own, yet every one that has one is
+// updated each frame, in order, through components coming and going.
+TEST_F(WorldTest, EveryComponentWithAnUpdateIsUpdatedThroughComingsAndGoings) {
+  World w;
+  Counts early, late1, lateOnly, spawned;
+  std::vector<int> trace;
+  GameObject* go = w.CreateObject("Things");
+  for (int i = 0; i < 40; ++i) go->AddComponent<Plain>();
+  auto* a = go->AddComponent<Updater>();
+  a->n = &late1;
+  a->order = 5;
+  a->trace = &trace;
+  auto* b = w.CreateObject("Early")->AddComponent<Updater>();
+  b->n = &early;
+  b->order = -5;
+  b->trace = &trace;
+  auto* l = go->AddComponent<LateOnly>();
+  l->n = &lateOnly;
+  w.Step(0.016f);
+  w.Step(0.016f);
+  EXPECT_EQ(early.updates, 2);
+  EXPECT_EQ(late1.updates, 2);
+  EXPECT_EQ(lateOnly.lates, 2);
+  EXPECT_EQ(trace, (std::vector<int>{-5, 5, -5, 5}));
+  // One comes during an Update: its first Update is in the next frame. One goes.
+  go->AddComponent<Spawner>()->child = &spawned;
+  for (int i = 0; i < 20; ++i) go->AddComponent<Plain>();
+  w.Step(0.016f);
+  EXPECT_EQ(spawned.updates, 0);
+  w.Destroy(l);
+  w.Step(0.016f);
+  w.Step(0.016f);
+  EXPECT_EQ(spawned.updates, 2);
+  EXPECT_EQ(early.updates, 5);
+  EXPECT_EQ(late1.updates, 5);
+  EXPECT_EQ(lateOnly.lates, 3);  // it was destroyed at the end of the fourth frame
+}
