@@ -95,14 +95,16 @@ void Measure(benchmark::State& state, eng::AppSession& s, eng::World& w, double 
 
   double frameTotal = 0;
   int64_t frames = 0;
-  alloc_count::Scope allocs;
+  FrameAllocations allocs;
   for (auto _ : state) {
     const auto t0 = Clock::now();
+    allocs.Begin();
     s.Frame();
+    allocs.End();
     frameTotal += std::chrono::duration<double>(Clock::now() - t0).count();
     ++frames;
   }
-  ReportAllocations(state, allocs.Taken(), frames);
+  allocs.Report(state);
   const double n = double(std::max<int64_t>(frames, 1));
   state.counters["people"] = people;
   state.counters["nav_us"] = gNav.total / n * 1e6;
