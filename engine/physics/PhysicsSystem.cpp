@@ -478,6 +478,12 @@ void SystemImpl::WriteBack() {
   }
 }
 
+SystemImpl::KeyEntry* SystemImpl::FindKey(Object* key) {
+  auto it = std::lower_bound(keys_.begin(), keys_.end(), key,
+                             [](const KeyEntry& e, Object* k) { return std::less<>()(e.key, k); });
+  return it != keys_.end() && it->key == key ? &*it : nullptr;
+}
+
 // ---------------------------------------------------------------- changes nobody announced
 
 bool SystemImpl::Changed(Group& g) {
@@ -563,43 +569,53 @@ void SystemImpl::Reconcile() {
   }
 
   // Which group each collider belongs in now. Parts of one group are chained in registration
-  // order (the scratch vectors are reused from frame to frame).
+  // order, groups come in the order of their first part (the scratch vectors are reused, so a
+  // reconcile allocates only for what it makes).
   wants_.clear();
   links_.clear();
-  wantOf_.clear();
   const TypeInfo& characterType = CharacterController::StaticType();
   for (auto& ref : colliders) {
     Collider* c = ref.Get();
     if (!c || c->IsDestroying() || !c->IsActiveAndEnabled() || c->gameObject()->IsDestroying()) continue;
-    Want w{Group::Kind::Single, c, nullptr, c, -1, -1};
+    Link link{c, -1, c, Group::Kind::Single, nullptr};
     if (c->GetTypeInfo().IsA(characterType)) {
-      w.kind = Group::Kind::Character;
+      link.kind = Group::Kind::Character;
     } else if (Rigidbody* rb = AttachedRigidbodyOf(*c)) {
-      w.rb = rb;
+      link.rb = rb;
       if (!c->isTrigger) {
-        w.kind = Group::Kind::Compound;
-        w.key = rb;
-        w.single = nullptr;
+        link.kind = Group::Kind::Compound;
+        link.key = rb;
       }
     }
-    int link = int(links_.size());
-    links_.push_back({c, -1});
-    auto [it, added] = wantOf_.try_emplace(w.key, wants_.size());
-    if (added) {
-      w.first = w.last = link;
-      wants_.push_back(w);
+    links_.push_back(link);
+  }
+  // Each key once (sorted by key, then link: the first link of a key stays).
+  keys_.clear();
+  for (size_t l = 0; l < links_.size(); ++l) keys_.push_back({links_[l].key, int(l), -1});
+  std::sort(keys_.begin(), keys_.end(), [](const KeyEntry& a, const KeyEntry& b) {
+    return a.key != b.key ? std::less<>()(a.key, b.key) : a.firstLink < b.firstLink;
+  });
+  keys_.erase(std::unique(keys_.begin(), keys_.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key == b.key; }),
+              keys_.end());
+  for (size_t l = 0; l < links_.size(); ++l) {
+    const Link& link = links_[l];
+    KeyEntry& e = *FindKey(link.key);
+    if (e.want < 0) {
+      e.want = int(wants_.size());
+      Collider* single = link.kind == Group::Kind::Compound ? nullptr : link.collider;
+      wants_.push_back({link.kind, link.key, link.rb, single, int(l), int(l)});
     } else {
-      Want& o = wants_[it->second];
-      links_[size_t(o.last)].next = link;
-      o.last = link;
+      Want& o = wants_[size_t(e.want)];
+      links_[size_t(o.last)].next = int(l);
+      o.last = int(l);
     }
   }
 
   // Groups nobody wants any more.
-  std::vector<Object*> gone;
+  gone_.clear();
   for (auto& [key, g] : groups)
-    if (!wantOf_.count(key)) gone.push_back(key);
-  for (Object* key : gone)
+    if (!FindKey(key)) gone_.push_back(key);
+  for (Object* key : gone_)
     if (Group* g = GroupOfKey(key)) Destroy(*g);
 
   for (const Want& w : wants_) {

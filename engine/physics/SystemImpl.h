@@ -164,12 +164,22 @@ struct SystemImpl {
   };
   struct Link {
     Collider* collider;
-    int next;
+    int next;  // the next part of the same group
+    Object* key;
+    Group::Kind kind;
+    Rigidbody* rb;
+  };
+  struct KeyEntry {
+    Object* key;
+    int firstLink;
+    int want;  // index in wants_, -1 until made
   };
   std::vector<Want> wants_;
   std::vector<Link> links_;
-  std::unordered_map<Object*, size_t> wantOf_;
+  std::vector<KeyEntry> keys_;  // sorted by key
+  std::vector<Object*> gone_;
   std::vector<PartSig> sigs_;
+  KeyEntry* FindKey(Object* key);
 
   // ---- queries
   bool HitTriggers(QueryTriggers q) const;
