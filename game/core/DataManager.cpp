@@ -1,7 +1,10 @@
 #include "game/core/DataManager.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/data/PrefStore.h"
+#include "game/core/Money.h"
 
 namespace game {
 using eng::data::Prefs;
@@ -25,6 +28,13 @@ float DataManager::Currency() { return Prefs().GetFloat("Currency", 500.f); }
 void DataManager::SetCurrency(float v) {
   Prefs().SetFloat("Currency", v);
   OnCurrencyUpdated()(v);
+}
+int64_t DataManager::CurrencyCents() { return money::ToCents(Currency()); }
+int64_t DataManager::AddCurrencyCents(int64_t cents) {
+  const int64_t before = CurrencyCents();
+  const int64_t after = std::max<int64_t>(0, before + cents);
+  SetCurrency(money::FromCents(after));
+  return after - before;
 }
 int DataManager::EnergyCurrency() { return Prefs().GetInt("EnergyCurrency", 0); }
 void DataManager::SetEnergyCurrency(int v) {

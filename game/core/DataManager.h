@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Event.h"
 
 namespace game {
@@ -9,6 +11,13 @@ class DataManager {
  public:
   static float Currency();
   static void SetCurrency(float v);
+  // The money in whole cents, and the one way to earn or spend it: every sum is made in cents
+  // and stored once, so a thousand sales add up to exactly the sum of their amounts. The stored
+  // value stays a float ("Currency"), which holds every cent exactly up to $131,072.
+  static int64_t CurrencyCents();
+  // Adds `cents` (negative: takes them); the money never goes below 0. Returns the cents that
+  // were really added (a take larger than the money takes only what is there).
+  static int64_t AddCurrencyCents(int64_t cents);
   static int EnergyCurrency();
   static void SetEnergyCurrency(int v);
   static int CurrentLevelIndex();
