@@ -26,6 +26,9 @@ struct Material {
   bool unlit = false;          // color (x texture) as is, still fogged
   bool castShadows = true;
   bool doubleSided = false;    // no culling, back faces lit with the flipped normal
+  // False: drawn without looking at the shadow map, for surfaces the sun cannot reach (where
+  // the shadow would change nothing, as on faces turned well away from it).
+  bool receiveShadows = true;
   bool operator==(const Material&) const = default;
 };
 

@@ -73,7 +73,7 @@ void GLRenderer::BuildOpaqueBatches() {
     if (queued_[i].visible && !queued_[i].item.material.transparent) order_.push_back(i);
   auto stateKey = [&](const Queued& q) {
     return std::make_tuple(q.item.material.doubleSided, q.mirrored, TextureName(q.item.material.texture),
-                           Glossy(q.item.material), q.item.mesh, q.level);
+                           Glossy(q.item.material), q.item.material.receiveShadows, q.item.mesh, q.level);
   };
   std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
     auto ka = stateKey(queued_[a]), kb = stateKey(queued_[b]);
@@ -84,11 +84,13 @@ void GLRenderer::BuildOpaqueBatches() {
     const Queued& q = queued_[idx];
     const GLuint tex = TextureName(q.item.material.texture);
     const bool glossy = Glossy(q.item.material);
+    const bool shadowed = q.item.material.receiveShadows;
     const Batch* last = opaque_.empty() ? nullptr : &opaque_.back();
     if (!last || last->mesh != q.item.mesh || last->level != q.level || last->tex != tex || last->glossy != glossy ||
-        last->doubleSided != q.item.material.doubleSided || last->mirrored != q.mirrored) {
+        last->doubleSided != q.item.material.doubleSided || last->mirrored != q.mirrored ||
+        last->shadowed != shadowed) {
       opaque_.push_back({q.item.mesh, q.level, tex, glossy, q.item.material.doubleSided, q.mirrored,
-                         uint32_t(instances_.size()), 0, q.depth});
+                         uint32_t(instances_.size()), 0, q.depth, false, shadowed});
     }
     instances_.push_back(MakeInstance(q.item));
     opaque_.back().count++;

@@ -134,7 +134,7 @@ void GLRenderer::OpaquePass(const ShadowPlan& sh) {
   GLuint boundTex = 0;
   for (const Batch& b : opaque_) {
     ApplyFaceState(b.doubleSided, b.mirrored);
-    UseMeshProgram(b.tex, b.glossy);
+    UseMeshProgram(b.tex, b.glossy, b.shadowed);
     if (b.tex != boundTex) {
       glBindTexture(GL_TEXTURE_2D, b.tex);
       boundTex = b.tex;
@@ -246,7 +246,7 @@ void GLRenderer::TransparentPass() {
       if (!trans_[i].text) {
         const Queued& q = queued_[trans_[i].index];
         const GLuint tex = TextureName(q.item.material.texture);
-        UseMeshProgram(tex, Glossy(q.item.material));
+        UseMeshProgram(tex, Glossy(q.item.material), q.item.material.receiveShadows);
         ApplyFaceState(q.item.material.doubleSided, q.mirrored);
         glBindTexture(GL_TEXTURE_2D, tex);
         const MeshLevel& m = LevelOf(*FindMesh(q.item.mesh), q.level);

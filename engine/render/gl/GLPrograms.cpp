@@ -145,8 +145,10 @@ void GLRenderer::SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float 
   const float n = std::max(camera_.nearZ, 1e-4f), f = std::max(camera_.farZ, n * 2);
   const Vec2 depthToView(f * n / (f - n), f / (f - n));
   frameShadows_ = shadowsOn;
-  for (int variant = 0; variant < 4; ++variant) {
-    const MeshProgram& mp = meshPrograms_[(shadowsOn ? 1 : 0) | (variant << 1)];
+  for (int variant = 0; variant < 8; ++variant) {
+    const bool shadowed = variant & 1;
+    if (shadowed && !shadowsOn) continue;
+    const MeshProgram& mp = meshPrograms_[variant];
     glUseProgram(mp.id);
     glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
     glUniform3fv(mp.sunDir, 1, glm::value_ptr(toSun));
@@ -157,7 +159,7 @@ void GLRenderer::SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float 
     glUniform3fv(mp.fogColor, 1, glm::value_ptr(fogColor));
     glUniform2f(mp.fog, L.fogStart, 1.f / fogRange);
     glUniform2fv(mp.depthToView, 1, glm::value_ptr(depthToView));
-    if (shadowsOn) {
+    if (shadowed) {
       glUniformMatrix4fv(mp.shadowMat, 1, GL_FALSE, glm::value_ptr(shadowMat));
       glUniform1f(mp.normalOffset, texelWorld * 1.5f);
       glUniform1f(mp.shadowTexel, 1.f / kShadowSize);
@@ -166,8 +168,9 @@ void GLRenderer::SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float 
   currentProgram_ = meshPrograms_[(shadowsOn ? 1 : 0) | 6].id;
 }
 
-void GLRenderer::UseMeshProgram(GLuint tex, bool glossy) {
-  const GLuint id = meshPrograms_[(frameShadows_ ? 1 : 0) | (tex != whiteTex_ ? 2 : 0) | (glossy ? 4 : 0)].id;
+void GLRenderer::UseMeshProgram(GLuint tex, bool glossy, bool shadowed) {
+  const GLuint id =
+      meshPrograms_[(frameShadows_ && shadowed ? 1 : 0) | (tex != whiteTex_ ? 2 : 0) | (glossy ? 4 : 0)].id;
   if (id == currentProgram_) return;
   glUseProgram(id);
   currentProgram_ = id;

@@ -89,6 +89,7 @@ struct Batch {
   uint32_t first, count;
   float nearDepth;
   bool occluder = false;  // big on screen: its depth is laid down first
+  bool shadowed = true;   // samples the shadow map (Material::receiveShadows)
 };
 
 struct Glyph {
@@ -260,7 +261,7 @@ class GLRenderer final : public IRenderer {
   void SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float texelWorld);
   // The mesh program for this frame's shadow setting, a texture (white = untextured) and
   // whether the material is glossy.
-  void UseMeshProgram(GLuint tex, bool glossy);
+  void UseMeshProgram(GLuint tex, bool glossy, bool shadowed);
 
   // Resources.
   MeshProgram meshPrograms_[8];

@@ -86,11 +86,14 @@ void BeginAndSubmit() {
   render::Camera cam;
   if (Camera* c = Camera::main()) cam = c->ToRender();
   cam.fovYDeg = render::FovYForAspect(cam.fovYDeg, sz.y > 0 ? float(sz.x) / float(sz.y) : 1.f);
-  s.renderer->BeginFrame(sz.x, sz.y, cam, FrameLighting());
+  const render::Lighting light = FrameLighting();
+  s.renderer->BeginFrame(sz.x, sz.y, cam, light);
+  const float sunLength = glm::length(light.sunDirection);
+  const Vec3 toSun = light.shadows && sunLength > 1e-6f ? -light.sunDirection / sunLength : Vec3(0);
   // The static flag may have been set after the renderer was enabled (made in code).
   for (MeshRenderer* m : Renderers())
     if (m->isStatic != m->IsStaticMember()) m->isStatic ? s.statics.Add(m) : s.statics.Remove(m);
-  int n = s.statics.Submit(*s.renderer, s.shapes);
+  int n = s.statics.Submit(*s.renderer, s.shapes, toSun);
   for (MeshRenderer* m : Renderers()) {
     if (m->Batched() || !m->IsActiveAndEnabled()) continue;
     const ShapeMesh& mesh = m->Mesh(s.shapes);

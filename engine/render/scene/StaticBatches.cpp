@@ -47,8 +47,45 @@ void StaticBatches::Leave(Member& m) {
   anyDirty_ = true;
 }
 
-int StaticBatches::Submit(render::IRenderer& renderer, ShapeMeshes& shapes) {
+namespace {
+// A face whose vertex normals all point at least this far from the sun gets no sunlight, wrapped
+// or direct, whether in shadow or not (the mesh shader's wrap ends 0.4 past the terminator),
+// with room for the sun to turn by kSunTurnDegrees before the batches are split again.
+constexpr float kSunlessDot = -0.45f;
+
+// Splits `all` into the faces the sun can reach and those it cannot, each with just its vertices.
+void SplitBySun(const render::MeshData& all, Vec3 toSun, bool everyFace, render::MeshData& lit,
+                render::MeshData& dark) {
+  std::vector<uint32_t> litOf(all.vertices.size(), UINT32_MAX), darkOf(all.vertices.size(), UINT32_MAX);
+  auto put = [&](render::MeshData& into, std::vector<uint32_t>& of, uint32_t v) {
+    if (of[v] == UINT32_MAX) {
+      of[v] = uint32_t(into.vertices.size());
+      into.vertices.push_back(all.vertices[v]);
+      into.colors.push_back(all.colors[v]);
+    }
+    into.indices.push_back(of[v]);
+  };
+  const bool split = everyFace || glm::dot(toSun, toSun) > 0.5f;
+  for (size_t t = 0; t + 2 < all.indices.size(); t += 3) {
+    bool sunless = split;
+    for (size_t k = 0; k < 3 && sunless && !everyFace; ++k)
+      sunless = glm::dot(all.vertices[all.indices[t + k]].normal, toSun) <= kSunlessDot;
+    for (size_t k = 0; k < 3; ++k)
+      sunless ? put(dark, darkOf, all.indices[t + k]) : put(lit, litOf, all.indices[t + k]);
+  }
+  lit.error = dark.error = all.error;
+}
+}  // namespace
+
+int StaticBatches::Submit(render::IRenderer& renderer, ShapeMeshes& shapes, Vec3 toSun) {
   if (&renderer != renderer_) Reset(&renderer);
+  const bool sunNow = glm::dot(toSun, toSun) > 0.5f, sunBuilt = glm::dot(builtForSun_, builtForSun_) > 0.5f;
+  if (sunNow != sunBuilt ||
+      (sunNow && glm::dot(toSun, builtForSun_) < std::cos(kSunTurnDegrees * math::kDeg2Rad))) {
+    builtForSun_ = toSun;
+    for (auto& [key, b] : batches_) b.dirty = true;
+    anyDirty_ = !batches_.empty();
+  }
   for (Member& m : members_) {
     MeshRenderer* r = m.renderer;
     bool want = m.moves < kMovesBeforeDynamic && !r->outline && r->IsActiveAndEnabled();
@@ -90,13 +127,16 @@ int StaticBatches::Submit(render::IRenderer& renderer, ShapeMeshes& shapes) {
   if (anyDirty_) Rebuild(renderer);
   int n = 0;
   for (auto& [key, b] : batches_) {
-    if (!b.mesh) continue;
-    render::DrawItem d;
-    d.mesh = b.mesh;
-    d.material = b.material;
-    d.isStatic = true;
-    renderer.Submit(d);
-    ++n;
+    for (const render::MeshId mesh : {b.mesh, b.sunless}) {
+      if (!mesh) continue;
+      render::DrawItem d;
+      d.mesh = mesh;
+      d.material = b.material;
+      d.material.receiveShadows = mesh == b.mesh;
+      d.isStatic = true;
+      renderer.Submit(d);
+      ++n;
+    }
   }
   return n;
 }
@@ -122,14 +162,21 @@ void StaticBatches::Rebuild(render::IRenderer& renderer) {
       ++it;
       continue;
     }
-    if (b.mesh) renderer.DestroyMesh(b.mesh);
-    b.mesh = 0;
+    for (render::MeshId* mesh : {&b.mesh, &b.sunless}) {
+      if (*mesh) renderer.DestroyMesh(*mesh);
+      *mesh = 0;
+    }
     b.dirty = false;
     if (b.members <= 0) {
       it = batches_.erase(it);
       continue;
     }
-    b.mesh = renderer.CreateMesh(merged[&b]);
+    // Double-sided faces are lit on whichever side is seen: never split off.
+    render::MeshData lit, dark;
+    const Key& key = it->first;
+    SplitBySun(merged[&b], key.doubleSided ? Vec3(0) : builtForSun_, key.unlit, lit, dark);
+    if (!lit.Empty()) b.mesh = renderer.CreateMesh(lit);
+    if (!dark.Empty()) b.sunless = renderer.CreateMesh(dark);
     ++builds_;
     ++it;
   }

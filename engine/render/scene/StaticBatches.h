@@ -9,6 +9,11 @@
 // its batch (and the one it joins) is rebuilt at once, so what is drawn is always what the
 // pieces say. A piece that has moved kMovesBeforeDynamic times is drawn on its own from then on,
 // so something marked static that keeps moving does not rebuild its batch every frame.
+//
+// The faces of a batch that the sun cannot reach (turned well away from it, so that shadow or
+// not they get the same light; or unlit) go into a second mesh drawn without looking at the
+// shadow map, which saves a software rasteriser most of its work on them. The batches are
+// split again when the sun turns by more than kSunTurnDegrees.
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -26,6 +31,7 @@ class StaticBatches {
  public:
   static constexpr float kCellSize = 8;
   static constexpr int kMovesBeforeDynamic = 3;
+  static constexpr float kSunTurnDegrees = 2.5f;
 
   // Forgets the batches (their meshes belong to the renderer that made them); members stay.
   void Reset(render::IRenderer* renderer);
@@ -33,8 +39,9 @@ class StaticBatches {
   void Add(MeshRenderer* r);
   void Remove(MeshRenderer* r);
   // Checks the members, rebuilds what changed and submits the batches. Members drawn by a batch
-  // are flagged (MeshRenderer::Batched) so they are not submitted on their own.
-  int Submit(render::IRenderer& renderer, ShapeMeshes& shapes);
+  // are flagged (MeshRenderer::Batched) so they are not submitted on their own. `toSun`: unit
+  // vector towards the sun, zero when there are no shadows (no faces are split off then).
+  int Submit(render::IRenderer& renderer, ShapeMeshes& shapes, Vec3 toSun);
 
   size_t Members() const { return members_.size(); }
   size_t Batches() const { return batches_.size(); }
@@ -50,6 +57,7 @@ class StaticBatches {
   };
   struct Batch {
     render::MeshId mesh = 0;
+    render::MeshId sunless = 0;  // the faces the sun cannot reach
     render::Material material;
     int members = 0;
     bool dirty = true;
@@ -69,6 +77,7 @@ class StaticBatches {
   std::vector<Member> members_;
   std::map<Key, Batch> batches_;
   bool anyDirty_ = false;
+  Vec3 builtForSun_{0};
   int builds_ = 0;
 };
 

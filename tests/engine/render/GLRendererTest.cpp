@@ -235,6 +235,43 @@ TEST_F(GLRendererTest, AStillOrMovingCastersShadowFollowsIt) {
   }
 }
 
+// A surface turned well away from the sun looks the same whether it looks at the shadow map or
+// not, which is what lets the faces of static batches the sun cannot reach skip it.
+TEST_F(GLRendererTest, ShadowsChangeNothingWhereTheSunCannotReach) {
+  Lighting light = Plain();
+  light.shadows = true;
+  light.sunDirection = {-0.3f, -1, 0.2f};
+  light.shadowRadius = 6;
+  // From below: a ceiling (its face down, away from the sun) with a box on it that shades it.
+  // From above, the same slab's top faces the sun and shows the box's shadow.
+  Camera cam = LookAt({0, -2, -3}, {0, 1, 0});
+  auto frame = [&](bool receive) {
+    return Frame(
+        [&](IRenderer& r) {
+          DrawItem ceiling{box_, At({0, 1, 0}, {6, 0.1f, 6}), {}};
+          ceiling.material.color = Color(0.8f, 0.8f, 0.8f);
+          ceiling.material.roughness = 0.3f;  // glossy too
+          ceiling.material.receiveShadows = receive;
+          r.Submit(ceiling);
+          DrawItem box{box_, At({0, 1.6f, 0}), {}};
+          box.material.color = Color(0.9f, 0.5f, 0.3f);
+          r.Submit(box);
+        },
+        cam, light);
+  };
+  const Image with = frame(true), without = frame(false);
+  int differ = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) differ += with.At(x, y).Near(without.At(x, y), 1) ? 0 : 1;
+  EXPECT_EQ(differ, 0);
+  cam = LookAt({0, 4, -3}, {0, 1, 0});
+  const Image top = frame(true), topWithout = frame(false);
+  differ = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) differ += top.At(x, y).Near(topWithout.At(x, y), 1) ? 0 : 1;
+  EXPECT_GT(differ, 200) << "the shadow on the sunlit top";
+}
+
 TEST_F(GLRendererTest, CullingKeepsWhatReachesIntoTheView) {
   // Looking along +Z from the origin (60 degrees up and down, 4:3): at 5 m the view ends at
   // x = 3.85 and y = 2.89. Each box's centre is outside; its body reaches in.

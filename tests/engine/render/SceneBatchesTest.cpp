@@ -95,7 +95,7 @@ TEST_F(SceneBatchesTest, StaticPiecesOfAPatchAndMaterialShareOneDrawWithTheirCol
   Piece("Far", {3 * StaticBatches::kCellSize, 0, 0}, kRed);  // another patch
   Piece("Moving", {0, 1, 0}, kGreen, false);
   Frame();
-  EXPECT_EQ(Submitted(true).size(), 3u);
+  EXPECT_EQ(RenderSystem::Statics().Batches(), 3u);
   ASSERT_EQ(Submitted(false).size(), 1u);
   EXPECT_EQ(Submitted(false)[0].material.color, kGreen);
   for (const DrawItem& d : Submitted(true)) EXPECT_EQ(d.material.color, (Color{1, 1, 1, 1}));
@@ -156,7 +156,7 @@ TEST_F(SceneBatchesTest, ADestroyedPieceLeavesItsBatchAndAnEmptyBatchGoes) {
   MeshRenderer* a = Piece("A", {0, 0, 0}, kRed);
   Piece("B", {0, 0, 1}, kBlue);
   Frame();
-  ASSERT_EQ(Submitted(true).size(), 1u);
+  ASSERT_EQ(RenderSystem::Statics().Batches(), 1u);
   world().Destroy(a->gameObject());
   Frame();
   Frame();
@@ -223,6 +223,46 @@ TEST_F(SceneBatchesTest, ShapesThatStretchShareOneMeshAndTheOthersAreMadeToMeasu
     world().DestroyImmediate(a->gameObject());
     world().DestroyImmediate(b->gameObject());
   }
+}
+
+// The faces a batch's sun cannot reach come as a mesh of their own, drawn without the shadow map;
+// when the sun turns, the batches are split again.
+TEST_F(SceneBatchesTest, FacesTheSunCannotReachAreDrawnWithoutShadows) {
+  GameObject* sun = world().CreateObject("Sun");
+  sun->AddComponent<Light>();
+  sun->transform()->SetLocalRotation(math::LookRotation(Vec3(0, -1, 0.001f)));  // straight down
+  Piece("Crate", {0, 0, 0}, kRed);
+  auto* sign = Piece("Sign", {2, 0, 0}, kBlue);
+  sign->unlit = true;
+  auto normals = [&](bool receives, Color color) {
+    std::vector<Vec3> out;
+    for (const DrawItem& d : Submitted(true)) {
+      if (d.material.receiveShadows != receives) continue;
+      const MeshData& m = renderer.meshes.at(d.mesh);
+      for (size_t i = 0; i < m.vertices.size(); ++i)
+        if (m.colors[i] == color) out.push_back(m.vertices[i].normal);
+    }
+    return out;
+  };
+  Frame();
+  // Sun from above: only the crate's underside is out of its reach; the sides take wrapped light.
+  auto dark = normals(false, kRed);
+  ASSERT_EQ(dark.size(), 4u);
+  for (const Vec3& n : dark) EXPECT_NEAR(n.y, -1, 1e-4f);
+  EXPECT_EQ(normals(true, kRed).size(), 20u);
+  EXPECT_EQ(normals(false, kBlue).size(), 24u) << "unlit faces never need the shadow map";
+  // The sun goes round to the horizon in +X: now the -X side is out of its reach, the underside
+  // and the top only graze.
+  sun->transform()->SetLocalRotation(math::LookRotation(Vec3(-1, -0.001f, 0)));
+  Frame();
+  dark = normals(false, kRed);
+  ASSERT_EQ(dark.size(), 4u);
+  for (const Vec3& n : dark) EXPECT_NEAR(n.x, -1, 1e-4f);
+  // Without shadows nothing is split off.
+  sun->GetComponent<Light>()->shadows = false;
+  Frame();
+  EXPECT_TRUE(normals(false, kRed).empty());
+  EXPECT_EQ(normals(true, kRed).size(), 24u);
 }
 
 TEST_F(SceneBatchesTest, ASteadyFrameAllocatesNothing) {
