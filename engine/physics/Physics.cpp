@@ -8,7 +8,8 @@
 
 namespace eng::physics {
 
-bool Physics::queriesHitTriggers = false;
+bool Physics::queriesHitTriggers() { return SystemImpl::Get().queriesHitTriggers; }
+void Physics::SetQueriesHitTriggers(bool on) { SystemImpl::Get().queriesHitTriggers = on; }
 
 Transform* RaycastHit::transform() const { return gameObject ? gameObject->transform() : nullptr; }
 

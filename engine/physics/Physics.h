@@ -2,7 +2,7 @@
 // Scene queries over the colliders of the running world, and the physics settings.
 //
 // Masks are layer bitmasks (Bit(layer), Mask({...}), MaskFromNames({...})). Trigger volumes are
-// skipped unless the query asks for them (QueryTriggers::Collide) or queriesHitTriggers is set
+// skipped unless the query asks for them (QueryTriggers::Collide) or queriesHitTriggers() is set
 // and the query leaves it to that (UseGlobal); by default rays pass through triggers, so an
 // aiming ray is not stopped by a pick-up volume.
 //
@@ -95,7 +95,9 @@ class Physics {
   static WalkRole WalkRoleOf(const Collider& c);
 
   // ---- settings
-  static bool queriesHitTriggers;  // what UseGlobal means; false by default
+  // What UseGlobal means for the running world; false by default.
+  static bool queriesHitTriggers();
+  static void SetQueriesHitTriggers(bool on);
   static Vec3 gravity();
   static void SetGravity(const Vec3& g);
   // Layer pairs that do not collide (bodies pass through each other; triggers do not report).

@@ -12,7 +12,8 @@
 
 namespace eng::physics {
 
-int PhysicsSystem::maxSubSteps = 4;
+int PhysicsSystem::maxSubSteps() { return SystemImpl::Get().maxSubSteps; }
+void PhysicsSystem::SetMaxSubSteps(int steps) { SystemImpl::Get().maxSubSteps = steps; }
 
 // ======================================================================== helpers
 
@@ -198,7 +199,7 @@ void SystemImpl::Uninstall() {
   accumulator = 0;
   layers = LayerSetup{};
   gravity = Vec3(0, -9.81f, 0);
-  Physics::queriesHitTriggers = false;
+  queriesHitTriggers = false;
   dirty = true;
 }
 
@@ -874,7 +875,7 @@ void SystemImpl::Update(float scaledDt) {
   const double fixed = Time::fixedDeltaTime() > 0 ? Time::fixedDeltaTime() : 1.0 / 60.0;
   if (std::isfinite(scaledDt) && scaledDt > 0) accumulator += scaledDt;
   int steps = 0;
-  while (sim && accumulator >= fixed * (1 - 1e-4) && steps < PhysicsSystem::maxSubSteps) {
+  while (sim && accumulator >= fixed * (1 - 1e-4) && steps < maxSubSteps) {
     Substep();
     accumulator -= fixed;
     ++steps;
@@ -892,7 +893,7 @@ bool SystemImpl::HitTriggers(QueryTriggers q) const {
     case QueryTriggers::Ignore: return false;
     case QueryTriggers::UseGlobal: break;
   }
-  return Physics::queriesHitTriggers;
+  return queriesHitTriggers;
 }
 
 bool SystemImpl::FillHit(const RayHit& h, RaycastHit& out) const {

@@ -4,7 +4,7 @@
 // Physics phase steps the simulation.
 //
 // Each frame: moved Transforms go into the simulation, then fixed steps of Time::fixedDeltaTime()
-// run on scaled time (an accumulator; at most maxSubSteps a frame, the rest dropped), dynamic
+// run on scaled time (an accumulator; at most maxSubSteps() a frame, the rest dropped), dynamic
 // bodies write their poses back to their Transforms, and trigger and collision events are sent
 // to the components of both objects (OnTriggerEnter/Exit, OnCollisionEnter/Exit).
 // The system belongs to its world (a session service) and goes with it. The app installs it once
@@ -36,7 +36,9 @@ class PhysicsSystem {
   static void StepOnce();
   static void SyncTransforms();
 
-  static int maxSubSteps;  // 4 by default
+  // Fixed steps a frame at most, for the running world; 4 by default.
+  static int maxSubSteps();
+  static void SetMaxSubSteps(int steps);
 
   // One line per body: object path, kind, layer, pose (for state dumps).
   static std::string Dump();

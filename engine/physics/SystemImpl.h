@@ -75,6 +75,8 @@ struct SystemImpl {
   std::weak_ptr<int> worldToken;  // lives as long as our system entry in the world
   std::unique_ptr<PhysicsWorld> sim;
   double accumulator = 0;
+  bool queriesHitTriggers = false;
+  int maxSubSteps = 4;
   // Settings kept while not installed (applied at Install).
   LayerSetup layers;
   Vec3 gravity{0, -9.81f, 0};

@@ -366,7 +366,7 @@ TEST_F(Bodies, SubstepsFollowScaledTime) {
   float y = box->transform()->position().y;
   Frame(1.f);
   float fell = y - box->transform()->position().y;
-  EXPECT_LT(fell, 9.81f * 1.5f * PhysicsSystem::maxSubSteps * kFrame);
+  EXPECT_LT(fell, 9.81f * 1.5f * PhysicsSystem::maxSubSteps() * kFrame);
   EXPECT_GT(fell, 0.f);
 }
 

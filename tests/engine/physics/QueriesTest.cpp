@@ -68,7 +68,7 @@ TEST_F(Queries, MasksAndTriggersDecideWhatStopsTheRay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Physics::queriesHitTriggers = c.global;
+    Physics::SetQueriesHitTriggers(c.global);
     RaycastHit hit;
     bool got = Physics::Raycast({0, 1, 0}, {0, 0, 1}, 20, c.mask, &hit, c.triggers);
     if (!c.expect) {
