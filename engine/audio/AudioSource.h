@@ -3,7 +3,7 @@
 // AudioListener puts the ears where its object is.
 //
 // In data:
-//   {"type": "AudioSource", "clip": "toilet_flush", "volume": 0.8, "loop": true,
+//   {"type": "AudioSource", "clip": "rain", "volume": 0.8, "loop": true,
 //    "playOnAwake": true, "outputAudioMixerGroup": "Music", "spatialBlend": 1,
 //    "minDistance": 1, "maxDistance": 15}
 // A clip is named by its sound (Sounds::Get); lists of clips are lists of names.
@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "engine/audio/Mixer.h"
-#include "engine/audio/Synth.h"
+#include "engine/audio/Sounds.h"
 #include "engine/core/Component.h"
 
 namespace eng {

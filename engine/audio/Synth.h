@@ -1,5 +1,6 @@
 #pragma once
-// A small synthesis toolkit and the game's library of synthesized sounds.
+// A small synthesis toolkit: oscillators, envelopes, filters and finishing passes for sounds drawn
+// in code (the game's recipes; named sounds are in Sounds.h).
 // Everything here is deterministic: noise comes from synth::Rng seeded per sound, never from the
 // game's eng::Random, so generating a sound never disturbs a replay.
 #include <cmath>
@@ -249,21 +250,4 @@ void FadeOut(std::vector<float>& s, float seconds, int rate = kRate);
 void FoldLoop(std::vector<float>& s, std::size_t loopLength, std::size_t crossfade);
 
 }  // namespace synth
-
-// The game's sounds, synthesized on first use and cached.
-class Sounds {
- public:
-  // The clip of this name. An unknown name logs a warning (once) and yields an empty clip, never
-  // null, so callers can always play it.
-  static ClipPtr Get(std::string_view name);
-  static bool Has(std::string_view name);
-  // Every name Get knows, in a fixed order.
-  static const std::vector<std::string>& Names();
-  // A fresh, uncached rendering (null for an unknown name); Get returns the same samples.
-  static ClipPtr Generate(std::string_view name);
-  // Generates every sound now (e.g. during boot) so the first play never stalls.
-  static void Preload();
-  static void ClearCache();
-};
-
 }  // namespace eng::audio

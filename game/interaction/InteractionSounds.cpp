@@ -1,7 +1,7 @@
 #include "game/interaction/InteractionSounds.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/Synth.h"
+#include "engine/audio/Sounds.h"
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/services/AudioManager.h"

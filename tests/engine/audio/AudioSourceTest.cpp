@@ -18,6 +18,13 @@ using namespace eng::audio;
 
 namespace {
 
+// Sounds by name, as a game registers its own.
+const bool kTestSounds = [] {
+  Sounds::Register("test_chime", [] { return std::vector<float>(4410, 0.2f); });
+  Sounds::Register("test_click", [] { return std::vector<float>(441, 0.3f); });
+  return true;
+}();
+
 ClipPtr Constant(float value, float seconds) {
   auto c = std::make_shared<Clip>();
   c->name = "constant";
@@ -96,7 +103,7 @@ TEST_F(AudioSourceTest, InstallingTwiceStepsOnce) {
 
 TEST_F(AudioSourceTest, SettingsComeFromDataAndGoBack) {
   AudioSource* src = MakeSource();
-  JsonReader in(Json{{"clip", "door_bell"},
+  JsonReader in(Json{{"clip", "test_chime"},
                      {"volume", 3.0},  // clamped
                      {"pitch", 1.5},
                      {"loop", true},
@@ -107,8 +114,8 @@ TEST_F(AudioSourceTest, SettingsComeFromDataAndGoBack) {
                      {"maxDistance", 12.0}});
   src->Fields(in);
   ASSERT_TRUE(src->clip());
-  EXPECT_EQ(src->clip()->name, "door_bell");
-  EXPECT_EQ(src->clip(), Sounds::Get("door_bell"));
+  EXPECT_EQ(src->clip()->name, "test_chime");
+  EXPECT_EQ(src->clip(), Sounds::Get("test_chime"));
   EXPECT_EQ(src->volume(), 1.f);
   EXPECT_EQ(src->pitch(), 1.5f);
   EXPECT_TRUE(src->loop());
@@ -128,7 +135,7 @@ TEST_F(AudioSourceTest, SettingsComeFromDataAndGoBack) {
 
   JsonWriter w;
   src->Fields(w);
-  EXPECT_EQ(w.j["clip"], "door_bell");
+  EXPECT_EQ(w.j["clip"], "test_chime");
   EXPECT_EQ(w.j["outputAudioMixerGroup"], "Music");
   JsonReader none(Json{{"clip", nullptr}});
   src->Fields(none);
@@ -255,7 +262,7 @@ TEST_F(AudioSourceTest, OpensTheSoundCardUnlessHeadless) {
   if (!Audio::HasDevice()) GTEST_SKIP() << "no audio driver here";
   EXPECT_TRUE(Audio::GetMixer().RenderEnabled());
   AudioSource* src = MakeSource();
-  src->SetClip(Sounds::Get("click"));
+  src->SetClip(Sounds::Get("test_click"));
   src->Play();
   Frames(3);
   Audio::Install(world(), /*headless=*/true);

@@ -1,10 +1,12 @@
 #pragma once
-// Building blocks shared by the sound recipes (Sounds.cpp, Loops.cpp). Internal to eng_audio.
+// Building blocks shared by the shop's sound recipes (ShopSounds.cpp, ShopMusic.cpp).
 #include <vector>
 
 #include "engine/audio/Synth.h"
 
-namespace eng::audio::recipes {
+namespace game::sounds {
+
+namespace synth = eng::audio::synth;
 
 using synth::Buffer;
 using synth::Rng;
@@ -26,4 +28,4 @@ std::vector<float> Finish(Buffer& b, float peakDb, float lowpassHz = 9000.f);
 std::vector<float> MusicShop();
 std::vector<float> AmbienceStreet();
 
-}  // namespace eng::audio::recipes
+}  // namespace game::sounds

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SoundStats.h"
+#include "engine/audio/Sounds.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 #include "tests/support/SessionTest.h"
@@ -15,7 +16,7 @@ using audio_test::Measure;
 
 namespace {
 
-// Every sound the game asks for by name. Content and code refer to these names, so they must
+// Every sound the shop asks for by name. Content and code refer to these names, so they must
 // never disappear or be renamed.
 const std::vector<std::string> kGameSounds = {
     // walking
@@ -45,16 +46,12 @@ bool IsLoop(const std::string& n) {
   return false;
 }
 
-class SoundsTest : public SessionTest {
- protected:
-  void SetUp() override {
-    Sounds::ClearCache();
-  }
-};
+// Each test in a session of its own: every sound it asks for is rendered fresh.
+using ShopSoundsTest = SessionTest;
 
 }  // namespace
 
-TEST_F(SoundsTest, EveryGameSoundExistsUnderItsName) {
+TEST_F(ShopSoundsTest, EveryGameSoundExistsUnderItsName) {
   for (auto& n : kGameSounds) {
     SCOPED_TRACE(n);
     EXPECT_TRUE(Sounds::Has(n));
@@ -69,7 +66,7 @@ TEST_F(SoundsTest, EveryGameSoundExistsUnderItsName) {
     for (std::size_t j = i + 1; j < names.size(); ++j) EXPECT_NE(names[i], names[j]);
 }
 
-TEST_F(SoundsTest, EverySoundIsFiniteBoundedAndAudible) {
+TEST_F(ShopSoundsTest, EverySoundIsFiniteBoundedAndAudible) {
   for (auto& n : Sounds::Names()) {
     SCOPED_TRACE(n);
     auto clip = Sounds::Get(n);
@@ -90,7 +87,7 @@ TEST_F(SoundsTest, EverySoundIsFiniteBoundedAndAudible) {
   }
 }
 
-TEST_F(SoundsTest, PleasantNotHarsh) {
+TEST_F(ShopSoundsTest, PleasantNotHarsh) {
   // Zero crossings stand for the dominant pitch, the first difference for the treble: neither may
   // be dominated by the top of the spectrum (an average above ~3.5 kHz is shrill).
   for (auto& n : Sounds::Names()) {
@@ -102,7 +99,7 @@ TEST_F(SoundsTest, PleasantNotHarsh) {
   }
 }
 
-TEST_F(SoundsTest, OneShotsStartAndEndAtSilence) {
+TEST_F(ShopSoundsTest, OneShotsStartAndEndAtSilence) {
   for (auto& n : Sounds::Names()) {
     if (IsLoop(n)) continue;
     SCOPED_TRACE(n);
@@ -118,7 +115,7 @@ TEST_F(SoundsTest, OneShotsStartAndEndAtSilence) {
   }
 }
 
-TEST_F(SoundsTest, FeedbackSoundsStartAtOnce) {
+TEST_F(ShopSoundsTest, FeedbackSoundsStartAtOnce) {
   for (auto& n : kFeedback) {
     SCOPED_TRACE(n);
     const auto& s = Sounds::Get(n)->samples;
@@ -129,7 +126,7 @@ TEST_F(SoundsTest, FeedbackSoundsStartAtOnce) {
   }
 }
 
-TEST_F(SoundsTest, LoopsHaveNoSeam) {
+TEST_F(ShopSoundsTest, LoopsHaveNoSeam) {
   for (auto& n : kLoops) {
     SCOPED_TRACE(n);
     const auto& s = Sounds::Get(n)->samples;
@@ -144,7 +141,7 @@ TEST_F(SoundsTest, LoopsHaveNoSeam) {
   }
 }
 
-TEST_F(SoundsTest, GenerationIsDeterministicAndCached) {
+TEST_F(ShopSoundsTest, GenerationIsDeterministicAndCached) {
   for (const char* n : {"footstep_2", "cash_register", "toilet_flush", "coins"}) {
     SCOPED_TRACE(n);
     auto a = Sounds::Generate(n);
@@ -159,16 +156,4 @@ TEST_F(SoundsTest, GenerationIsDeterministicAndCached) {
   // Variants differ from each other.
   EXPECT_NE(Sounds::Get("footstep_1")->samples, Sounds::Get("footstep_2")->samples);
   EXPECT_NE(Sounds::Get("cash_1")->samples, Sounds::Get("cash_3")->samples);
-}
-
-TEST_F(SoundsTest, UnknownNameGivesAnEmptyClipAndOneWarning) {
-  eng::LogCapture log;
-  EXPECT_FALSE(Sounds::Has("no_such_sound"));
-  EXPECT_EQ(Sounds::Generate("no_such_sound"), nullptr);
-  auto a = Sounds::Get("no_such_sound");
-  auto b = Sounds::Get("no_such_sound");
-  ASSERT_TRUE(a && b);
-  EXPECT_TRUE(a->samples.empty());
-  EXPECT_EQ(a->name, "no_such_sound");
-  EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), 1) << log.Joined();
 }

@@ -5,9 +5,9 @@
 #pragma GCC optimize("O2")
 #include <cmath>
 
-#include "engine/audio/Recipes.h"
+#include "game/audio/SoundRecipes.h"
 
-namespace eng::audio::recipes {
+namespace game::sounds {
 namespace {
 
 using synth::Adsr;
@@ -293,4 +293,4 @@ std::vector<float> AmbienceStreet() {
   return std::move(s);
 }
 
-}  // namespace eng::audio::recipes
+}  // namespace game::sounds
