@@ -1,5 +1,9 @@
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
 
 #include "PlayFixture.h"
 #include "engine/core/World.h"
@@ -74,36 +78,56 @@ TEST_F(PlayFixture, ValuesSetOnTheCommandLineStayForTheNextRun) {
 }
 
 // A child plays purchases (money down, bought count up, in one frame each) and is killed at an
-// arbitrary moment; whatever frame it reached, the two values must still agree.
+// arbitrary moment; whatever frame it reached, the two values must still agree. The child says
+// when it has committed a chosen number of frames, and is killed right then, at some point of
+// the frame it is in; each round goes on from the save the last one left, so the purchases
+// must keep adding up.
 TEST_F(PlayFixture, AKilledRunLeavesMoneyAndPurchasesInStep) {
   const float start = 5000;
-  for (int round = 0; round < 3; ++round) {
-    fs::remove_all(dataDir);
-    fs::create_directories(dataDir);
+  std::mt19937 pick(4711);
+  int lastBought = 0;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const int frames = std::uniform_int_distribution<int>(1, 120)(pick);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      ::close(fds[0]);
       auto o = Options();
-      o.sets = {{"Currency", std::to_string(start)}};
+      if (round == 0) o.sets = {{"Currency", std::to_string(start)}};
       eng::AppSession s;
       if (!s.Start(o, game::MakeAppHooks())) ::_exit(3);
-      for (int i = 0; i < 100000; ++i) {
+      for (int i = 1;; ++i) {
         game::DataManager::SetCurrency(game::DataManager::Currency() - 1);
         eng::data::Prefs().SetInt("TestBought", eng::data::Prefs().GetInt("TestBought", 0) + 1);
-        s.Frame();
+        s.Frame();  // commits the frame's writes
+        if (i == frames) {
+          bool told = ::write(fds[1], "x", 1) == 1;
+          ::close(fds[1]);
+          if (!told) ::_exit(4);
+        }
       }
-      ::_exit(0);
     }
-    ::usleep(static_cast<useconds_t>(150000 + round * 120000));
+    ::close(fds[1]);
+    pollfd p{fds[0], POLLIN, 0};
+    char byte = 0;
+    const bool ready = ::poll(&p, 1, 60000) == 1 && ::read(fds[0], &byte, 1) == 1;
+    ::close(fds[0]);
     ::kill(pid, SIGKILL);
     int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself";
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(ready) << "the child never committed its frames (status " << status << ")";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself";
 
     eng::data::SqlitePrefStore store((dataDir / "prefs.db").string());
+    ASSERT_TRUE(store.IsPersistent());
     const int bought = store.GetInt("TestBought", 0);
     const float money = store.GetFloat("Currency", start);
-    EXPECT_FLOAT_EQ(money + static_cast<float>(bought), start) << "round " << round << ", bought " << bought;
+    EXPECT_FLOAT_EQ(money + static_cast<float>(bought), start) << "bought " << bought;
+    EXPECT_GE(bought - lastBought, frames) << "frames it said were committed are missing";
+    lastBought = bought;
   }
 }
 

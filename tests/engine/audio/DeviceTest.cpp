@@ -52,7 +52,9 @@ TEST_F(DeviceTest, OpensTheDummyDriverAndDrainsTheMixer) {
   device.Close();  // twice is fine
 }
 
-TEST_F(DeviceTest, ReopeningReplacesTheDeviceAndTheMixerMayGoFirst) {
+// Reopening moves the device to the new mixer: it drains the new ring and no longer the old
+// one. Both mixers may then go while the device runs (it holds the ring it drains).
+TEST_F(DeviceTest, ReopeningDrainsTheNewMixerOnlyAndTheMixersMayGoFirst) {
   AudioDevice device;
   {
     Mixer first;
@@ -60,8 +62,20 @@ TEST_F(DeviceTest, ReopeningReplacesTheDeviceAndTheMixerMayGoFirst) {
     Mixer second;
     ASSERT_TRUE(device.Open(second));
     EXPECT_TRUE(device.IsOpen());
+    for (Mixer* m : {&first, &second}) {
+      m->Play(m->CreateSource(), Tone());
+      m->SetLead(0.2f);
+      m->Update(0.2f);
+      ASSERT_GT(m->Output()->Size(), 0u);
+    }
+    const size_t oldRing = first.Output()->Size();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (second.Output()->Size() > 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(second.Output()->Size(), 0u) << "the new mixer is not drained";
+    EXPECT_EQ(first.Output()->Size(), oldRing) << "the old mixer is still drained";
   }
-  // Both mixers are gone; the device still holds the ring it drains, so nothing dangles.
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_TRUE(device.IsOpen());
   device.Close();
+  EXPECT_FALSE(device.IsOpen());
 }

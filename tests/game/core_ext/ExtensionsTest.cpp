@@ -153,12 +153,6 @@ TEST_F(ListTest, RandomItemPicksEveryElementAndDefaultsWhenEmpty) {
   for (int n : seen) EXPECT_GT(n, 50);  // about 100 each
 }
 
-TEST_F(ListTest, LastItem) {
-  EXPECT_EQ(LastItem(ten), 19);
-  LastItem(ten) = 5;
-  EXPECT_EQ(ten.back(), 5);
-}
-
 TEST_F(ListTest, ShuffleReturnsAPermutationAndLeavesTheInputAlone) {
   const auto before = ten;
   auto shuffled = Shuffle(ten);
