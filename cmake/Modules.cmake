@@ -47,4 +47,11 @@ function(game_tests name dir)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  # Under the sanitizers each program also runs whole, as one process: faults that only show
+  # between tests (state one test leaves for the next, leaks over a whole run) show there.
+  if(GAME_SANITIZE)
+    add_test(NAME ${name}.AllInOneProcess COMMAND ${name})
+    set_tests_properties(${name}.AllInOneProcess PROPERTIES
+      ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 1500)
+  endif()
 endfunction()

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/DriverPin.h"
 
 namespace eng::platform {
 
@@ -44,6 +45,7 @@ bool Window::Create(const std::string& title, int w, int h, bool resizable) {
     Destroy();
     return false;
   }
+  render::KeepDriverLoaded();
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
   SetVsync(true);
   return true;

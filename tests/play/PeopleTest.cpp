@@ -687,8 +687,3 @@ TEST_F(PeopleDemoLevel, ClosedDoorsHoldTheCrowdOutsideUntilTheyOpen) {
 }
 
 }  // namespace
-
-// fontconfig keeps its configuration for the life of the process (FcInit without FcFini); the
-// play tests load the game font, so its cache would be reported at exit. One definition for
-// the whole play test program.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

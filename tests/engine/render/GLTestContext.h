@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/render/DriverPin.h"
+
 namespace render_test {
 
 class GLTestContext {
@@ -27,6 +29,7 @@ class GLTestContext {
     if (!window_) return Fail("cannot create a window");
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) return Fail("cannot create an OpenGL 3.3 core context");
+    eng::render::KeepDriverLoaded();
     SDL_GL_MakeCurrent(window_, context_);
     SDL_GL_SetSwapInterval(0);
     return true;
