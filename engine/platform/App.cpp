@@ -1,6 +1,7 @@
 #include "engine/platform/App.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -171,6 +172,17 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
   }
   m.haveScript = !opt.inputFile.empty();
   if (m.haveScript && !m.script.LoadFile(opt.inputFile, nullptr)) return refuse(kUsageExit);  // logged line by line
+  // Files written during or after the run: a folder that is not there would only show at the end.
+  for (auto [option, file] : {std::pair{"--dump-state", &opt.dumpState}, std::pair{"--screenshot", &opt.screenshot}}) {
+    if (file->empty()) continue;
+    std::error_code ec;
+    fs::path folder = fs::path(*file).parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0) {
+      Log::Error(std::string(option) + " " + *file + ": no folder to write it in (" + folder.string() + ")");
+      return refuse(kUsageExit);
+    }
+  }
   Random::Seed(opt.seed);
   if (!opt.contentDir.empty()) data::Content::SetRoot(opt.contentDir);
 

@@ -63,6 +63,9 @@ TEST(CommandLineTest, EveryBadOptionIsRefusedWithOneLineAndStatus64) {
       {{"--input", "{dir}/missing.txt"}, "cannot open input script \"{dir}/missing.txt\""},
       {{"--input", "{dir}/bad.txt"}, "{dir}/bad.txt:2: "},
       {{"--log", "{dir}/no/such/folder/log.txt"}, "--log {dir}/no/such/folder/log.txt: cannot be written"},
+      {{"--dump-state", "{dir}/no/such/folder/d.json"},
+       "--dump-state {dir}/no/such/folder/d.json: no folder to write it in ({dir}/no/such/folder)"},
+      {{"--screenshot", "{dir}/bad.txt/shot.png", "--seconds", "3"}, "--screenshot {dir}/bad.txt/shot.png: no folder"},
   };
   ScratchDir scratch;
   const fs::path& dir = scratch.Path();
