@@ -12,6 +12,7 @@
 #include "game/core/SingletonComponent.h"
 #include "game/interaction/InteractionDump.h"
 #include "game/player/Player.h"
+#include "game/store/StoreDump.h"
 
 namespace game {
 
@@ -47,6 +48,8 @@ eng::AppHooks MakeAppHooks() {
     if (j["player"].is_object()) DumpInteraction(j["player"]);
     DumpCharacters(j);
     DumpCustomers(j);
+    DumpShelves(j);
+    DumpCatalog(j);
   };
   return h;
 }

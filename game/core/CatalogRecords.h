@@ -11,7 +11,9 @@
 namespace game {
 
 enum class ProductTypes { ToiletPaper = 0, Toilet = 1, Soap = 2, Sink = 3 };
-enum class FurnitureType { Cabine = 0, Sink = 1, AccesorieEnviroment = 2 };
+// Shelf units and trash cans are kinds of their own: counted as neither cabins (which set the
+// customers' pace) nor sinks, nor listed among the accessories.
+enum class FurnitureType { Cabine = 0, Sink = 1, AccesorieEnviroment = 2, Shelf = 3, TrashCan = 4 };
 enum class CustomerOrderTypes { Default = 0, Market = 1, InteractionVisit = 2 };
 
 class UnlockablePropertyData;

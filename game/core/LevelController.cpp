@@ -237,6 +237,13 @@ void LevelController::GenerateLoadedFurnitures() {
     }
     eng::data::SpawnOptions o;
     o.parent = gameObject();
+    // Made where it was saved, so its obstacle cuts the mesh there from the start.
+    eng::Vec3 at = transform()->position();
+    eng::Quat turn = transform()->rotation();
+    if (Furniture::SavedPoseOf(entry.Guid, {0, 1, 0}, &at, &turn)) {
+      o.position = at;
+      o.rotation = turn;
+    }
     eng::GameObject* go = eng::data::Spawn(world(), data->Template, o);
     Furniture* piece = go ? go->GetComponent<Furniture>() : nullptr;
     if (!piece) {

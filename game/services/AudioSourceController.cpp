@@ -84,7 +84,7 @@ void SpeakerSoundTrigger::Awake() {
   if (!furnitureData) furnitureData = eng::Ref<Furniture>(GetComponentInParent<Furniture>());
   if (!audioSource) audioSource = eng::Ref<AudioSource>(GetComponent<AudioSource>());
   if (Furniture* f = furnitureData.Get()) {
-    placed_ = f->OnPlaced.Subscribe([this] { OnFurniturePlaced(); });
+    placed_ = f->OnFurniturePlaced.Subscribe([this] { OnFurniturePlaced(); });
   } else {
     eng::Log::Warning("SpeakerSoundTrigger on " + gameObject()->Path() + " has no furniture");
   }

@@ -196,6 +196,17 @@ PRODUCTS = [
          compare="Lavender Cream Soap", buy=3.2, sell=6.8, pack=6, level=6, expand=2, prop="lavender",
          expand_data="back", band="#b59be6",
          desc="Rich cream soap with lavender oil, for hands that deserve a treat.", kind="soap"),
+    # Refills go into the sinks' dispensers: each pouch fills a quarter of one.
+    dict(file="07_MeadowRefill", ID="refill_meadow", Type=2, name="Meadow Soap Refill", compare="Meadow Soap Refill",
+         buy=0.8, sell=1.8, pack=4, level=0, expand=0, prop="basics", band="#8fd67a",
+         desc="A pouch of Meadow soap for the sink dispensers. Four pouches fill one.", kind="refill"),
+    dict(file="08_CitrusRefill", ID="refill_citrus_foam", Type=2, name="Citrus Foam Refill",
+         compare="Citrus Foam Refill", buy=1.2, sell=2.6, pack=4, level=2, expand=0, prop="citrus", band="#ffc53d",
+         desc="Citrus foam for the dispensers: the washroom smells of fresh lemons.", kind="refill"),
+    dict(file="09_LavenderRefill", ID="refill_lavender_cream", Type=2, name="Lavender Cream Refill",
+         compare="Lavender Cream Refill", buy=1.8, sell=3.8, pack=4, level=6, expand=2, prop="lavender",
+         expand_data="back", band="#b59be6",
+         desc="Lavender cream for the dispensers, for a washroom worth talking about.", kind="refill"),
 ]
 
 for _p in PRODUCTS:
@@ -222,7 +233,8 @@ for _t in TOILETS:
 FEE_TOILET = rec("FurnitureDatas", "Toilet")
 FEE_SINK = rec("FurnitureDatas", "Sink")
 
-# Furniture records. kind picks the template builder in make_templates.py.
+# Furniture records. kind picks the template builder in make_templates.py; type is the
+# FurnitureType: 0 cabin, 1 sink, 2 accessory, 3 shelf unit, 4 trash can.
 FURNITURE = [
     dict(file="01_ClassicCabin", ID="cabin_classic", template="CabinClassic", kind="cabin", type=0, buy=150,
          sells=FEE_TOILET, level=0, prop="basics", name="Classic Cabin", style="classic",
@@ -230,13 +242,13 @@ FURNITURE = [
     dict(file="02_ClassicSink", ID="sink_classic", template="SinkClassic", kind="sink", type=1, buy=100,
          sells=FEE_SINK, level=0, prop="basics", name="Classic Sink", style="classic",
          desc="A wall sink with a mirror and a soap dispenser. Hang it on a wall."),
-    dict(file="03_PaperShelf", ID="shelf_paper", template="ShelfUnitPaper", kind="shelf", type=1, buy=80,
+    dict(file="03_PaperShelf", ID="shelf_paper", template="ShelfUnitPaper", kind="shelf", type=3, buy=80,
          level=0, prop="basics", name="Roll Shelf", style="paper",
          desc="Three deep shelves sized for toilet paper rolls."),
-    dict(file="04_SoapShelf", ID="shelf_soap", template="ShelfUnitSoap", kind="shelf", type=1, buy=80,
+    dict(file="04_SoapShelf", ID="shelf_soap", template="ShelfUnitSoap", kind="shelf", type=3, buy=80,
          level=0, prop="basics", name="Soap Shelf", style="soap",
          desc="Four shelves with lips that keep bottles standing."),
-    dict(file="05_TrashCan", ID="trash_can", template="TrashCan", kind="trash", type=1, buy=40,
+    dict(file="05_TrashCan", ID="trash_can", template="TrashCan", kind="trash", type=4, buy=40,
          level=0, prop="basics", name="Pedal Bin", style="classic",
          desc="Empty packs and tied trash bags go here."),
     dict(file="06_DeluxeCabin", ID="cabin_deluxe", template="CabinDeluxe", kind="cabin", type=0, buy=320,

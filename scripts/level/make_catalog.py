@@ -81,7 +81,7 @@ def main():
              "BuyPrice": p["buy"], "sellPrice": p["sell"], "SellPriceMultiplier": 1,
              "DisplayName": p["name"], "DisplayIcon": "icons/" + p["ID"], "DisplayDescription": p["desc"],
              "PackTemplate": p["pack_template"], "PackUnits": p["pack"]}
-        if p["kind"] == "soap":
+        if p["kind"] in ("soap", "refill"):
             d["SoapMaterial"] = p["band"]
         if p.get("expand_data"):
             d["RequirementExpandData"] = EXPAND[p["expand_data"]]

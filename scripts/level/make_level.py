@@ -395,8 +395,9 @@ WALL_IN_Z_LEFT = 5.0 - WALL_T / 2 - 0.01     # inner face of the left wall
 
 def initial_furniture():
     pieces = [
-        ("ShelfUnitPaper", "RollShelf", [2.9, 0, WALL_IN_Z_LEFT - 0.26], 180),
-        ("ShelfUnitSoap", "SoapShelf", [0.75, 0, WALL_IN_Z_LEFT - 0.26], 180),
+        # The shelf units' lines run 3 m straight out into the shop, clear of the cabin's queue.
+        ("ShelfUnitPaper", "RollShelf", [3.5, 0, WALL_IN_Z_LEFT - 0.26], 180),
+        ("ShelfUnitSoap", "SoapShelf", [1.5, 0, WALL_IN_Z_LEFT - 0.26], 180),
         ("CabinClassic", "Cabin", [WALL_IN_X_BACK + 0.81, 0, 3.2], 90),
         ("SinkClassic", "Sink", [WALL_IN_X_BACK + 0.26, 0, -0.7], 90),
         ("TrashCan", "TrashCan", [6.7, 0, 1.75], 0),
@@ -443,7 +444,7 @@ def decor():
     return node("Decor", children=[
         poster("PosterRolls", [1.6, 1.95, right_in + 0.02], 180, "Stay soft", "#7cc6f2", "Fresh rolls every day"),
         poster("PosterWash", [0.1, 1.95, right_in + 0.02], 180, "Wash up!", "#8fd67a", "Twenty seconds of bubbles"),
-        node("WelcomeBanner", pos=[2.0, 2.72, WALL_IN_Z_LEFT - 0.01], rot=[0, 0, 0], comps=[
+        node("WelcomeBanner", pos=[2.5, 2.72, WALL_IN_Z_LEFT - 0.01], rot=[0, 0, 0], comps=[
             rbox([3.6, 0.4, 0.03], SUNNY, radius=0.04)], children=[
             node("Text", pos=[0, 0, -0.025], comps=[text("Rolls  -  Soap  -  Smiles", 0.22, "#2f3b45")])]),
         node("Clock", pos=[back_in + 0.02, 2.25, 1.05], rot=[0, 90, 0], comps=[

@@ -31,13 +31,17 @@ def template(name, doc):
 ROLL_SIZE = {"paper_everyday": (0.11, 0.10), "paper_soft_touch": (0.115, 0.105), "paper_bamboo_cloud": (0.125, 0.12)}
 BOTTLE = {"soap_meadow": (0.075, 0.13, "cylinder"), "soap_citrus_foam": (0.08, 0.12, "roundedBox"),
           "soap_lavender_cream": (0.085, 0.12, "roundedBox")}
+# Slots a product takes on a shelf; everything sold here takes one.
+AREA = [1, 1]
 
 
 def roll_meshes(pid, band):
     d, h = ROLL_SIZE[pid]
     ms = [cyl(d, h, PAPER_WHITE, [0, h / 2, 0], roughness=0.95),
           cyl(d + 0.003, h * 0.3, band, [0, h / 2, 0]),
-          cyl(0.042, h + 0.002, ROLL_CORE, [0, h / 2, 0])]
+          # the hollow core: dark inside, a cardboard rim showing on top
+          cyl(0.045, h + 0.002, ROLL_CORE, [0, h / 2, 0]),
+          cyl(0.036, h + 0.004, "#6b4a2b", [0, h / 2, 0], roughness=1.0)]
     if pid == "paper_soft_touch":  # a quilted second stripe
         ms.append(cyl(d + 0.002, h * 0.08, "#ffffff", [0, h * 0.2, 0]))
     return ms, (d, h, d)
@@ -50,17 +54,37 @@ def bottle_meshes(pid, colour):
     label = (cyl(d + 0.003, h * 0.38, "#ffffff", [0, h * 0.45, 0]) if shape == "cylinder"
              else box([d * 0.8, h * 0.38, d * 0.72], "#ffffff", [0, h * 0.45, 0]))
     ms = [body, label,
+          # a drop of the soap's colour on the label
+          sphere(0.022, colour, [0, h * 0.45, (d / 2 if shape == "cylinder" else d * 0.36) + 0.002]),
           cyl(0.028, 0.03, "#ffffff", [0, h + 0.015, 0]),
-          box([0.016, 0.014, 0.045], "#ffffff", [0, h + 0.036, 0.012])]
-    return ms, (d, h + 0.045, d if shape == "cylinder" else d * 0.7)
+          cyl(0.012, 0.025, "#ffffff", [0, h + 0.04, 0]),
+          box([0.016, 0.014, 0.045], "#ffffff", [0, h + 0.05, 0.012])]
+    return ms, (d, h + 0.06, d if shape == "cylinder" else d * 0.7)
+
+
+def refill_meshes(colour):
+    """A soft pouch of soap standing up, with a screw cap at one top corner."""
+    w, h, t = 0.09, 0.15, 0.035
+    ms = [rbox([w, h, t], colour, [0, h / 2, 0], radius=0.014, roughness=0.3),
+          rbox([w + 0.006, 0.012, t * 0.5], colour, [0, h + 0.002, 0], radius=0.004, roughness=0.3),
+          box([w * 0.8, h * 0.42, t + 0.004], "#ffffff", [0, h * 0.42, 0]),
+          box([w * 0.5, h * 0.1, t + 0.006], colour, [0, h * 0.42, 0]),
+          cyl(0.026, 0.026, "#ffffff", [w * 0.25, h + 0.014, 0])]
+    return ms, (w, h + 0.03, t)
+
+
+def product_object(record, toilet=False):
+    return {"type": "ProductObjectToilet" if toilet else "ProductObject", "data": record, "matrixAreaOnShelf": AREA}
 
 
 def product_template(p):
     if p["kind"] == "roll":
         ms, dims = roll_meshes(p["ID"], p["band"])
+    elif p["kind"] == "refill":
+        ms, dims = refill_meshes(p["band"])
     else:
         ms, dims = bottle_meshes(p["ID"], p["band"])
-    template(p["template"], node(p["template"], comps=ms))
+    template(p["template"], node(p["template"], comps=[product_object(p["path"])] + ms))
     return dims
 
 
@@ -92,7 +116,8 @@ def pack_template(name, item_template, item_dims, grid, label, layer_items=True)
 
 
 PACK_GRID = {"paper_everyday": (3, 2, 2), "paper_soft_touch": (3, 2, 2), "paper_bamboo_cloud": (2, 2, 2),
-             "soap_meadow": (2, 1, 2), "soap_citrus_foam": (2, 1, 2), "soap_lavender_cream": (3, 1, 2)}
+             "soap_meadow": (2, 1, 2), "soap_citrus_foam": (2, 1, 2), "soap_lavender_cream": (3, 1, 2),
+             "refill_meadow": (2, 1, 2), "refill_citrus_foam": (2, 1, 2), "refill_lavender_cream": (2, 1, 2)}
 
 
 def goods():
@@ -120,7 +145,8 @@ def toilet_meshes(seat, tank, alpha=None):
 
 def toilets():
     for t in TOILETS:
-        template(t["template"], node(t["template"], comps=toilet_meshes(t["seat"], t["tank"])))
+        template(t["template"], node(t["template"], comps=[product_object(t["path"], toilet=True)]
+                                     + toilet_meshes(t["seat"], t["tank"])))
         # Toilets ship standing in an open-top crate so the player sees what is inside.
         name = t["pack_template"]
         comps = [
@@ -138,8 +164,17 @@ def toilets():
 
 # ---- furniture -----------------------------------------------------------------------------
 
-def furniture_root(f, comps, children, colliders):
+def obstacle(size, center):
+    """The piece's cut in the navigation mesh: people walk round it wherever it stands."""
+    return {"type": "NavMeshObstacle", "shape": "Box", "size": size, "center": center, "carving": True,
+            "carveOnlyStationary": True}
+
+
+def furniture_root(f, comps, children, colliders, solid=None):
+    """solid: (size, center) of the piece's footprint box, cut out of the navigation mesh."""
     root_comps = [{"type": "Furniture", "data": f["path"], "defaultScale": [1, 1, 1], "rotationAxis": [0, 1, 0]}]
+    if solid:
+        root_comps.append(obstacle(*solid))
     root_comps += comps + colliders
     template(f["template"], node(f["template"], layer="Furniture", comps=root_comps, children=children))
 
@@ -152,15 +187,74 @@ def price_tag(name, pos, width, label, rot=None, colour=SUNNY, active=None):
     ])
 
 
-def attention_marker(y):
-    return node("ShelfEmptyAttention", active=False, pos=[0, y, 0], comps=[
-        sphere(0.32, "#ff9f1c", emissive="#ff9f1c40", castShadows=False)], children=[
-        node("Mark", pos=[0, 0, 0.17], rot=[0, 180, 0], comps=[text("!", 0.24, "#ffffff")])])
+def shelf_price_tag(shelf_path, width):
+    """The price strip on a shelf's front edge: its price on a world-space canvas (1 unit = 1 mm,
+    read from the shop floor), a collider to aim at, and where the close-up camera goes. It
+    starts active: it hides itself beside an empty shelf."""
+    tag = shelf_path + "/PriceTag"
+    canvas = node("Canvas", pos=[0, 0, 0.012], rot=[0, 180, 0], scale=0.001, comps=[
+        {"type": "Canvas", "renderMode": "WorldSpace"},
+        {"type": "RectTransform", "sizeDelta": [width * 1000, 60]}], children=[
+        node("PriceText", comps=[
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "Text", "text": "", "fontSize": 44, "bold": True, "color": INK, "alignment": "MiddleCenter",
+             "wrap": False, "raycastTarget": False}])])
+    return node("PriceTag", pos=[0, -0.035, SHELF_D / 2 - 0.005], layer="Interactable", comps=[
+        {"type": "MarketShelfPriceTag", "shelf": shelf_path, "priceText": tag + "/Canvas/PriceText",
+         "cameraPoint": tag + "/CameraPoint", "interactDelayDuration": -1, "isRequireHoldObjectToInteract": False,
+         "displayName": "Price"},
+        rbox([width, 0.06, 0.016], "#fff3b0", radius=0.008),
+        collider([width, 0.07, 0.03])], children=[
+        canvas,
+        node("CameraPoint", pos=[0, 0.12, 0.75], rot=[8, 180, 0]),
+    ])
+
+
+def attention_marker(y, outline):
+    """Floats above a supply shelf that has run empty; the shelf's ring comes on with it."""
+    return node("ShelfEmptyAttention", pos=[0, y, 0], comps=[
+        {"type": "ShelfEmptyAttention", "sprites": ["ShelfEmptyAttention/Icon"], "outlinable": outline}], children=[
+        node("Icon", comps=[sphere(0.32, "#ff9f1c", emissive="#ff9f1c40", castShadows=False)], children=[
+            node("Mark", pos=[0, 0, 0.17], rot=[0, 180, 0], comps=[text("!", 0.24, "#ffffff")])])])
+
+
+def empty_ring():
+    return node("EmptyOutline", comps=[{"type": "Outlinable", "enabled": False, "outlineColor": "#ff9f1c"}])
+
+
+# Shelf units: boards of COLS x ROWS slots, row 0 at the front edge, the next rows behind it.
+SHELF_W, SHELF_D, SHELF_H = 1.6, 0.5, 1.8
+SHELF_GRID = (8, 2)
+SHELF_STEP = (0.17, 0.18)
+
+
+def shelf_board(name, y, soap, path_prefix):
+    W, D = SHELF_W, SHELF_D
+    cols, rows = SHELF_GRID
+    sx, sz = SHELF_STEP
+    front = D / 2 - 0.035 - sz / 2   # middle of the front row
+    gap = 0.36 if soap else 0.48      # free height above the board
+    ms = [box([W - 0.08, 0.03, D - 0.04], "#f4f1ea", [0, -0.015, 0.0])]
+    if soap:
+        ms.append(box([W - 0.08, 0.04, 0.012], CHROME, [0, 0.02, D / 2 - 0.03], roughness=0.3))
+    path = path_prefix + name
+    shelf = {"type": "ProductsShelf", "firstProductPoint": path + "/FirstProductPoint",
+             "RequiredProductType": 2 if soap else 0, "isForOnlyOneTypeProduct": True,
+             "spaceMatrixSize": [cols, rows], "offsetBetweenMatrixSpaces": [sx, -sz],
+             "outlinable": path + "/Outline", "displayName": "Soap shelf" if soap else "Roll shelf"}
+    # Aimed at while carrying a pack: the space above the board, a little proud of the unit.
+    aim = collider([W - 0.08, gap - 0.04, D + 0.01], [0, (gap - 0.04) / 2, 0.005])
+    return node(name, pos=[0, y, 0], layer="Interactable", comps=[shelf] + ms + [aim], children=[
+        node("FirstProductPoint", pos=[-(cols - 1) * sx / 2, 0, front]),
+        node("Outline", comps=[{"type": "Outlinable", "enabled": False, "outlineColor": "#ffd84a",
+                                "targets": [path]}]),
+        shelf_price_tag(path, 0.2),
+    ])
 
 
 def shelf_unit(f):
     soap = f["style"] == "soap"
-    W, D, H = 1.6, 0.5, 1.8
+    W, D, H = SHELF_W, SHELF_D, SHELF_H
     frame_col, accent = ("#ffffff", "#7cc6f2") if not soap else ("#ffffff", "#8fd67a")
     heights = [0.14, 0.62, 1.1] if not soap else [0.14, 0.5, 0.86, 1.22]
     frame = [
@@ -171,27 +265,18 @@ def shelf_unit(f):
         box([W - 0.08, 0.12, D - 0.04], accent, [0, 0.06, 0.0]),
         rbox([W, 0.26, 0.04], accent, [0, H + 0.13, D / 2 - 0.04], radius=0.02),
     ]
-    shelves = []
-    for i, y in enumerate(heights):
-        ms = [box([W - 0.08, 0.03, D - 0.04], "#f4f1ea", [0, -0.015, 0.0])]
-        if soap:
-            ms.append(box([W - 0.08, 0.04, 0.012], CHROME, [0, 0.02, D / 2 - 0.03], roughness=0.3))
-        shelves.append(node("Shelf %d" % (i + 1), pos=[0, y, 0], comps=[{"type": "ProductsShelf"}] + ms, children=[
-            node("FirstProductPoint", pos=[-W / 2 + 0.14, 0, D / 2 - 0.12]),
-            # Hidden while the shelf is empty (a tag with no price says nothing); the shelf shows
-            # it with its product's price.
-            price_tag("PriceTag", [0, -0.05, D / 2 - 0.005], 0.16, "", colour="#fff3b0", active=False),
-        ]))
+    names = ["Shelf %d" % (i + 1) for i in range(len(heights))]
+    boards = [shelf_board(n, y, soap, "") for n, y in zip(names, heights)]
     sign = node("Sign", pos=[0, H + 0.13, D / 2 - 0.015], rot=[0, 180, 0],
                 comps=[text("SOAP" if soap else "ROLLS", 0.16, "#ffffff")])
-    children = [node("Frame", comps=frame), sign] + shelves + [
-        # The queue runs out from the shelf's front (points behind the line's origin: turned about).
-        node("ShelfSpot", pos=[0, 0, 0], comps=[{"type": "MarketShelfSpot"}], children=[
-            node("ShelfLine", pos=[0, 0, D / 2 + 0.7], rot=[0, 180, 0], comps=[
-                {"type": "CharacterLine", "maxCharacterCountInLine": 3, "offsetBetweenCharacters": 1.2}])]),
-        attention_marker(H + 0.5),
-    ]
-    furniture_root(f, [], children, [collider([W, H, D], [0, H / 2, 0])])
+    # Shoppers queue straight out from the middle of the unit: the line's points run along its
+    # local -z, turned to face the shelves.
+    spot = node("ShelfSpot", comps=[{"type": "MarketShelfSpot", "shelves": names, "shelfLine": "ShelfSpot/ShelfLine"}],
+                children=[node("ShelfLine", pos=[0, 0, D / 2 + 0.7], rot=[0, 180, 0], comps=[
+                    {"type": "MarketShelfLine", "maxCharacterCountInLine": 3, "offsetBetweenCharacters": 1.2}])])
+    children = [node("Frame", comps=frame), sign] + boards + [spot]
+    furniture_root(f, [], children, [collider([W, H, D], [0, H / 2, 0])],
+                   solid=([W, H + 0.26, D], [0, (H + 0.26) / 2, 0]))
 
 
 def cabin(f):
@@ -237,13 +322,20 @@ def cabin(f):
                                    node("Label", pos=[0, 0, -0.008], rot=[0, 0, 0],
                                         comps=[text("WC", 0.12, TEAL if not deluxe else WOOD_DARK)])])])
     ghost = node("GhostToilet", active=False, comps=toilet_meshes("#ffffff", "#ffffff", alpha="55"))
-    toilet_shelf = node("ToiletShelf", pos=[0, 0.02, -D / 2 + 0.33],
-                        comps=[{"type": "ProductsShelf", "IsToiletShelf": True}], children=[ghost])
-    paper_shelf = node("ToiletPaperShelf", pos=[W / 2 - t - 0.07, 0.72, -0.25], comps=[
-        {"type": "ProductsShelf"},
+    # The toilet's place: one slot; aimed at (carrying a toilet) through the doorway.
+    toilet_shelf = node("ToiletShelf", pos=[0, 0.02, -D / 2 + 0.33], layer="Interactable", comps=[
+        {"type": "ProductsShelf", "IsToiletShelf": True, "RequiredProductType": 1, "GhostToilet": "ToiletShelf/GhostToilet",
+         "firstProductPoint": "ToiletShelf/FirstProductPoint", "spaceMatrixSize": [1, 1],
+         "offsetBetweenMatrixSpaces": [0.5, 0.5], "displayName": "Toilet place"},
+        collider([0.44, 0.8, 0.56], [0, 0.4, 0.06])], children=[ghost, node("FirstProductPoint")])
+    # The paper holder: three rolls in a row along the side wall, the first at the back.
+    paper_shelf = node("ToiletPaperShelf", pos=[W / 2 - t - 0.07, 0.72, -0.25], layer="Interactable", comps=[
+        {"type": "ProductsShelf", "RequiredProductType": 0, "firstProductPoint": "ToiletPaperShelf/FirstProductPoint",
+         "spaceMatrixSize": [1, 3], "offsetBetweenMatrixSpaces": [0.12, 0.12], "displayName": "Paper holder"},
         box([0.12, 0.015, 0.36], CHROME, [0, -0.008, 0], roughness=0.25),
         box([0.01, 0.08, 0.36], CHROME, [0.055, 0.03, 0], roughness=0.25),
-    ], children=[node("FirstProductPoint", pos=[0, 0, -0.12])])
+        collider([0.14, 0.14, 0.38], [0, 0.06, 0]),
+    ], children=[node("FirstProductPoint", pos=[0, 0, -0.12]), empty_ring()])
     spot = node("ToiletInteractionVisitSpot", pos=[0, 0, 0], comps=[{"type": "InteractionVisitSpot"}], children=[
         node("CustomerAnimatorSetPoint", pos=[0, 0, -D / 2 + 0.55], rot=[0, 0, 0]),
         node("InteractionOutSpot", pos=[0, 0, D / 2 + 0.5]),
@@ -261,13 +353,15 @@ def cabin(f):
     plate = node("WCPlate", pos=[W / 2 - 0.15, 1.55, D / 2 + 0.005], comps=[
         rbox([0.22, 0.22, 0.01], "#ffffff", radius=0.04)], children=[
         node("Label", pos=[0, 0, 0.008], rot=[0, 180, 0], comps=[text("WC", 0.11, TEAL if not deluxe else WOOD_DARK)])])
-    children = [node("Walls", comps=walls), plate, door, toilet_shelf, paper_shelf, spot, tag, attention_marker(H + 0.5)]
+    children = [node("Walls", comps=walls), plate, door, toilet_shelf, paper_shelf, spot, tag,
+                attention_marker(H + 0.5, "ToiletPaperShelf/EmptyOutline")]
     cols = [block_collider(-W / 2, W / 2, 0, H, -D / 2, -D / 2 + t),
             block_collider(-W / 2, -W / 2 + t, 0, H, -D / 2, D / 2),
             block_collider(W / 2 - t, W / 2, 0, H, -D / 2, D / 2),
             block_collider(-W / 2, -door_w / 2, 0, H, D / 2 - t, D / 2),
             block_collider(door_w / 2, W / 2, 0, H, D / 2 - t, D / 2)]
-    furniture_root(f, [], children, cols)
+    # The whole cabin is cut out of the mesh: people never walk in; a visitor is put on the seat.
+    furniture_root(f, [], children, cols, solid=([W, H + 0.05, D], [0, (H + 0.05) / 2, 0]))
 
 
 def sink(f):
@@ -310,12 +404,18 @@ def sink(f):
             mesh("cylinder", [0.62, 0.035, 0.62], "#e4f3f9", rotation=[90, 0, 0], roughness=0.05,
                  emissive="#ffffff18"),
         ])
-    soap = node("SoapShelf", pos=[0.27, 0.83 if not marble else 0.85, -0.16], comps=[
-        {"type": "ProductsShelf"},
-        rbox([0.08, 0.15, 0.08], "#ffffffd0", [0, 0.075, 0], radius=0.015, roughness=0.2),
+    # The dispenser holds four refills; its liquid shows how full it is, in the last refill's colour.
+    soap = node("SoapShelf", pos=[0.27, 0.83 if not marble else 0.85, -0.16], layer="Interactable", comps=[
+        {"type": "ProductShelfSoap", "RequiredProductType": 2, "spaceMatrixSize": [1, 4],
+         "soapAnimator": "SoapShelf", "SoapMatRenderer": "SoapShelf/Liquid", "displayName": "Soap dispenser"},
+        {"type": "Animator", "parameters": [{"name": "MotionTime", "type": "float", "value": 0}]},
+        {"type": "FillLevelRig", "liquid": "SoapShelf/Liquid"},
+        rbox([0.08, 0.15, 0.08], "#ffffffd0", [0, 0.075, 0], radius=0.015, roughness=0.2, transparent=True),
         cyl(0.024, 0.04, CHROME, [0, 0.17, 0], roughness=0.2),
         box([0.015, 0.012, 0.05], CHROME, [0, 0.185, 0.02], roughness=0.2),
-    ], children=[node("Liquid", pos=[0, 0.01, 0], comps=[box([0.066, 0.1, 0.066], soap_col, [0, 0.05, 0])])])
+        collider([0.1, 0.22, 0.1], [0, 0.1, 0]),
+    ], children=[node("Liquid", pos=[0, 0.01, 0], comps=[box([0.066, 0.12, 0.066], soap_col, [0, 0.06, 0])]),
+                 empty_ring()])
     spot = node("SinkInteractionVisitSpot", pos=[0, 0, 0], comps=[{"type": "InteractionVisitSpot"}], children=[
         node("CustomerAnimatorSetPoint", pos=[0, 0, 0.55], rot=[0, 180, 0]),
         node("VisitSpotLine", pos=[0, 0, 1.1]),
@@ -323,8 +423,9 @@ def sink(f):
     ])
     tag = price_tag("PriceTag", [0, 0.62 if not marble else 1.05, 0.24 if not marble else -0.23], 0.3, "$1.00")
     children = [node("Body", comps=body), mirror, soap, spot, tag,
-                node("SinkDetectionArea", pos=[0, 1.0, -0.3]), attention_marker(2.2)]
-    furniture_root(f, [], children, [collider([0.72, 0.95, 0.5], [0, 0.475, 0])])
+                node("SinkDetectionArea", pos=[0, 1.0, -0.3]), attention_marker(2.2, "SoapShelf/EmptyOutline")]
+    furniture_root(f, [], children, [collider([0.72, 0.95, 0.5], [0, 0.475, 0])],
+                   solid=([0.72, 0.95, 0.5], [0, 0.475, 0]))
 
 
 def trash_can(f):
@@ -342,7 +443,8 @@ def trash_can(f):
     trig = node("TrashTrigger", layer="Trigger", comps=[collider([0.7, 1.2, 0.7], [0, 0.6, 0], trigger=True)])
     children = [node("Body", comps=body), lid, node("TrashTweenPoint", pos=[0, 0.95, 0]), trig,
                 node("Outline")]
-    furniture_root(f, [], children, [collider([0.45, 0.7, 0.45], [0, 0.35, 0])])
+    furniture_root(f, [], children, [collider([0.45, 0.7, 0.45], [0, 0.35, 0])],
+                   solid=([0.45, 0.7, 0.45], [0, 0.35, 0]))
 
 
 def decor(f):
@@ -396,7 +498,9 @@ def decor(f):
     sx, sy, sz = size
     # A rug is walked over: its collider only serves aiming and placement.
     col = collider([sx, max(sy, 0.05), sz], [0, max(sy, 0.05) / 2, 0], trigger=(k == "rug"))
-    furniture_root(f, [], [node("Model", comps=ms)], [col])
+    # A rug is walked over; everything else stands in the way.
+    solid = None if k == "rug" else ([sx, sy, sz], [0, sy / 2, 0])
+    furniture_root(f, [], [node("Model", comps=ms)], [col], solid=solid)
     return size
 
 

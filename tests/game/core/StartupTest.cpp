@@ -157,7 +157,7 @@ TEST_F(StartupTest, FirstLaunchTurnsInitialPiecesIntoSeparateSavedPieces) {
   for (size_t i = 0; i < 3; ++i) {
     auto* piece = lc->furnitures[i].Get();
     ASSERT_TRUE(piece);
-    EXPECT_TRUE(piece->IsLoaded());
+    EXPECT_TRUE(piece->IsLoadedFurniture());
     EXPECT_EQ(lc->productsShelves[i]->Id(), "0Shelf" + piece->Id());
     xs.insert(piece->transform()->position().x);
   }

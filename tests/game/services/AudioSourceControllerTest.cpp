@@ -205,14 +205,14 @@ TEST_F(ControllerTest, ASpeakerStartsItsMusicOnlyTheFirstTimeItIsPlaced) {
   auto* trigger = go->AddComponent<game::SpeakerSoundTrigger>();
   go->SetActive(true);
   EXPECT_FALSE(src->isPlaying());
-  furniture->OnPlaced();
+  furniture->OnFurniturePlaced();
   EXPECT_TRUE(src->isPlaying());
   EXPECT_TRUE(trigger->IsTriggered());
   Frames(30);
   const float at = src->time();
   ASSERT_GT(at, 0.4f);
   // Picked up and placed again: it does not start over.
-  furniture->OnPlaced();
+  furniture->OnFurniturePlaced();
   EXPECT_FLOAT_EQ(src->time(), at);
-  EXPECT_FALSE(furniture->OnPlaced.HasListeners());
+  EXPECT_FALSE(furniture->OnFurniturePlaced.HasListeners());
 }
