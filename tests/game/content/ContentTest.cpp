@@ -25,7 +25,12 @@
 #include "game/core/LevelController.h"
 #include "game/core/SingletonComponent.h"
 #include "game/furniture/Furniture.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/physics/Colliders.h"
 #include "game/store/InteractionVisitSpot.h"
+#include "game/store/MarketShelfSpot.h"
+#include "game/store/ProductObject.h"
+#include "game/store/ProductShelfSoap.h"
 #include "game/store/ProductsShelf.h"
 #include "tests/support/SessionTest.h"
 
@@ -344,5 +349,59 @@ TEST_F(ContentTest, SolidsCarryCollidersOnTheirLayers) {
       EXPECT_EQ(t->value("layer", std::string()), "Holdable") << n;
       EXPECT_TRUE(HasComponent(*t, "BoxCollider")) << n;
     }
+  }
+}
+
+TEST_F(ContentTest, EveryProductIsTheProductOfItsRecordAndEveryShelfCanHoldIt) {
+  auto& w = MakeWorld();
+  auto* cat = w.CreateObject("Catalog")->AddComponent<game::GlobalCatalogManager>();
+  std::vector<game::ProductData*> placeable = cat->ProductDatas;
+  for (auto* p : cat->ToiletProducts)
+    if (!p->Template.empty()) placeable.push_back(p);
+  for (auto* p : placeable) {
+    SCOPED_TRACE(p->ID);
+    eng::GameObject* go = eng::data::Spawn(w, p->Template);
+    ASSERT_NE(go, nullptr);
+    auto* product = go->GetComponent<game::ProductObject>();
+    ASSERT_NE(product, nullptr);
+    EXPECT_EQ(product->Data(), p) << "its object points back at its record";
+    EXPECT_EQ(dynamic_cast<game::ProductObjectToilet*>(product) != nullptr, p->Type == game::ProductTypes::Toilet);
+    EXPECT_GE(product->MatrixAreaOnShelf().x, 1);
+    EXPECT_GE(product->MatrixAreaOnShelf().y, 1);
+    w.DestroyImmediate(go);
+  }
+
+  // The shelves of every piece the shop sells: a grid, a first slot below the shelf, a kind of
+  // goods some product has; shelf spots queue in front of their own unit's shelves.
+  for (auto* f : cat->FurnitureDatas) {
+    SCOPED_TRACE(f->ID);
+    eng::GameObject* go = eng::data::Spawn(w, f->Template);
+    ASSERT_NE(go, nullptr);
+    auto* piece = go->GetComponent<game::Furniture>();
+    for (auto* shelf : piece->GetProductsShelves()) {
+      SCOPED_TRACE(shelf->gameObject()->name());
+      EXPECT_GE(shelf->Capacity(), 1);
+      EXPECT_TRUE(shelf->IsRequireHoldObjectToInteract()) << "aimed at while carrying goods";
+      EXPECT_NE(shelf->GetComponent<eng::physics::Collider>(), nullptr) << "nothing to aim at";
+      if (!dynamic_cast<game::ProductShelfSoap*>(shelf)) {
+        ASSERT_TRUE(shelf->firstProductPoint);
+        EXPECT_TRUE(shelf->firstProductPoint->gameObject()->parent() == shelf->gameObject());
+      }
+      bool sold = false;
+      for (auto* p : placeable) sold |= p->Type == shelf->RequiredProductType;
+      EXPECT_TRUE(sold);
+      EXPECT_EQ(shelf->IsToiletShelf, shelf->RequiredProductType == game::ProductTypes::Toilet);
+    }
+    for (auto* spot : go->GetComponentsInChildren<game::MarketShelfSpot>()) {
+      EXPECT_TRUE(spot->ShelfLine());
+      EXPECT_FALSE(spot->shelves.empty());
+      for (auto& s : spot->shelves) EXPECT_EQ(s->GetComponentInParent<game::Furniture>(), piece);
+    }
+    // Everything solid stands in the navigation mesh's way, so people walk round it.
+    bool solid = false;
+    for (auto* c : go->GetComponentsInChildren<eng::physics::Collider>())
+      solid |= !c->isTrigger && go->layer() == game::layers::kFurniture && c->gameObject() == go;
+    if (solid) EXPECT_FALSE(piece->navigationObstacles.empty()) << "people would walk through it";
+    w.DestroyImmediate(go);
   }
 }
