@@ -6,6 +6,9 @@
 // and how fast it goes, and walkers steer round it. Give the agent the person's radius, the
 // most important avoidance priority (0) and no speed of its own; the agent never moves the
 // person (it moves only the child, which is put back every frame).
+// With a NavMeshObstacle beside the agent (carving only while still) a person standing still is
+// cut out of the mesh instead: walkers plan their way round rather than steering into someone
+// who never gives way, and the agent leaves the crowd until the person moves again.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 

@@ -1,21 +1,30 @@
 #include "game/customers/ShelfAccess.h"
 
-#include "game/characters/CharacterLine.h"
 #include "game/store/MarketShelfSpot.h"
+#include "game/store/ProductObject.h"
 #include "game/store/ProductsShelf.h"
 
 namespace game::shelf_access {
 
-CharacterLine* LineOf(MarketShelfSpot* spot) { return spot ? spot->GetComponentInChildren<CharacterLine>() : nullptr; }
+CharacterLine* LineOf(MarketShelfSpot* spot) { return spot ? spot->ShelfLine() : nullptr; }
 
-bool IsAvailable(MarketShelfSpot* spot) {
-  CharacterLine* line = LineOf(spot);
-  return line && line->IsHaveEmptySpace() && false;
+bool IsAvailable(MarketShelfSpot* spot) { return spot && spot->IsAvailable(); }
+
+ProductObject* TakeProductInto(MarketShelfSpot* spot, ProductsShelf* basket) {
+  return spot && basket ? spot->TakeRandomProductInto(*basket) : nullptr;
 }
 
-ProductObject* TakeProductInto(MarketShelfSpot*, ProductsShelf*) { return nullptr; }
-ProductData* RecordOf(const ProductObject*) { return nullptr; }
-void PrepareSlots(ProductsShelf*) {}
-std::vector<std::string> ProductIds(const ProductsShelf*) { return {}; }
+ProductData* RecordOf(const ProductObject* product) { return product ? product->Data() : nullptr; }
+
+void PrepareSlots(ProductsShelf* shelf) {
+  if (shelf) shelf->InitializeSpaceMatrix();
+}
+
+std::vector<std::string> ProductIds(const ProductsShelf* shelf) {
+  std::vector<std::string> out;
+  if (shelf)
+    for (ProductObject* p : shelf->Products()) out.push_back(p->ID());
+  return out;
+}
 
 }  // namespace game::shelf_access

@@ -752,7 +752,11 @@ def customer(name, looks=None):
         box([0.02, 0.2, 0.02], "#37474f", [0, 0.26, -0.1]),
         box([0.02, 0.02, 0.22], "#37474f", [0, 0.36, 0]),
     ], children=[
-        node("BasketShelf", pos=[0, 0.012, 0], comps=[{"type": "ProductsShelf"}], children=[
+        # Room for two shelves' worth: three across, two deep.
+        node("BasketShelf", pos=[0, 0.012, 0], comps=[{"type": "ProductsShelf", "spaceMatrixSize": [3, 2],
+                                                       "offsetBetweenMatrixSpaces": [0.12, 0.12],
+                                                       "firstProductPoint": "MarketBasket/BasketShelf/FirstProductPoint"}],
+             children=[
             node("FirstProductPoint", pos=[-0.12, 0, -0.06])]),
     ])
     bag = node("MarketBag", pos=[-0.3, 0.45, 0.08], active=False, comps=[
@@ -889,10 +893,15 @@ def player():
         {"type": "PlayerPositionTracker"},
     ], children=[camera, node("Model", comps=[{"type": "Animator"}, {"type": "AnimatorHandler"}, {"type": "PlayerAnimator"}]),
                  # The crowd sees the player: walkers steer round this agent, which stands where the
-                 # player stands (it never moves the player).
+                 # player stands (it never moves the player); standing still, the player is cut out
+                 # of the mesh instead, so walkers plan their way round.
                  node("CrowdBody", comps=[{"type": "CrowdPresence"},
                                           {"type": "NavMeshAgent", "speed": 3.5, "radius": 0.3, "height": 1.8,
-                                           "stoppingDistance": 0, "avoidancePriority": 0, "updateRotation": False}])]
+                                           "stoppingDistance": 0, "avoidancePriority": 0, "updateRotation": False},
+                                          {"type": "NavMeshObstacle", "shape": "Capsule", "radius": 0.3,
+                                           "height": 1.8, "center": [0, 0.9, 0], "carving": True,
+                                           "carveOnlyStationary": True, "carvingTimeToStationary": 0.5,
+                                           "carvingMoveThreshold": 0.1}])]
         + managers + later))
 
 

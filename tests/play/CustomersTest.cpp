@@ -1,6 +1,9 @@
 // The street and its customers in the real level, with the tutorial behind the player: the pace
 // of the calls, closed doors, the templates, the order pools, shoppers who find nothing, and a
 // crowd that shares the floor with the player.
+#include <filesystem>
+#include <fstream>
+
 #include "ShopSupport.h"
 #include "engine/core/Log.h"
 #include "game/characters/CharacterLine.h"
@@ -28,10 +31,19 @@ struct PaceCase {
 
 class CustomersPace : public ShopLevel, public ::testing::WithParamInterface<PaceCase> {
  protected:
+  // The IDs of every product of the shipped catalog's goods (the average price runs over them).
+  static std::vector<std::string> GoodsIds() {
+    std::vector<std::string> ids;
+    for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(GAME_SOURCE_CONTENT_DIR) / "catalog/ProductDatas")) {
+      std::ifstream in(e.path());
+      auto record = eng::Json::parse(in, nullptr, false);
+      if (record.is_object() && record.contains("ID")) ids.push_back(record["ID"].get<std::string>());
+    }
+    return ids;
+  }
   void AdjustShop(eng::AppOptions& o) override {
-    for (auto* id : {"paper_everyday", "soap_meadow", "paper_soft_touch", "soap_citrus_foam", "paper_bamboo_cloud",
-                     "soap_lavender_cream"})
-      o.sets.push_back({std::string(id) + "_SavedSellPriceMultiplier:float", GetParam().priceFactor});
+    for (const std::string& id : GoodsIds())
+      o.sets.push_back({id + "_SavedSellPriceMultiplier:float", GetParam().priceFactor});
   }
   // A cabin the player bought, placed in a cell not yet opened (out of everyone's way).
   void AddCabin(int i) {
@@ -181,7 +193,9 @@ TEST_F(ShopLevel, AnEmptyPoolSendsTheCustomerAway) {
 // The player stands on the point inside the door every shopper walks to: they come in round
 // him, and nobody is ever inside him or stuck at the door.
 TEST_F(ShopLevel, CustomersWalkRoundThePlayerInTheirWay) {
-  player->transform()->SetPosition(PositionOf("Store/Entrance/StoreEnterPoint"));
+  // Where the player stands (walkers may move the entrance point itself onto free floor).
+  const Vec3 stand = PositionOf("Store/Entrance/StoreEnterPoint");
+  player->transform()->SetPosition(stand);
   Step();
   std::vector<eng::Ref<game::Customer>> shoppers;
   Play(
@@ -193,8 +207,7 @@ TEST_F(ShopLevel, CustomersWalkRoundThePlayerInTheirWay) {
       },
       100);
   EXPECT_GE(shoppers.size(), 4u);
-  EXPECT_LT(people::Horizontal(player->transform()->position(), PositionOf("Store/Entrance/StoreEnterPoint")), 0.3f)
-      << "the crowd moved the player";
+  EXPECT_LT(people::Horizontal(player->transform()->position(), stand), 0.3f) << "the crowd moved the player";
   // Each has been in and is on its way out (or gone), the last maybe still walking in.
   int stuck = 0;
   for (size_t i = 0; i + 1 < shoppers.size(); ++i)

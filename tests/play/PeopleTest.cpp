@@ -386,7 +386,8 @@ TEST_F(PeopleWalk, ATargetOffTheMeshIsMovedOntoIt) {
 }
 
 TEST_F(PeopleWalk, AWalkerThatMayNotMoveStandsStill) {
-  const Vec3 from = PositionOf("Store/Entrance/StoreEnterPoint");
+  // Inside the shop, clear of the player standing by the entrance.
+  const Vec3 from = PositionOf("Store/Entrance/StoreEnterPoint") + Vec3(-1.5f, 0, 0);
   game::Customer* who = Spawn(from, "Frozen");
   Frame();
   who->SetIsCanMove(false);

@@ -292,7 +292,9 @@ TEST_F(ShelvesPlay, ShoppersCanReachEveryPlaceInTheShelfLines) {
       // Each place further from the shelves than the one before, the first at arm's length.
       const float d = glm::distance(Vec3(p.x, 0, p.z), Vec3(piece->transform()->position().x, 0,
                                                             piece->transform()->position().z));
-      if (point == line->linePoints.front()) EXPECT_LT(d, 1.2f);
+      if (point == line->linePoints.front()) {
+        EXPECT_LT(d, 1.2f);
+      }
       EXPECT_GT(d, last);
       last = d;
       // Facing the shelves.

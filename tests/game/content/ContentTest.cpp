@@ -401,7 +401,9 @@ TEST_F(ContentTest, EveryProductIsTheProductOfItsRecordAndEveryShelfCanHoldIt) {
     bool solid = false;
     for (auto* c : go->GetComponentsInChildren<eng::physics::Collider>())
       solid |= !c->isTrigger && go->layer() == game::layers::kFurniture && c->gameObject() == go;
-    if (solid) EXPECT_FALSE(piece->navigationObstacles.empty()) << "people would walk through it";
+    if (solid) {
+      EXPECT_FALSE(piece->navigationObstacles.empty()) << "people would walk through it";
+    }
     w.DestroyImmediate(go);
   }
 }
