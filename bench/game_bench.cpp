@@ -9,6 +9,9 @@
 #include "engine/platform/App.h"
 #include "game/GameApp.h"
 #include "game/core/GameManager.h"
+#include "game/core/LevelController.h"
+#include "game/furniture/Furniture.h"
+#include "game/store/ProductsShelf.h"
 
 namespace {
 
@@ -73,5 +76,60 @@ void BM_LevelFrame(benchmark::State& state) {
   s.Finish();
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+
+// The same with every shelf of the shop full (price tags showing, the dispenser's fill level
+// posed each frame): the shelves stocked through their saves after a first launch.
+void BM_StockedLevelFrame(benchmark::State& state) {
+  eng::Log::SetConsole(false);
+  TempDir dir;
+  std::vector<std::pair<std::string, std::string>> sets;
+  {
+    eng::AppSession first;
+    if (!first.Start(HeadlessOptions(dir), game::MakeAppHooks())) {
+      state.SkipWithError("the game did not start");
+      return;
+    }
+    for (int i = 0; i < 2000 && !InGameplay(); ++i) first.Frame();
+    game::LevelController* level = game::LevelController::Current();
+    if (!level) {
+      state.SkipWithError("no level");
+      return;
+    }
+    for (auto& ref : level->productsShelves) {
+      game::ProductsShelf* shelf = ref.Get();
+      game::Furniture* piece = shelf ? shelf->GetComponentInParent<game::Furniture>() : nullptr;
+      if (!piece || !piece->Data()) continue;
+      const std::string& kind = piece->Data()->ID;
+      const char* product = shelf->IsToiletShelf                               ? "toilet_classic"
+                            : shelf->RequiredProductType == game::ProductTypes::Soap
+                                ? (kind.rfind("sink", 0) == 0 ? "refill_meadow" : "soap_meadow")
+                                : "paper_everyday";
+      std::string ids;
+      for (int i = 0; i < shelf->Capacity(); ++i) ids += std::string(i ? "," : "") + "\"" + product + "\"";
+      sets.emplace_back(shelf->Id() + "_Save:string", "{\"ProductIDs\":[" + ids + "]}");
+    }
+    first.Finish();
+  }
+  eng::AppOptions o = HeadlessOptions(dir);
+  o.sets = sets;
+  eng::AppSession s;
+  if (!s.Start(o, game::MakeAppHooks())) {
+    state.SkipWithError("the game did not start again");
+    return;
+  }
+  for (int i = 0; i < 2000 && !InGameplay(); ++i) s.Frame();
+  s.RunSeconds(2);
+  int64_t frames = 0;
+  alloc_count::Scope allocs;
+  for (auto _ : state) {
+    s.Frame();
+    ++frames;
+  }
+  ReportAllocations(state, allocs.Taken(), frames);
+  state.counters["stocked_shelves"] = double(sets.size());
+  s.Finish();
+  eng::Log::SetConsole(true);
+}
+BENCHMARK(BM_StockedLevelFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

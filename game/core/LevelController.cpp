@@ -15,6 +15,7 @@
 #include "game/customers/Door.h"
 #include "game/customers/DoorInteractableObject.h"
 #include "game/furniture/Furniture.h"
+#include "game/furniture/FurnitureHooks.h"
 #include "game/progression/DayTimeManager.h"
 #include "game/store/CashierSpot.h"
 #include "game/store/CookingSpot.h"
@@ -285,7 +286,8 @@ void LevelController::FirstTimePlacedSaveFurniture(Furniture* piece) {
   if (IsDesignerPieceId(piece->Id())) return;
   for (auto& f : CurrentFurnitures)
     if (f.Guid == piece->Id()) return;
-  // A piece out of a pack leaves the pack save here (once packs are saved).
+  // A piece out of a box carries the box's id: the box leaves the pack save.
+  if (FurnitureHooks::removeFurniturePackRecord) FurnitureHooks::removeFurniturePackRecord(piece->Id());
   CurrentFurnitures.push_back({piece->data ? piece->data->ID : std::string(), piece->Id()});
   piece->Initialize(piece->Id());
   if (std::none_of(furnitures.begin(), furnitures.end(), [&](auto& f) { return f.Get() == piece; }))

@@ -5,6 +5,7 @@
 #include "game/core/LevelController.h"
 #include "game/core/LevelManager.h"
 #include "game/furniture/Furniture.h"
+#include "game/furniture/FurnitureHooks.h"
 #include "game/store/InteractionVisitSpot.h"
 #include "game/store/ProductsShelf.h"
 #include "game/ui/UIManager.h"
@@ -259,6 +260,44 @@ TEST_F(StartupTest, ADesignerPieceMovedOnceIsNotMadeTwiceAtTheNextStart) {
   ASSERT_EQ(lc->furnitures.size(), 1u);
   EXPECT_EQ(world().FindObjectsOfType<Furniture>().size(), 1u);
   EXPECT_EQ(lc->furnitures[0]->transform()->position(), eng::Vec3(6, 0, 2));
+}
+
+TEST_F(StartupTest, APieceOutOfItsBoxLeavesThePackSaveWhenFirstPutDownAndComesBackAtTheNextStart) {
+  WriteCatalog();
+  WriteLevelWithFurniture(0);
+  LevelController* lc = Launch();
+  ASSERT_TRUE(lc);
+  std::vector<std::string> forgotten;
+  FurnitureHooks::removeFurniturePackRecord = [&](const std::string& id) { forgotten.push_back(id); };
+  // Opened out of its box: the piece carries the box's id and is in the level, not yet saved.
+  eng::data::SpawnOptions o;
+  o.parent = lc->gameObject();
+  Furniture* piece = eng::data::Spawn(*world, "Cabin", o)->GetComponent<Furniture>();
+  piece->SetId("box-7");
+  lc->NewFurnitureAdded(piece);
+  EXPECT_TRUE(lc->CurrentFurnitures.empty());
+  // Put down (the placement saves its place), then moved and put down again.
+  piece->transform()->SetPosition({4, 0, 1});
+  piece->SetSavedPosition({4, 0, 1});
+  piece->SetSavedRotationValue(90);
+  lc->FirstTimePlacedSaveFurniture(piece);
+  lc->FirstTimePlacedSaveFurniture(piece);
+  FurnitureHooks::removeFurniturePackRecord = nullptr;
+  EXPECT_EQ(forgotten, std::vector<std::string>{"box-7"});
+  ASSERT_EQ(lc->CurrentFurnitures.size(), 1u);
+  EXPECT_EQ(lc->CurrentFurnitures[0].ID, "cabin");
+  EXPECT_EQ(lc->CurrentFurnitures[0].Guid, "box-7");
+
+  lc = Launch();
+  ASSERT_TRUE(lc);
+  ASSERT_EQ(lc->furnitures.size(), 1u);
+  Furniture* again = lc->furnitures[0].Get();
+  EXPECT_EQ(again->Id(), "box-7");
+  EXPECT_EQ(again->transform()->position(), eng::Vec3(4, 0, 1));
+  EXPECT_NEAR(eng::math::Yaw(again->transform()->rotation()), 90.f, 0.01f);
+  EXPECT_FLOAT_EQ(again->currentRotationValue, 90.f);
+  EXPECT_EQ(lc->productsShelves.size(), 1u);
+  EXPECT_EQ(lc->productsShelves[0]->Id(), "0Shelfbox-7");
 }
 
 TEST_F(StartupTest, DesignerPieceIdsAreTheLevelsOwn) {
