@@ -80,12 +80,11 @@ BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 // The same with every shelf of the shop full (price tags showing, the dispenser's fill level
 // posed each frame): the shelves stocked through their saves after a first launch.
 void BM_StockedLevelFrame(benchmark::State& state) {
-  eng::Log::SetConsole(false);
-  TempDir dir;
+  TempDir dir("game-bench");
   std::vector<std::pair<std::string, std::string>> sets;
   {
     eng::AppSession first;
-    if (!first.Start(HeadlessOptions(dir), game::MakeAppHooks())) {
+    if (!first.Start(HeadlessOptions(dir), QuietHooks())) {
       state.SkipWithError("the game did not start");
       return;
     }
@@ -113,7 +112,7 @@ void BM_StockedLevelFrame(benchmark::State& state) {
   eng::AppOptions o = HeadlessOptions(dir);
   o.sets = sets;
   eng::AppSession s;
-  if (!s.Start(o, game::MakeAppHooks())) {
+  if (!s.Start(o, QuietHooks())) {
     state.SkipWithError("the game did not start again");
     return;
   }
@@ -128,7 +127,6 @@ void BM_StockedLevelFrame(benchmark::State& state) {
   ReportAllocations(state, allocs.Taken(), frames);
   state.counters["stocked_shelves"] = double(sets.size());
   s.Finish();
-  eng::Log::SetConsole(true);
 }
 BENCHMARK(BM_StockedLevelFrame)->Unit(benchmark::kMicrosecond);
 

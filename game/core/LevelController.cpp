@@ -287,7 +287,7 @@ void LevelController::FirstTimePlacedSaveFurniture(Furniture* piece) {
   for (auto& f : CurrentFurnitures)
     if (f.Guid == piece->Id()) return;
   // A piece out of a box carries the box's id: the box leaves the pack save.
-  if (FurnitureHooks::removeFurniturePackRecord) FurnitureHooks::removeFurniturePackRecord(piece->Id());
+  if (FurnitureHooks::Get().removeFurniturePackRecord) FurnitureHooks::Get().removeFurniturePackRecord(piece->Id());
   CurrentFurnitures.push_back({piece->data ? piece->data->ID : std::string(), piece->Id()});
   piece->Initialize(piece->Id());
   if (std::none_of(furnitures.begin(), furnitures.end(), [&](auto& f) { return f.Get() == piece; }))

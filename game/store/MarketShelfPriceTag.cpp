@@ -57,7 +57,7 @@ void MarketShelfPriceTag::Interacted(Character* character) {
   ProductData* record = _productData.Get();
   // Without a price panel in the game there is nothing to open: the player is never frozen
   // in front of a tag with no way out.
-  if (!record || !ShelfHooks::openPricePanel) return;
+  if (!record || !ShelfHooks::Get().openPricePanel) return;
   _character = eng::Ref<Character>(character);
   if (character) character->SetIsCanMove(false);
   if (GameManager::HasInstance())
@@ -65,7 +65,7 @@ void MarketShelfPriceTag::Interacted(Character* character) {
       cam->transform()->SetPositionAndRotation(cameraPoint->position(), cameraPoint->rotation());
       cam->SetActive(true);
     }
-  ShelfHooks::openPricePanel(*this, *record);
+  ShelfHooks::Get().openPricePanel(*this, *record);
 }
 
 void MarketShelfPriceTag::CancelInteraction() {

@@ -2,7 +2,7 @@
 // The price tag on a shelf's front edge: the sell price of the shelf's first product on a
 // world-space canvas, shown exactly while the shelf holds a product. Interacting with it (empty
 // hands) frames it with the close-up camera at cameraPoint and opens the sell-price panel
-// (ShelfHooks::openPricePanel); the panel calls CancelInteraction when it is done. Without a
+// (ShelfHooks::Get().openPricePanel); the panel calls CancelInteraction when it is done. Without a
 // panel in the game the tag only shows the price.
 //
 // It listens to its shelf from its first frame, so its object starts active in the template

@@ -22,12 +22,12 @@ const std::string& ProductObject::DisplayName() const { return data ? data->Disp
 const std::string& ProductObject::DisplayIcon() const { return data ? data->DisplayIcon : kNone; }
 
 void ProductObjectToilet::OnProductSet() {
-  if (ShelfHooks::removePackRecord) ShelfHooks::removePackRecord(*gameObject());
-  if (ShelfHooks::clearPlayerShelf) ShelfHooks::clearPlayerShelf();
+  if (ShelfHooks::Get().removePackRecord) ShelfHooks::Get().removePackRecord(*gameObject());
+  if (ShelfHooks::Get().clearPlayerShelf) ShelfHooks::Get().clearPlayerShelf();
 }
 
 void ProductObjectToilet::OnProductRemove() {
-  if (ShelfHooks::removePlayerPack) ShelfHooks::removePlayerPack();
+  if (ShelfHooks::Get().removePlayerPack) ShelfHooks::Get().removePlayerPack();
 }
 
 }  // namespace game

@@ -322,8 +322,8 @@ void ProductsShelf::Load() {
       _spaceMatrix.size() != size_t(matrixSize_.x) * size_t(matrixSize_.y))
     InitializeSpaceMatrix();
   Saved saved = ReadSave();
-  if (!saved.ids.empty() && TutorialData && !DataManager::IsTutorialCompleted() && ShelfHooks::isTutorialStepCompleted &&
-      ShelfHooks::isTutorialStepCompleted(TutorialData.Get())) {
+  if (!saved.ids.empty() && TutorialData && !DataManager::IsTutorialCompleted() && ShelfHooks::Get().isTutorialStepCompleted &&
+      ShelfHooks::Get().isTutorialStepCompleted(TutorialData.Get())) {
     saved.ids.assign(kTutorialRefillCount, saved.ids.front());
     saved.slots.clear();
   }

@@ -355,8 +355,9 @@ TEST_F(ContentTest, SolidsCarryCollidersOnTheirLayers) {
 TEST_F(ContentTest, EveryProductIsTheProductOfItsRecordAndEveryShelfCanHoldIt) {
   auto& w = MakeWorld();
   auto* cat = w.CreateObject("Catalog")->AddComponent<game::GlobalCatalogManager>();
-  std::vector<game::ProductData*> placeable = cat->ProductDatas;
-  for (auto* p : cat->ToiletProducts)
+  std::vector<game::ProductData*> placeable;
+  for (game::ProductData* p : cat->ProductDatas) placeable.push_back(p);
+  for (game::ProductData* p : cat->ToiletProducts)
     if (!p->Template.empty()) placeable.push_back(p);
   for (auto* p : placeable) {
     SCOPED_TRACE(p->ID);
@@ -373,7 +374,7 @@ TEST_F(ContentTest, EveryProductIsTheProductOfItsRecordAndEveryShelfCanHoldIt) {
 
   // The shelves of every piece the shop sells: a grid, a first slot below the shelf, a kind of
   // goods some product has; shelf spots queue in front of their own unit's shelves.
-  for (auto* f : cat->FurnitureDatas) {
+  for (game::FurnitureData* f : cat->FurnitureDatas) {
     SCOPED_TRACE(f->ID);
     eng::GameObject* go = eng::data::Spawn(w, f->Template);
     ASSERT_NE(go, nullptr);

@@ -268,11 +268,11 @@ TEST_F(StartupTest, APieceOutOfItsBoxLeavesThePackSaveWhenFirstPutDownAndComesBa
   LevelController* lc = Launch();
   ASSERT_TRUE(lc);
   std::vector<std::string> forgotten;
-  FurnitureHooks::removeFurniturePackRecord = [&](const std::string& id) { forgotten.push_back(id); };
+  FurnitureHooks::Get().removeFurniturePackRecord = [&](const std::string& id) { forgotten.push_back(id); };
   // Opened out of its box: the piece carries the box's id and is in the level, not yet saved.
   eng::data::SpawnOptions o;
   o.parent = lc->gameObject();
-  Furniture* piece = eng::data::Spawn(*world, "Cabin", o)->GetComponent<Furniture>();
+  Furniture* piece = eng::data::Spawn(world(), "Cabin", o)->GetComponent<Furniture>();
   piece->SetId("box-7");
   lc->NewFurnitureAdded(piece);
   EXPECT_TRUE(lc->CurrentFurnitures.empty());
@@ -282,7 +282,6 @@ TEST_F(StartupTest, APieceOutOfItsBoxLeavesThePackSaveWhenFirstPutDownAndComesBa
   piece->SetSavedRotationValue(90);
   lc->FirstTimePlacedSaveFurniture(piece);
   lc->FirstTimePlacedSaveFurniture(piece);
-  FurnitureHooks::removeFurniturePackRecord = nullptr;
   EXPECT_EQ(forgotten, std::vector<std::string>{"box-7"});
   ASSERT_EQ(lc->CurrentFurnitures.size(), 1u);
   EXPECT_EQ(lc->CurrentFurnitures[0].ID, "cabin");

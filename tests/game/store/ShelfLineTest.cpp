@@ -8,7 +8,7 @@ namespace {
 class ShelfLine : public PeopleFixture {};
 
 TEST_F(ShelfLine, SomeoneLeavingRestartsTheShelfLineBehaviourOfThoseStillStanding) {
-  auto* line = world.CreateObject("Line")->AddComponent<game::MarketShelfLine>();
+  auto* line = world().CreateObject("Line")->AddComponent<game::MarketShelfLine>();
   Frames(1);
   std::vector<Person> people;
   for (const char* name : {"A", "B", "C"}) {

@@ -34,11 +34,6 @@ class Shelves : public ContentFixture {
     ContentFixture::SetUp();
     MakeWorld();
   }
-  void TearDown() override {
-    game::ShelfHooks::isTutorialStepCompleted = nullptr;
-    game::ShelfHooks::openPricePanel = nullptr;
-    ContentFixture::TearDown();
-  }
   ProductData* Record(const std::string& id, float price = 2, game::ProductTypes type = game::ProductTypes::ToiletPaper) {
     auto& r = records_.emplace_back();
     r.ID = id;
@@ -49,9 +44,9 @@ class Shelves : public ContentFixture {
   // A shelf whose slot (0, 0) is at (0.1, 0.2, 0.3) turned 90 degrees, slots 0.5 apart across
   // and 0.25 into the depth. No id: it lives in memory only.
   ProductsShelf* Shelf(Vec2i size, bool zSpace = false, const std::string& name = "Shelf") {
-    eng::GameObject* go = world->CreateObject(name);
+    eng::GameObject* go = world().CreateObject(name);
     go->transform()->SetPosition({5, 0, 0});
-    eng::GameObject* point = world->CreateObject("FirstProductPoint", go);
+    eng::GameObject* point = world().CreateObject("FirstProductPoint", go);
     point->transform()->SetLocalPosition({0.1f, 0.2f, 0.3f});
     point->transform()->SetLocalRotation(glm::angleAxis(glm::radians(90.f), Vec3(0, 1, 0)));
     auto* s = go->AddComponent<ProductsShelf>();
@@ -63,7 +58,7 @@ class Shelves : public ContentFixture {
     return s;
   }
   ProductObject* Product(ProductData* record, Vec2i area = {1, 1}) {
-    eng::GameObject* go = world->CreateObject("Product " + record->ID);
+    eng::GameObject* go = world().CreateObject("Product " + record->ID);
     go->transform()->SetPosition({0, 1, -2});
     auto* p = go->AddComponent<ProductObject>();
     p->data = eng::RecordRef<ProductData>{record};
@@ -73,7 +68,7 @@ class Shelves : public ContentFixture {
   // Products in the world that are not being destroyed.
   size_t LiveProducts() {
     size_t n = 0;
-    for (auto* p : world->FindObjectsOfType<ProductObject>(true))
+    for (auto* p : world().FindObjectsOfType<ProductObject>(true))
       if (!p->gameObject()->IsDestroying()) ++n;
     return n;
   }
@@ -90,7 +85,7 @@ class Shelves : public ContentFixture {
             std::string(R"({"name":"Prod_)") + id + R"(","components":[{"type":")" +
                 (std::string(id) == "seat" ? "ProductObjectToilet" : "ProductObject") + R"(","data":"catalog/)" +
                 (std::string(id) == "seat" ? "FurnitureDatas/" : "ProductDatas/") + id + R"("}]})");
-    world->CreateObject("Catalog")->AddComponent<game::GlobalCatalogManager>();
+    world().CreateObject("Catalog")->AddComponent<game::GlobalCatalogManager>();
   }
   std::vector<std::string> Ids(const ProductsShelf* s) {
     std::vector<std::string> out;
@@ -107,7 +102,7 @@ class Shelves : public ContentFixture {
 
 // ---- slots ---------------------------------------------------------------------------------
 
-struct Step {
+struct SlotStep {
   enum Op { Add, Remove } op = Add;
   int record = 0;          // Add: which record (0 "a", 1 "b")
   Vec2i area{1, 1};        // Add: slots it takes
@@ -118,12 +113,12 @@ struct SlotCase {
   const char* name;
   Vec2i grid;
   bool oneRecord;
-  std::vector<Step> steps;
+  std::vector<SlotStep> steps;
 };
 
-Step Add(Vec2i at, Vec2i area = {1, 1}, int record = 0) { return {Step::Add, record, area, 0, at}; }
-Step Refused(Vec2i area = {1, 1}, int record = 0) { return {Step::Add, record, area, 0, std::nullopt}; }
-Step Remove(int which) { return {Step::Remove, 0, {1, 1}, which, std::nullopt}; }
+SlotStep Add(Vec2i at, Vec2i area = {1, 1}, int record = 0) { return {SlotStep::Add, record, area, 0, at}; }
+SlotStep Refused(Vec2i area = {1, 1}, int record = 0) { return {SlotStep::Add, record, area, 0, std::nullopt}; }
+SlotStep Remove(int which) { return {SlotStep::Remove, 0, {1, 1}, which, std::nullopt}; }
 
 TEST_F(Shelves, ProductsTakeTheFirstFreeAreaRowByRow) {
   const std::vector<SlotCase> cases = {
@@ -148,8 +143,8 @@ TEST_F(Shelves, ProductsTakeTheFirstFreeAreaRowByRow) {
     std::vector<ProductObject*> added;
     for (size_t i = 0; i < c.steps.size(); ++i) {
       SCOPED_TRACE("step " + std::to_string(i));
-      const Step& st = c.steps[i];
-      if (st.op == Step::Remove) {
+      const SlotStep& st = c.steps[i];
+      if (st.op == SlotStep::Remove) {
         s->RemoveTargetProduct(added[size_t(st.which)], true);
         added.push_back(nullptr);
         continue;
@@ -169,7 +164,7 @@ TEST_F(Shelves, ProductsTakeTheFirstFreeAreaRowByRow) {
       }
       added.push_back(took ? p : nullptr);
     }
-    world->Destroy(s->gameObject());
+    world().Destroy(s->gameObject());
     Frames(1);
   }
 }
@@ -209,7 +204,7 @@ TEST_F(Shelves, AProductHopsIntoItsSlotBelowTheFirstPointsParent) {
     EXPECT_NEAR(at.z, c.expected.z, 1e-4f);
     const float yaw = eng::math::Yaw(p->transform()->localRotation());
     EXPECT_NEAR(std::fmod(yaw + 360.f, 360.f), 90.f, 0.01f) << "turned like the first slot";
-    world->Destroy(s->gameObject());
+    world().Destroy(s->gameObject());
     Frames(1);
   }
 }
@@ -250,10 +245,10 @@ TEST_F(Shelves, ADestroyedShelfTakesItsProductsWithIt) {
   ProductsShelf* s = Shelf({3, 1});
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(s->TryToAddAProduct(Product(rec)));
   // Even one that was moved below something else meanwhile.
-  eng::GameObject* elsewhere = world->CreateObject("Elsewhere");
+  eng::GameObject* elsewhere = world().CreateObject("Elsewhere");
   s->Products()[1]->transform()->SetParent(elsewhere->transform());
   ASSERT_EQ(LiveProducts(), 3u);
-  world->Destroy(s->gameObject());
+  world().Destroy(s->gameObject());
   Frames(1);
   EXPECT_EQ(LiveProducts(), 0u);
 }
@@ -263,9 +258,9 @@ TEST_F(Shelves, ASoapDispenserCountsRefillsAndShowsHowFullItIs) {
   meadow->SoapMaterial = {0.5f, 0.8f, 0.4f, 1};
   ProductData* citrus = Record("citrus", 1, game::ProductTypes::Soap);
   citrus->SoapMaterial = {1, 0.8f, 0.2f, 1};
-  eng::GameObject* go = world->CreateObject("Dispenser");
+  eng::GameObject* go = world().CreateObject("Dispenser");
   go->SetActive(false);
-  eng::GameObject* liquid = world->CreateObject("Liquid", go);
+  eng::GameObject* liquid = world().CreateObject("Liquid", go);
   auto* liquidMesh = liquid->AddComponent<eng::MeshRenderer>();
   liquid->transform()->SetLocalScale({1, 2, 1});
   auto* animator = go->AddComponent<eng::Animator>();
@@ -365,7 +360,7 @@ TEST_F(Shelves, SavedContentsComeBackInTheirOrderAndSlots) {
     EXPECT_EQ(Slots(s), c.slots);
     Frames(1);
     EXPECT_EQ(LiveProducts(), c.ids.size());
-    world->Destroy(s->gameObject());
+    world().Destroy(s->gameObject());
     Frames(1);
   }
 }
@@ -383,7 +378,7 @@ TEST_F(Shelves, EveryChangeSavesTheWholeListAndARestartBringsItBack) {
   const auto slots = Slots(s);
   ASSERT_EQ(ids, (std::vector<std::string>{"a", "a", "b"}));
 
-  world->Destroy(s->gameObject());
+  world().Destroy(s->gameObject());
   Frames(1);
   ProductsShelf* again = Shelf({3, 2});
   again->Initialize("1Shelfpiece");
@@ -425,14 +420,14 @@ TEST_F(Shelves, ATutorialShelfWhoseStepIsDoneComesBackWithFiveOfItsFirstProduct)
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     game::DataManager::SetIsTutorialCompleted(c.tutorialCompleted);
-    game::ShelfHooks::isTutorialStepCompleted = [&](const eng::Record* r) { return r == &step && c.stepDone; };
+    game::ShelfHooks::Get().isTutorialStepCompleted = [&](const eng::Record* r) { return r == &step && c.stepDone; };
     eng::data::Prefs().SetString("0Shelftut_Save", R"({"ProductIDs":["b","a"]})");
     ProductsShelf* s = Shelf({3, 2});
     s->TutorialData = eng::RecordRef<eng::Record>{&step};
     s->Initialize("0Shelftut");
     EXPECT_EQ(size_t(s->GetProductsCount()), c.expected);
     EXPECT_EQ(Ids(s).front(), "b");
-    world->Destroy(s->gameObject());
+    world().Destroy(s->gameObject());
     Frames(1);
   }
 }
@@ -444,8 +439,8 @@ TEST_F(Shelves, AShopperTakesOnlyWhatItsBasketHasRoomFor) {
   ProductData* b = Record("b");
   ProductsShelf* empty = Shelf({2, 1}, false, "Empty");
   ProductsShelf* stocked = Shelf({2, 1}, false, "Stocked");
-  eng::GameObject* go = world->CreateObject("Spot");
-  auto* line = world->CreateObject("Line", go)->AddComponent<game::MarketShelfLine>();
+  eng::GameObject* go = world().CreateObject("Spot");
+  auto* line = world().CreateObject("Line", go)->AddComponent<game::MarketShelfLine>();
   line->maxCharacterCountInLine = 1;
   auto* spot = go->AddComponent<game::MarketShelfSpot>();
   spot->shelves = {eng::Ref<ProductsShelf>(empty), eng::Ref<ProductsShelf>(stocked)};
@@ -477,7 +472,7 @@ TEST_F(Shelves, AShopperTakesOnlyWhatItsBasketHasRoomFor) {
   EXPECT_EQ(loose->Shelf(), nullptr);
   EXPECT_EQ(spot->GetRandomProductFromShelves(), nullptr);
   ASSERT_TRUE(stocked->TryToAddAProduct(loose));
-  auto* person = world->CreateObject("Person")->AddComponent<game::Character>();
+  auto* person = world().CreateObject("Person")->AddComponent<game::Character>();
   line->ACharacterAssignedToLine(person);
   EXPECT_FALSE(spot->IsAvailable());
 }
@@ -489,10 +484,10 @@ class PriceTags : public Shelves {
   void SetUp() override {
     Shelves::SetUp();
     shelf = Shelf({3, 1});
-    eng::GameObject* go = world->CreateObject("PriceTag", shelf->gameObject());
+    eng::GameObject* go = world().CreateObject("PriceTag", shelf->gameObject());
     go->SetActive(false);
-    text = world->CreateObject("PriceText", go)->AddComponent<eng::ui::Text>();
-    cameraPoint = world->CreateObject("CameraPoint", go);
+    text = world().CreateObject("PriceText", go)->AddComponent<eng::ui::Text>();
+    cameraPoint = world().CreateObject("CameraPoint", go);
     cameraPoint->transform()->SetPosition({1, 2, 3});
     tag = go->AddComponent<game::MarketShelfPriceTag>();
     tag->shelf = eng::Ref<ProductsShelf>(shelf);
@@ -526,12 +521,12 @@ TEST_F(PriceTags, ShowTheFirstProductsPriceOnlyWhileTheShelfHoldsOne) {
 }
 
 TEST_F(PriceTags, InteractingOpensThePricePanelWithTheCloseUpCameraWhenThereIsOne) {
-  eng::GameObject* managerObject = world->CreateObject("GameManager");
+  eng::GameObject* managerObject = world().CreateObject("GameManager");
   auto* manager = managerObject->AddComponent<game::GameManager>();
-  eng::GameObject* closeUp = world->CreateObject("AdditionalVirtualCamera");
+  eng::GameObject* closeUp = world().CreateObject("AdditionalVirtualCamera");
   closeUp->SetActive(false);
   manager->additionalVirtualCamera = eng::Ref<eng::GameObject>(closeUp);
-  auto* person = world->CreateObject("Player")->AddComponent<game::Character>();
+  auto* person = world().CreateObject("Player")->AddComponent<game::Character>();
   ASSERT_TRUE(shelf->TryToAddAProduct(Product(Record("a", 3))));
 
   // No panel in the game: the price shows, nothing else happens.
@@ -540,7 +535,7 @@ TEST_F(PriceTags, InteractingOpensThePricePanelWithTheCloseUpCameraWhenThereIsOn
   EXPECT_FALSE(closeUp->activeSelf());
 
   ProductData* opened = nullptr;
-  game::ShelfHooks::openPricePanel = [&](game::MarketShelfPriceTag& t, ProductData& r) {
+  game::ShelfHooks::Get().openPricePanel = [&](game::MarketShelfPriceTag& t, ProductData& r) {
     EXPECT_EQ(&t, tag);
     opened = &r;
   };
