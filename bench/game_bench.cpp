@@ -118,13 +118,13 @@ void BM_StockedLevelFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 2000 && !InGameplay(); ++i) s.Frame();
   s.RunSeconds(2);
-  int64_t frames = 0;
-  alloc_count::Scope allocs;
+  FrameAllocations allocs;
   for (auto _ : state) {
+    allocs.Begin();
     s.Frame();
-    ++frames;
+    allocs.End();
   }
-  ReportAllocations(state, allocs.Taken(), frames);
+  allocs.Report(state);
   state.counters["stocked_shelves"] = double(sets.size());
   s.Finish();
 }
