@@ -9,9 +9,6 @@
 #include "engine/platform/App.h"
 #include "game/GameApp.h"
 #include "game/core/GameManager.h"
-#include "game/core/LevelController.h"
-#include "game/furniture/Furniture.h"
-#include "game/store/ProductsShelf.h"
 
 namespace {
 
@@ -81,33 +78,10 @@ BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 // posed each frame): the shelves stocked through their saves after a first launch.
 void BM_StockedLevelFrame(benchmark::State& state) {
   TempDir dir("game-bench");
-  std::vector<std::pair<std::string, std::string>> sets;
-  {
-    eng::AppSession first;
-    if (!first.Start(HeadlessOptions(dir), QuietHooks())) {
-      state.SkipWithError("the game did not start");
-      return;
-    }
-    for (int i = 0; i < 2000 && !InGameplay(); ++i) first.Frame();
-    game::LevelController* level = game::LevelController::Current();
-    if (!level) {
-      state.SkipWithError("no level");
-      return;
-    }
-    for (auto& ref : level->productsShelves) {
-      game::ProductsShelf* shelf = ref.Get();
-      game::Furniture* piece = shelf ? shelf->GetComponentInParent<game::Furniture>() : nullptr;
-      if (!piece || !piece->Data()) continue;
-      const std::string& kind = piece->Data()->ID;
-      const char* product = shelf->IsToiletShelf                               ? "toilet_classic"
-                            : shelf->RequiredProductType == game::ProductTypes::Soap
-                                ? (kind.rfind("sink", 0) == 0 ? "refill_meadow" : "soap_meadow")
-                                : "paper_everyday";
-      std::string ids;
-      for (int i = 0; i < shelf->Capacity(); ++i) ids += std::string(i ? "," : "") + "\"" + product + "\"";
-      sets.emplace_back(shelf->Id() + "_Save:string", "{\"ProductIDs\":[" + ids + "]}");
-    }
-    first.Finish();
+  const auto sets = bench::FullShelves(HeadlessOptions(dir), QuietHooks());
+  if (sets.empty()) {
+    state.SkipWithError("no shelves to stock");
+    return;
   }
   eng::AppOptions o = HeadlessOptions(dir);
   o.sets = sets;

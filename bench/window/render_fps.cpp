@@ -8,7 +8,7 @@
 //
 // Options: --people N (0: the empty shop from the player's view), --seconds S of game time
 // timed, --warmup S of game time first (people arriving), --width W --height H of the window,
-// --screenshot FILE at the end of the timed part.
+// --screenshot FILE at the end of the timed part, --stocked: every shelf of the shop full.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -47,6 +47,7 @@ struct Args {
   double seconds = 20, warmup = -1;
   int width = 1280, height = 720;
   std::string screenshot;
+  bool stocked = false;
   bool ok = true;
 };
 
@@ -54,6 +55,10 @@ Args Parse(int argc, char** argv) {
   Args a;
   for (int i = 1; i < argc; ++i) {
     const std::string k = argv[i];
+    if (k == "--stocked") {
+      a.stocked = true;
+      continue;
+    }
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
     if (!v) {
       a.ok = false;
@@ -82,7 +87,7 @@ int main(int argc, char** argv) {
   if (!args.ok) {
     std::fprintf(stderr,
                  "usage: render_fps [--people N] [--seconds S] [--warmup S] [--width W] [--height H] "
-                 "[--screenshot FILE]\n");
+                 "[--screenshot FILE] [--stocked]\n");
     return 64;
   }
   TempDir dir("render-fps");
@@ -96,6 +101,11 @@ int main(int argc, char** argv) {
   o.seconds = 1e9;
   eng::AppHooks hooks = game::MakeAppHooks();
   hooks.onWorld = [](eng::World&) { eng::Log::SetConsole(false); };  // the figures, not the log
+  if (args.stocked) {
+    eng::AppOptions first = o;
+    first.headless = true;
+    for (auto& set : bench::FullShelves(first, hooks)) o.sets.push_back(set);
+  }
   eng::AppSession s;
   if (!s.Start(o, hooks)) {
     std::fprintf(stderr, "render_fps: the game did not start (is there a display?)\n");
