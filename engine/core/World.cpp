@@ -25,9 +25,10 @@ std::vector<World*> g_live;
 // caller further up the stack still uses, even outside a frame.
 int g_callbackDepth = 0;
 
+// Runs a lifecycle callback of a component of `owner`, with `owner` the current world for it.
 template <class F>
-void Guarded(Component* c, const char* what, F&& f) {
-  World::Scope scope(c->world());
+void Guarded(World& owner, Component* c, const char* what, F&& f) {
+  World::Scope scope(owner);
   ++g_callbackDepth;
   try {
     f();
@@ -124,12 +125,12 @@ void World::ActivateComponent(Component* c) {
     live_.push_back(c);
     ++liveVersion_;
     liveDirty_ = true;
-    Guarded(c, "Awake", [&] { c->Awake(); });
+    Guarded(*this, c, "Awake", [&] { c->Awake(); });
     if (c->IsDestroying()) return;
   }
   if (c->enabled_ && !c->enabledCalled_ && c->gameObject_->activeInHierarchy()) {
     c->enabledCalled_ = true;
-    Guarded(c, "OnEnable", [&] { c->OnEnable(); });
+    Guarded(*this, c, "OnEnable", [&] { c->OnEnable(); });
     if (!c->started_) pendingStart_.push_back(c);
   }
 }
@@ -137,7 +138,7 @@ void World::ActivateComponent(Component* c) {
 void World::DeactivateComponent(Component* c) {
   if (!c->enabledCalled_) return;
   c->enabledCalled_ = false;
-  Guarded(c, "OnDisable", [&] { c->OnDisable(); });
+  Guarded(*this, c, "OnDisable", [&] { c->OnDisable(); });
 }
 
 void World::MarkSubtreeDestroying(GameObject* go) {
@@ -199,7 +200,7 @@ void World::DestroyNow(GameObject* go) {
     for (auto& c : g->components_) DeactivateComponent(c.get());
   for (auto* g : order)
     for (auto& c : g->components_)
-      if (c->awoken_) Guarded(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
+      if (c->awoken_) Guarded(*this, c.get(), "OnDestroy", [&] { c->OnDestroy(); });
   for (auto* g : order) {
     for (auto& c : g->components_) c->MarkDead();
     g->MarkDead();
@@ -240,7 +241,7 @@ void World::FlushDestroys() {
       if (!c->Handle()->alive) continue;
       GameObject* g = c->gameObject_;
       DeactivateComponent(c);
-      if (c->awoken_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
+      if (c->awoken_) Guarded(*this, c, "OnDestroy", [&] { c->OnDestroy(); });
       c->MarkDead();
       liveDirty_ = true;
       auto& v = g->components_;
@@ -355,7 +356,7 @@ void World::RunStarts() {
       continue;  // OnEnable queues it again when it comes back
     }
     c->started_ = true;
-    Guarded(c, "Start", [&] { c->Start(); });
+    Guarded(*this, c, "Start", [&] { c->Start(); });
   }
 }
 
@@ -381,7 +382,7 @@ void World::Step(float dt) {
   RefreshUpdateLists();
   for (Component* c : updaters_)  // components that come meanwhile wait for the next frame
     if (c->started_ && c->enabledCalled_ && !c->IsDestroying()) {
-      Guarded(c, "Update", [&] { c->Update(); });
+      Guarded(*this, c, "Update", [&] { c->Update(); });
       updateListsStale_ = updateListsStale_ || c->noUpdate_;
     }
   runPhase(Phase::Update);
@@ -392,7 +393,7 @@ void World::Step(float dt) {
   RefreshUpdateLists();
   for (Component* c : lateUpdaters_)
     if (c->started_ && c->enabledCalled_ && !c->IsDestroying()) {
-      Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
+      Guarded(*this, c, "LateUpdate", [&] { c->LateUpdate(); });
       updateListsStale_ = updateListsStale_ || c->noLateUpdate_;
     }
   runPhase(Phase::PostLate);
@@ -412,14 +413,14 @@ void World::Quit() {
   quitting_ = true;
   auto live = live_;
   for (auto* c : live)
-    if (c->Handle()->alive) Guarded(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+    if (c->Handle()->alive) Guarded(*this, c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
 }
 
 void World::Pause(bool paused) {
   Scope scope(*this);
   auto live = live_;
   for (auto* c : live)
-    if (c->Handle()->alive) Guarded(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+    if (c->Handle()->alive) Guarded(*this, c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
 }
 
 std::map<std::string, int> World::CountComponents() const {
