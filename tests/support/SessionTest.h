@@ -80,7 +80,9 @@ class SessionTest : public ::testing::Test {
       if (outer) outer(w);
     };
     app_ = session;
-    EXPECT_TRUE(session->Start(options, hooks));
+    const bool started = session->Start(options, hooks);
+    EXPECT_TRUE(started);
+    if (!started) world_ = nullptr;  // a refused run's world went at once
     return *session;
   }
   bool Booted() const { return app_ != nullptr; }
