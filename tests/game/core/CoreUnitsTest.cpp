@@ -35,6 +35,15 @@ class Solo : public SingletonComponent<Solo> {
 };
 REGISTER_COMPONENT(Solo)
 
+// A publisher settings record, loaded on first use from the publisher settings folder.
+class PublisherSettings : public SingletonSettings<PublisherSettings> {
+  TYPE_INFO(PublisherSettings, SingletonSettings<PublisherSettings>)
+ public:
+  std::string key;
+  void Fields(eng::FieldVisitor& v) override { v("key", key); }
+};
+REGISTER_RECORD(PublisherSettings)
+
 using CoreUnits = ContentFixture;
 }  // namespace
 
@@ -209,4 +218,29 @@ TEST_F(CoreUnits, SingletonSecondCopyDestroysItselfMissingOneIsMadeAndNoneAfterQ
   Frames(1);
   EXPECT_EQ(Solo::Instance(), nullptr);
   EXPECT_EQ(w.FindObjectsOfType<Solo>().size(), 0u);
+}
+
+// The settings and the catalog hold their records by handle: a reload of the content frees the
+// old records, and what they keep reads as empty (the settings load the new record) instead of
+// reaching freed memory.
+TEST_F(CoreUnits, SettingsAndCatalogSurviveAReloadOfTheContent) {
+  Write("Game Resources/Game Settings Data.json", R"({"type":"GameSettingsData","turnSensitivity":0.3})");
+  Write("catalog/Tarvolo SDK/Publisher.json", R"({"type":"PublisherSettings","key":"old"})");
+  Write("catalog/ProductDatas/a.json", R"({"type":"ProductData","ID":"X","sellPrice":2})");
+  auto& w = MakeWorld();
+  auto* cat = w.CreateObject("Catalog")->AddComponent<GlobalCatalogManager>();
+  ASSERT_EQ(cat->ProductDatas.size(), 1u);
+  EXPECT_FLOAT_EQ(GameSettingsData::Instance()->turnSensitivity, 0.3f);
+  ASSERT_TRUE(PublisherSettings::Instance());
+  EXPECT_EQ(PublisherSettings::Instance()->key, "old");
+
+  Write("Game Resources/Game Settings Data.json", R"({"type":"GameSettingsData","turnSensitivity":0.5})");
+  Write("catalog/Tarvolo SDK/Publisher.json", R"({"type":"PublisherSettings","key":"new"})");
+  eng::data::Content::ClearCache();
+  eng::Records::Clear();
+  EXPECT_FLOAT_EQ(GameSettingsData::Instance()->turnSensitivity, 0.5f);
+  ASSERT_TRUE(PublisherSettings::Instance());
+  EXPECT_EQ(PublisherSettings::Instance()->key, "new");
+  EXPECT_FALSE(cat->ProductDatas[0]) << "the catalog's old record reads as gone";
+  EXPECT_EQ(cat->FindProduct("X"), nullptr);
 }
