@@ -1,5 +1,7 @@
 #include "game/characters/MovementBehaviours.h"
 
+#include <cmath>
+
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -75,7 +77,6 @@ bool MoveToTargetPointBehaviour::AwayFromTarget() const {
 void MoveToTargetPointBehaviour::RefreshDestination() {
   auto* c = OwnerCharacter();
   if (!c || !c->IsCanMove()) return;
-  if (auto* h = Animation()) h->SetFloatVariable(kMovementInput, 0.8f, 5);
   if (auto* a = Agent()) {
     a->isStopped = false;
     if (targetPoint) a->SetDestination(targetPoint->position());
@@ -106,7 +107,12 @@ void MoveToTargetPointBehaviour::OnStart(const BehaviourValue& value) {
     Vec3 p;
     if (NavmeshExtensions::RandomPointNew(targetPoint->position(), 15, p, 0)) targetPoint->SetPosition(p);
   }
-  if (auto* h = Animation()) h->SetFloatVariable(kMovementInput, 0, 5);
+  // A new walk starts from standing; a walker given a new target walks on as it was.
+  if (!manager || !manager->IsBehaviourActive(this)) {
+    trail_ = transform()->position();
+    showsWalking_ = false;
+    if (auto* h = Animation()) h->SetFloatVariable(kMovementInput, 0, 5);
+  }
   isStillAwayFromTarget = AwayFromTarget();
   if (isStillAwayFromTarget) {
     RefreshDestination();
@@ -127,6 +133,7 @@ void MoveToTargetPointBehaviour::OnUpdate() {
   }
   isStillAwayFromTarget = AwayFromTarget();
   if (isStillAwayFromTarget) {
+    FollowHeadway();
     if (destinationUpdateSpanTimeLeft > 0) {
       destinationUpdateSpanTimeLeft -= eng::Time::deltaTime();
     } else {
@@ -150,6 +157,7 @@ void MoveToTargetPointBehaviour::OnStop() {
     a->ResetPath();
     a->isStopped = true;
   }
+  showsWalking_ = false;
   if (auto* h = Animation()) h->SetFloatVariable(kMovementInput, 0, 5);
   SetIsMoving(false);
   Behaviour::OnStop();
@@ -161,8 +169,35 @@ void MoveToTargetPointBehaviour::ResetVariables() {
     a->ResetPath();
     a->isStopped = true;
   }
+  showsWalking_ = false;
   if (auto* h = Animation()) h->SetFloatVariable(kMovementInput, 0, 5);
   SetIsMoving(false);
+}
+
+void MoveToTargetPointBehaviour::FollowHeadway() {
+  const Vec3 at = transform()->position();
+  Vec3 lag = at - trail_;
+  lag.y = 0;
+  if (glm::length(lag) > 2.f) {
+    trail_ = at;  // put somewhere else: no step was taken
+    lag = Vec3(0);
+  } else {
+    const float dt = eng::Time::deltaTime();
+    trail_ += (at - trail_) * (1 - std::exp(-dt / kHeadwayLag));
+    lag = at - trail_;
+    lag.y = 0;
+  }
+  const float headway = glm::length(lag) / kHeadwayLag;
+  auto* c = OwnerCharacter();
+  auto* a = Agent();
+  const bool going = c && c->IsCanMove() && a && !a->isStopped && a->hasPath() && !a->isHeldAtGate();
+  ShowWalking(going && headway >= (showsWalking_ ? kStandBelow : kWalkFrom));
+}
+
+void MoveToTargetPointBehaviour::ShowWalking(bool walking) {
+  if (walking == showsWalking_) return;
+  showsWalking_ = walking;
+  if (auto* h = Animation()) h->SetFloatVariable(kMovementInput, walking ? 0.8f : 0.f, 5);
 }
 
 // ---- RandomlyWalkAroundBehaviour ----
@@ -241,8 +276,12 @@ void LeaveFromBuildingBehaviour::OnStart(const BehaviourValue& value) {
     prepared_ = true;
     if (auto* c = OwnerCharacter()) customer = dynamic_cast<Customer*>(c);
     if (manager) moveToTargetPointBehaviour = manager->Get<MoveToTargetPointBehaviour>();
-    if (auto* a = Agent()) a->stoppingDistance *= 4;
     passedTime = 0;
+  }
+  if (auto* a = Agent(); a && !widened_) {
+    widened_ = true;
+    ownStoppingDistance_ = a->stoppingDistance;
+    a->stoppingDistance *= 4;
   }
   if (!customer) return;
   customer->HideMarketBasket();
@@ -259,6 +298,12 @@ void LeaveFromBuildingBehaviour::OnUpdate() {
   // The customer's object goes at the end of the frame, so stopping afterwards is still safe.
   if (customer) customer->Leaved();
   KillSelf();
+}
+
+void LeaveFromBuildingBehaviour::OnStop() {
+  if (auto* a = Agent(); a && widened_) a->stoppingDistance = ownStoppingDistance_;
+  widened_ = false;
+  Behaviour::OnStop();
 }
 
 }  // namespace game

@@ -20,6 +20,10 @@ struct NavmeshExtensions {
 
 constexpr const char* kMovementInput = "MovementInput";
 
+// Walks to a transform and ends itself within stopping distance / stoppingDistanceDivision.
+// The walk cycle ("MovementInput" 0.8, or 0 to stand) follows how the person really gets on,
+// not the walk's own state: someone held at closed doors, or pressed into a crowd that does
+// not give way, stands (idle) until it makes headway again.
 class MoveToTargetPointBehaviour : public Behaviour {
   TYPE_INFO(MoveToTargetPointBehaviour, Behaviour)
  public:
@@ -45,11 +49,26 @@ class MoveToTargetPointBehaviour : public Behaviour {
   void SetIsMoving(bool v);
   bool IsStillAwayFromTarget() const { return !targetPoint || isStillAwayFromTarget; }
   void ResetVariables();
+  // The walk cycle is shown (the person makes headway).
+  bool ShowsWalking() const { return showsWalking_; }
+
+  // Headway: the distance from the person to a trail that follows it with this lag (s), over
+  // the lag, is its speed over the ground, blind to jostling on the spot. It walks from
+  // kWalkFrom m/s on and stands again below kStandBelow.
+  static constexpr float kHeadwayLag = 0.25f;
+  static constexpr float kWalkFrom = 0.2f;
+  static constexpr float kStandBelow = 0.1f;
 
  private:
   bool AwayFromTarget() const;
   void RefreshDestination();
   void TurnTowardsTarget();
+  // Shows the walk cycle while the person makes headway, the idle stand otherwise.
+  void FollowHeadway();
+  void ShowWalking(bool walking);
+
+  bool showsWalking_ = false;
+  eng::Vec3 trail_{0};
 };
 
 class RandomlyWalkAroundBehaviour : public Behaviour {
@@ -77,6 +96,10 @@ class RandomlyWalkAroundBehaviour : public Behaviour {
   void GoIdle();
 };
 
+// A customer's walk to its street end, where it is removed (a former shopper after at most 8 s
+// of walking). While it runs the agent stops four times as far from its points as its own
+// stopping distance; once it is stopped or replaced (the passer-by called into the shop) the
+// agent stops at its own distance again, so it stands on its line places.
 class LeaveFromBuildingBehaviour : public Behaviour {
   TYPE_INFO(LeaveFromBuildingBehaviour, Behaviour)
  public:
@@ -86,9 +109,14 @@ class LeaveFromBuildingBehaviour : public Behaviour {
 
   void OnStart(const BehaviourValue& value) override;
   void OnUpdate() override;
+  void OnStop() override;
 
  private:
   bool prepared_ = false;
+  // While it runs the agent stops four times as far from its points (set once per run, never
+  // compounded); stopping or being replaced gives the agent its own distance back.
+  bool widened_ = false;
+  float ownStoppingDistance_ = 0;
 };
 
 }  // namespace game

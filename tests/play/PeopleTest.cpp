@@ -2,6 +2,7 @@
 // and a crowd that never stands inside a wall or a piece of furniture.
 #include "PeopleSupport.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/ProceduralRig.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -520,6 +521,67 @@ TEST_F(PeopleWalk, ADoorClosingOnSomeoneInTheDoorwayPutsThemClear) {
   EXPECT_EQ(insideSolid, 0);
 }
 
+// People walking into the shop gather at the closed doors: whoever makes no headway there (held
+// at the doorway, or pressed into the crowd in front of it) stands, its legs still, instead of
+// walking on the spot; once the doors open they walk in, their legs going again.
+TEST_F(PeopleLevel, PeopleHeldAtClosedDoorsStandUntilTheyCanWalkOn) {
+  SetDoors(false);
+  std::vector<game::Customer*> crowd;
+  std::vector<eng::Transform*> targets;
+  for (int i = 0; i < 8; ++i) {
+    crowd.push_back(Spawn({9.5f + 0.8f * float(i / 2), 0, i % 2 ? 0.6f : -0.6f}, "Waiting " + std::to_string(i)));
+    // Each its own place inside, clear of the others'.
+    auto* t = world->CreateObject("Target", group)->transform();
+    t->SetPosition({4.6f - 1.2f * float(i / 2), 0, (i / 2) % 2 ? -0.3f + 2.4f * float(i % 2) : -1.5f + 2.4f * float(i % 2)});
+    ASSERT_EQ(people::SolidAt(t->position()), nullptr);
+    targets.push_back(t);
+  }
+  Frame();
+  for (size_t i = 0; i < crowd.size(); ++i) {
+    auto* bm = crowd[i]->GetBehaviourManager();
+    bm->StartABehaviour(bm->Get<game::MoveToTargetPointBehaviour>(), game::BehaviourValue{targets[i]});
+  }
+  RunFor(5);
+  auto gait = [](game::Customer* c) { return c->GetComponentInChildren<eng::ProceduralRig>()->gaitWeight(); };
+  // Every tenth of a second for ten seconds: anyone who has kept within a few centimetres of one
+  // spot for the last second and a half stands there.
+  constexpr size_t kStill = 15;
+  std::vector<std::vector<Vec3>> track(crowd.size());
+  int standing = 0;
+  for (int look = 0; look < 100; ++look) {
+    RunFor(0.1);
+    for (size_t i = 0; i < crowd.size(); ++i) {
+      const Vec3 at = crowd[i]->transform()->position();
+      EXPECT_GT(at.x, people::kFrontX) << crowd[i]->gameObject()->name() << " is inside with the doors shut";
+      auto& seen = track[i];
+      seen.push_back(at);
+      if (seen.size() < kStill) continue;
+      const Vec3 from = seen[seen.size() - kStill];
+      const bool still = std::all_of(seen.end() - kStill, seen.end(), [&](Vec3 p) { return Horizontal(p, from) < 0.05f; });
+      if (!still) continue;
+      ++standing;
+      EXPECT_LT(gait(crowd[i]), 0.1f) << crowd[i]->gameObject()->name() << " walks on the spot at " << look;
+    }
+  }
+  EXPECT_GE(standing, 100) << "nobody waited at the doors";
+
+  SetDoors(true);
+  std::vector<float> mostGait(crowd.size(), 0.f);
+  RunUntil(
+      [&] {
+        for (size_t i = 0; i < crowd.size(); ++i) mostGait[i] = std::max(mostGait[i], gait(crowd[i]));
+        return false;
+      },
+      8);
+  for (size_t i = 0; i < crowd.size(); ++i) {
+    EXPECT_LE(Horizontal(crowd[i]->transform()->position(), targets[i]->position()), 0.2f)
+        << crowd[i]->gameObject()->name() << Describe();
+    EXPECT_GT(mostGait[i], 0.8f) << crowd[i]->gameObject()->name() << " slid in without walking";
+  }
+  EXPECT_EQ(insideDoor, 0);
+  EXPECT_EQ(insideSolid, 0);
+}
+
 // A customer on its way out after queueing finds the doors closed: held at them, it opens them
 // (once) and walks out to the street.
 TEST_F(PeopleLevel, ALeavingCustomerOpensTheClosedDoorsAndGoesOut) {
@@ -537,6 +599,33 @@ TEST_F(PeopleLevel, ALeavingCustomerOpensTheClosedDoorsAndGoesOut) {
   EXPECT_TRUE(level->leftDoor->IsOpen());
   EXPECT_EQ(insideDoor, 0);
   EXPECT_EQ(insideSolid, 0);
+}
+
+// Leaving, a customer stops four times as far from its points as its own stopping distance;
+// taken off its way out (called into the shop: every behaviour stopped) it stops at its own
+// distance again and stands on its line place, not short of it. Leaving once more widens it
+// once more, never on top of the last time.
+TEST_F(PeopleLevel, LeavingWidensTheStoppingDistanceOnlyWhileItLasts) {
+  game::Customer* c = Spawn({9.5f, 0, 3.f}, "Passer-by");
+  Frame();
+  c->targetLeavePoint = Find("CustomersManager/RightLeavePoint")->transform();
+  auto* bm = c->GetBehaviourManager();
+  const float own = c->Agent()->stoppingDistance;
+  ASSERT_GT(own, 0.f);
+  const std::vector<std::string> everything;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    bm->StartABehaviour("LeaveFromBuildingBehaviour");
+    RunFor(0.5);
+    EXPECT_FLOAT_EQ(c->Agent()->stoppingDistance, 4 * own);
+    bm->StopAllBehaviours(&everything);
+    EXPECT_FLOAT_EQ(c->Agent()->stoppingDistance, own);
+  }
+  auto* line = MakeLine({5.5f, 0, 0.5f}, 90, 6, 1.5f);
+  StartQueue(c, line);
+  ASSERT_TRUE(RunUntil([&] { return Queue(c)->IsStandingAtPlace(); }, 10)) << Describe();
+  EXPECT_FALSE(Queue(c)->IsShortOfPoint());
+  EXPECT_LE(Horizontal(c->transform()->position(), line->linePoints[0]->position()), own / 3 + 1e-3f);
 }
 
 // ---- state dump, bubbles, the demo ---------------------------------------------------------------
