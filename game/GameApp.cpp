@@ -13,6 +13,7 @@
 #include "game/interaction/InteractionDump.h"
 #include "game/player/Player.h"
 #include "game/store/StoreDump.h"
+#include "game/store/checkout/CheckoutDump.h"
 
 namespace game {
 
@@ -23,7 +24,8 @@ eng::AppHooks MakeAppHooks() {
   h.appFolderName = "flushmart";
   h.storeFileName = "prefs.db";
   h.keyType = [](const std::string& key) { return KnownKeyType(key); };
-  h.debugSwitches = {{"people-demo", "a crowd walks into the shop and queues, for looking at people"}};
+  h.debugSwitches = {{"people-demo", "a crowd walks into the shop and queues, for looking at people"},
+                     {"checkout-demo", "shoppers with goods keep queueing at the checkout, for serving by hand"}};
   h.onStart = [](eng::World&, const eng::AppOptions&) {
     layers::InstallPhysicsLayers();
   };
@@ -50,6 +52,7 @@ eng::AppHooks MakeAppHooks() {
     DumpCustomers(j);
     DumpShelves(j);
     DumpCatalog(j);
+    DumpCheckout(j);
   };
   return h;
 }

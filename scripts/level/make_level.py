@@ -14,6 +14,7 @@ import math
 from customer_setter import apply_simulator_type
 from make_catalog import POOL_SIZE
 from make_templates import SHOPPERS
+from make_ui import cashier_canvas, register_screen
 from content import (CHROME, CORAL, CREAM, FURN, GLASS, INK, MINT, SUNNY, TEAL, WOOD, WOOD_DARK, block_collider,
                      block_mesh, box, collider, cyl, inst, mesh, node, rbox, sphere, static, text, write_json)
 
@@ -329,6 +330,8 @@ def shop_sign():
 # ---- checkout, laptop, furniture, decor -------------------------------------------------------
 
 CHECKOUT = "Store/Checkout/CashierSpot/"
+BUBBLE_PATH = "UIManager/GamePlay/HUDCanvas/MessageBubbleInfoLabelsScrollViewObject"
+CASHIER_CANVAS = "UIManager/GamePlay/CashierCanvas"
 # The checkout queue: the first place in front of the desk, then along the floor towards the back
 # of the shop, clear of the shelves' queues (z > 2), the entrance (x > 5.5 near z = 0) and the sink
 # (x < -1.7 near z = -0.7); 1.4 m apart, so people walk between those standing. World x, z.
@@ -346,29 +349,71 @@ def checkout_line(dx, dz):
         lx, lz = -(x - dx), -(z - (dz + 1.05))
         points.append(node("LinePoint - %d" % i, pos=[lx, 0, lz], rot=[0, (yaw - 180) % 360, 0]))
     return node("CashierLine", pos=[0, 0, 1.05], rot=[0, 180, 0], comps=[
-        {"type": "CharacterLine", "maxCharacterCountInLine": len(CHECKOUT_LINE), "offsetBetweenCharacters": 1.4,
+        {"type": "CashierLine", "maxCharacterCountInLine": len(CHECKOUT_LINE), "offsetBetweenCharacters": 1.4,
          "linePoints": [CHECKOUT + "CashierLine/" + p["name"] for p in points]}], children=points)
 
 
+DESK = "Store/Checkout/CashierSpot"
+CHECKOUT_X, CHECKOUT_Z = 4.9, -3.35
+# What a cash customer hands over on top of the total (the change the player counts back).
+ADDITIONAL_PAYMENTS = [0.5, 1, 2.25, 5, 5.75, 10, 20]
+
+
+def checkout_managers():
+    """The desk's sequence, its two payment games and its tray, all on the cashier spot."""
+    return [
+        {"type": "CashierSpot", "cashierGameplayManager": DESK, "cashierLine": CHECKOUT + "CashierLine",
+         "interactPoint": CHECKOUT + "InteractPoint", "serviceSpot": "Store/Checkout/ServiceSpot"},
+        {"type": "CashierGameplayManager", "worldUIManager": "Store/Checkout/RegisterScreen",
+         "uiManager": CASHIER_CANVAS, "virtualCameraObject": CHECKOUT + "DeskVirtualCamera",
+         "exitPoint": CHECKOUT + "ExitPoint", "cashCheckoutManager": DESK, "cardCheckoutManager": DESK,
+         "cashierMarketManager": DESK, "messageBubbleList": BUBBLE_PATH},
+        dict({"type": "CashCheckoutManager", "cashSpawnPoint": CHECKOUT + "CashSpawnPoint",
+              "deskPoint": CHECKOUT + "DeskPoint", "additionalPaymentValues": ADDITIONAL_PAYMENTS},
+             **{k: k[0].upper() + k[1:] for k in ["cash1", "cash5", "cash10", "cash20", "cash50", "cent1", "cent5",
+                                                   "cent10", "cent25", "cent50"]}),
+        {"type": "CardCheckoutManager", "inputText": CASHIER_CANVAS + "/Overlay/CardPanel/Display/Text"},
+        {"type": "CashierMarketManager", "cashierGameplayManager": DESK, "cashierTrayShelf": "CheckoutTray/TrayShelf",
+         "marketBagVisualTransform": CHECKOUT + "MarketBagVisualTransform"},
+    ]
+
+
+def counter_bag():
+    """The paper bag on the counter the scanned goods fly into (shown while a shopper pays)."""
+    return node("MarketBagVisualTransform", pos=[-1.05, 0.95, -0.05], active=False, comps=[
+        box([0.2, 0.24, 0.12], "#d2a86c", [0, 0.12, 0], roughness=0.95),
+        box([0.202, 0.04, 0.122], "#c99a5b", [0, 0.22, 0], roughness=0.95),
+        box([0.015, 0.09, 0.015], "#8a5a33", [0.05, 0.285, 0]), box([0.015, 0.09, 0.015], "#8a5a33", [-0.05, 0.285, 0]),
+        box([0.115, 0.015, 0.015], "#8a5a33", [0, 0.33, 0])])
+
+
 def checkout():
-    dx, dz = 4.9, -3.35
+    dx, dz = CHECKOUT_X, CHECKOUT_Z
+    rx, ry, rz = dx + 0.7, 0.95, dz - 0.05
     return node("Checkout", children=[
-        inst("CheckoutCounter", "CheckoutDesk", pos=[dx, 0, dz]),
-        inst("CashRegister", "CashRegister", pos=[dx + 0.7, 0.95, dz - 0.05]),
+        inst("CheckoutCounter", "CheckoutDesk", pos=[dx, 0, dz],
+             sets=[{"path": "CashierDesk", "type": "CashierDesk", "cashierGameplayManager": DESK}]),
+        inst("CashRegister", "CashRegister", pos=[rx, ry, rz]),
+        # On the register's screen, facing the cashier.
+        register_screen("Store/Checkout/RegisterScreen", [rx, ry + 0.3, rz - 0.137], [-15, 0, 0]),
         inst("CardReader", "CardReader", pos=[dx + 0.1, 0.95, dz - 0.05]),
-        inst("CheckoutTray", "CashierTray", pos=[dx - 0.65, 0.95, dz + 0.02]),
-        node("CashierSpot", pos=[dx, 0, dz], comps=[{"type": "CashierSpot", "cashierLine": CHECKOUT + "CashierLine",
-                                                    "interactPoint": CHECKOUT + "InteractPoint"}], children=[
+        node("CashierSpot", pos=[dx, 0, dz], comps=checkout_managers(), children=[
             checkout_line(dx, dz),
             node("InteractPoint", pos=[0, 0, -0.95]),
             node("ExitPoint", pos=[-1.9, 0, -0.75]),
             node("CashSpawnPoint", pos=[0.35, 1.02, 0.1]),
-            node("DeskPoint", pos=[0.35, 0.97, -0.05]),
-            node("MarketBagVisualTransform", pos=[-1.0, 0.97, 0.0]),
-            node("DeskVirtualCamera", pos=[0, 1.85, -1.1], rot=[40, 0, 0], active=False),
+            node("DeskPoint", pos=[0.3, 0.955, -0.12]),
+            counter_bag(),
+            # The desk camera: the counter in the lower half, the customer above it; wider on an
+            # upright screen so the tray and the register both stay in view.
+            node("DeskVirtualCamera", pos=[0, 1.75, -1.05], rot=[26, 0, 0], active=False, comps=[
+                {"type": "VirtualCamera", "priority": 30, "fieldOfView": 55, "blendTime": 0.6},
+                {"type": "OrientationFieldOfView", "landscape": 55, "portrait": 82}]),
         ]),
-        node("ServiceSpot", pos=[dx - 1.6, 0, dz + 0.2], comps=[{"type": "ServiceSpot"}], children=[
-            node("ServiceLine", pos=[0, 0, 1.0], rot=[0, 180, 0])]),
+        node("ServiceSpot", pos=[dx - 1.6, 0, dz + 0.2], comps=[
+            {"type": "ServiceSpot", "serviceLine": "Store/Checkout/ServiceSpot/ServiceLine"}], children=[
+            node("ServiceLine", pos=[0, 0, 1.0], rot=[0, 180, 0], comps=[
+                {"type": "CharacterLine", "maxCharacterCountInLine": 3, "offsetBetweenCharacters": 1.2}])]),
         # a tidy back shelf with spare boxes behind the cashier
         node("BackShelf", pos=[dx + 0.2, 0, -4.68], layer="Furniture", comps=[
             box([1.8, 0.04, 0.36], WOOD, [0, 1.5, 0]), box([1.8, 0.04, 0.36], WOOD, [0, 1.95, 0]),
@@ -379,6 +424,12 @@ def checkout():
             cyl(0.12, 0.11, "#f59ac0", [-0.3, 2.03, 0]), rbox([0.3, 0.25, 0.1], "#ffd25e", [0.45, 2.1, 0.05]),
         ]),
     ])
+
+
+def checkout_tray():
+    """The checkout tray stands on the counter but outside the store's tree: like a basket it is a
+    shelf of no level, in no registry of the shop's shelves (what lies on it is never stock)."""
+    return inst("CheckoutTray", "CheckoutTray", pos=[CHECKOUT_X - 0.65, 0.95, CHECKOUT_Z + 0.02])
 
 
 def laptop_corner():
@@ -733,7 +784,6 @@ CAMERA = ([19.6, 2.3, -6.2], [7.2, 2.3, 0.4])
 
 # ---- people ------------------------------------------------------------------------------------
 
-BUBBLE_PATH = "UIManager/GamePlay/HUDCanvas/MessageBubbleInfoLabelsScrollViewObject"
 
 
 def hud_canvas():
@@ -909,12 +959,13 @@ def managers():
     ])
     ui = node("UIManager", comps=[{"type": "UIManager", "mainMenu": "UIManager/MainMenu",
                                    "gamePlay": "UIManager/GamePlay", "levelEnd": "UIManager/LevelEnd"}],
-              children=[node("MainMenu", active=False), node("GamePlay", children=[hud_canvas(), inst("InteractionHUD"), notice_canvas()]),
+              children=[node("MainMenu", active=False), node("GamePlay", children=[hud_canvas(), inst("InteractionHUD"), cashier_canvas(CASHIER_CANVAS, DESK),
+                                                    notice_canvas()]),
                         node("LevelEnd", active=False)])
     # Managers whose components come later: named objects so they can be filled in place.
     later = [node(n) for n in [
         "PackSaveManager", "FurniturePackSaveManager", "LaptopOrderManager",
-        "DayEndManager", "DirtGenerator", "TrashGenerator", "QuestsManager",
+        "DirtGenerator", "TrashGenerator", "QuestsManager",
         "RewardedsRemoteConfigChecker", "ShopNameEditUIManager", "DesktopPlayerKeyAdapters", "Workers"]]
     return [
         node("GlobalCatalogManager", comps=[{"type": "GlobalCatalogManager"}]),
@@ -923,11 +974,18 @@ def managers():
         game_manager,
         node("DesktopMobileSwitchManager", comps=[{"type": "DesktopMobileSwitchManager", "isMobile": False}]),
         node("DayTimeManager", comps=[{"type": "DayTimeManager"}]),
+        node("DayEndManager", comps=[{"type": "DayEndManager"}]),
         customers,
         node("TutorialManager", comps=[{"type": "TutorialManager", "skip": False}]),
         node("GlobalBehaviourManager", comps=[{"type": "GlobalBehaviourManager"}]),
         message_bubbles(),
         people_demo(),
+        # Off unless the run has the debug switch checkout-demo: shoppers with goods keep queueing
+        # at the desk, for serving by hand.
+        node("CheckoutDemo", comps=[{"type": "CheckoutDemo", "debugSwitch": "checkout-demo",
+                                     "customerTemplates": [name for name, _ in SHOPPERS],
+                                     "spawnPoint": "Store/Entrance/StoreEnterPoint",
+                                     "leavePoint": "CustomersManager/RightLeavePoint"}]),
     ] + later
 
 
@@ -943,7 +1001,7 @@ def main():
         CAMERA = (args.camera[:3], args.camera[3:])
     assert len(set(ALL_CELLS)) == len(ALL_CELLS)
     assert FURN  # the catalog module loaded
-    objects = managers() + [store(), street(), navigation()]
+    objects = managers() + [store(), checkout_tray(), street(), navigation()]
     write_json(args.out, {"objects": objects})
 
 

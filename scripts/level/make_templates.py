@@ -535,6 +535,14 @@ def furniture():
 def props():
     # Checkout counter: the customer side is +z, the cashier stands on -z.
     L, D, H = 2.4, 0.7, 0.95
+    # The cashier's side of the counter, where the player aims to work the desk (the level tells
+    # it which desk it is).
+    desk = node("CashierDesk", pos=[0, H, -0.05], layer="Interactable", comps=[
+        {"type": "CashierDesk", "displayName": "Work the checkout", "interactDelayDuration": -1,
+         "outlinable": "CashierDesk/Outline"},
+        collider([L + 0.04, 0.5, D + 0.12], [0, 0.2, 0])], children=[
+        node("Outline", comps=[{"type": "Outlinable", "enabled": False, "outlineColor": "#ffd84a",
+                                "targets": ["."]}])])
     template("CheckoutCounter", node("CheckoutCounter", layer="Furniture", comps=[
         rbox([L, H - 0.05, D], "#ffffff", [0, (H - 0.05) / 2, 0], radius=0.02),
         box([L - 0.1, 0.5, 0.01], TEAL, [0, 0.45, D / 2 + 0.002]),
@@ -543,7 +551,7 @@ def props():
         box([L - 0.1, 0.08, D - 0.1], "#2d7f78", [0, 0.04, 0]),
         collider([L, H, D], [0, H / 2, 0]),
     ], children=[node("FrontText", pos=[0, 0.48, D / 2 + 0.01], rot=[0, 180, 0],
-                      comps=[text("Thank you!", 0.2, "#ffffff")])]))
+                      comps=[text("Thank you!", 0.2, "#ffffff")]), desk]))
     template("CashRegister", node("CashRegister", comps=[
         rbox([0.42, 0.12, 0.36], INK, [0, 0.06, 0], radius=0.02),
         box([0.38, 0.06, 0.3], "#4c566a", [0, 0.15, -0.02]),
@@ -556,11 +564,18 @@ def props():
         box([0.07, 0.005, 0.05], "#a3be8c", [0, 0.043, -0.04], emissive="#a3be8c80"),
         box([0.07, 0.005, 0.06], "#d8dee9", [0, 0.043, 0.03]),
     ]))
+    # The tray a shopper's goods are laid out on at the desk: four by two places, never saved.
     template("CheckoutTray", node("CheckoutTray", comps=[
         box([0.7, 0.02, 0.5], "#c9d1d6", [0, 0.01, 0], roughness=0.3),
         box([0.7, 0.05, 0.02], "#aeb8bf", [0, 0.035, 0.24]),
         box([0.7, 0.05, 0.02], "#aeb8bf", [0, 0.035, -0.24]),
+    ], children=[
+        node("TrayShelf", pos=[0, 0.02, 0], active=False, comps=[
+            {"type": "ProductsShelf", "firstProductPoint": "TrayShelf/FirstProductPoint",
+             "spaceMatrixSize": [4, 2], "offsetBetweenMatrixSpaces": [0.16, 0.2]}], children=[
+            node("FirstProductPoint", pos=[-0.24, 0, -0.1])]),
     ]))
+    money_models()
     # The laptop on its little desk; the screen faces -z (the player stands on -z).
     template("LaptopDesk", node("LaptopDesk", layer="Furniture", comps=[
         rbox([1.2, 0.05, 0.65], WOOD, [0, 0.74, 0], radius=0.015, roughness=0.5),
@@ -585,6 +600,24 @@ def props():
         cyl(0.36, 0.05, CORAL, [0, 0.5, 0]), cyl(0.05, 0.48, CHROME, [0, 0.24, 0], roughness=0.3),
         cyl(0.3, 0.02, CHROME, [0, 0.01, 0], roughness=0.3)]))
     street_props()
+
+
+# Bills and coins the cashier counts onto the desk: a bill is a thin note with its value's band,
+# a coin a little disc.
+BILLS = {"Cash1": ("#a8d8a0", "#6fb36a"), "Cash5": ("#b5d99a", "#d9b44a"), "Cash10": ("#a7d3c9", "#d97a5b"),
+         "Cash20": ("#b8cfe3", "#5b8fd9"), "Cash50": ("#d6c6e8", "#9b6bd1")}
+COINS = {"Cent1": (0.019, "#c77b47"), "Cent5": (0.021, "#c9d1d6"), "Cent10": (0.018, "#d8dee3"),
+         "Cent25": (0.024, "#dfe6eb"), "Cent50": (0.03, "#e8c15a")}
+
+
+def money_models():
+    for name, (paper, band) in BILLS.items():
+        template(name, node(name, comps=[
+            box([0.15, 0.002, 0.07], paper, [0, 0.001, 0], roughness=0.9, castShadows=False),
+            box([0.03, 0.0025, 0.07], band, [-0.045, 0.001, 0], castShadows=False),
+            cyl(0.03, 0.0025, "#f7f5ef", [0.03, 0.001, 0], castShadows=False)]))
+    for name, (d, colour) in COINS.items():
+        template(name, node(name, comps=[cyl(d, 0.003, colour, [0, 0.0015, 0], roughness=0.25, castShadows=False)]))
 
 
 def street_props():
