@@ -60,7 +60,7 @@ void CashierGameplayManager::Fields(eng::FieldVisitor& v) {
       "player", player)("exitPoint", exitPoint)("cashCheckoutManager", cashCheckoutManager)(
       "cardCheckoutManager", cardCheckoutManager)("cashierWorker", cashierWorker)(
       "cashierWorkerModelRenderers", cashierWorkerModelRenderers)("cashierMarketManager", cashierMarketManager)(
-      "messageBubbleList", messageBubbleList);
+      "messageBubbleList", messageBubbleList)("paymentKinds", paymentKinds);
 }
 
 int CashierGameplayManager::TotalCheckoutCount() { return eng::data::Prefs().GetInt(kCheckoutCountKey, 0); }
@@ -233,7 +233,11 @@ void CashierGameplayManager::SetCurrentOrder(CustomerOrderData* order) {
   }
   incomeMultiplier_ = double(LevelController::CurrentIncomeMultiplier());
   totalCents_ = checkout::TotalCents(prices, incomeMultiplier_);
-  _isPaymentMethodCash = eng::Random::Range(0, 2) == 0;
+  switch (paymentKinds) {
+    case PaymentKinds::CashOrCard: _isPaymentMethodCash = eng::Random::Range(0, 2) == 0; break;
+    case PaymentKinds::CashOnly: _isPaymentMethodCash = true; break;
+    case PaymentKinds::CardOnly: _isPaymentMethodCash = false; break;
+  }
   const float extra = cashCheckoutManager ? cashCheckoutManager->RandomAdditionalPaymentValue() : 0.f;
   paidCents_ = totalCents_ + std::max<int64_t>(0, money::ToCents(extra));
   selectionDone_ = false;

@@ -67,6 +67,9 @@ struct CheckoutReceipt {
 };
 
 enum class CheckoutStage { Idle, Selecting, ShowingPayment, CashPayment, CardPayment };
+// How customers at a desk pay: either way (one in two pays cash), or always one way (a desk for
+// teaching one of the games).
+enum class PaymentKinds { CashOrCard, CashOnly, CardOnly };
 const char* CheckoutStageName(CheckoutStage stage);
 
 class CashierGameplayManager : public eng::Component {
@@ -87,6 +90,7 @@ class CashierGameplayManager : public eng::Component {
   eng::Ref<CashierMarketManager> cashierMarketManager;
   // The HUD's list of complaint bubbles, hidden in cashier mode.
   eng::Ref<eng::GameObject> messageBubbleList;
+  PaymentKinds paymentKinds = PaymentKinds::CashOrCard;
 
   // After each completed sale, with what it booked.
   eng::Event<const CheckoutReceipt&> OnCheckoutCompleted;

@@ -10,10 +10,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/input/InputState.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "game/core/ConversionExtensions.h"
 #include "game/core/Extensions.h"
 #include "game/customers/Customer.h"
+#include "game/player/Player.h"
 #include "game/store/checkout/CashierGameplayManager.h"
 #include "game/store/checkout/CashierWorldUIManager.h"
 #include "game/store/checkout/CheckoutMoney.h"
@@ -138,7 +141,9 @@ void CashierUIManager::MenuSelectOptionsRefresh() {
     o.parent = parent->gameObject();
     o.worldSpace = false;
     eng::GameObject* go = eng::data::Spawn(world(), cashierMenuOptionUIElementTemplate, o);
-    if (auto* entry = go ? go->GetComponent<CashierMenuOption>() : nullptr) entry->Initialize(p);
+    if (!go) continue;
+    go->SetName(p->ID);  // one entry per product: its path names it
+    if (auto* entry = go->GetComponent<CashierMenuOption>()) entry->Initialize(p);
   }
 }
 
@@ -294,6 +299,29 @@ void CashierUIManager::RefreshHint() {
     }
   }
   SetHint(hint);
+}
+
+void CashierUIManager::Update() {
+  CashierGameplayManager* m = _cashierGameplayManager.Get();
+  eng::input::InputState* in = PlayerInputState();
+  if (!m || !in || !IsShown() || eng::ui::UISystem::IsTyping()) return;
+  using eng::input::Key;
+  // The keyboard works the desk too: Escape leaves, the card's amount is typed, Enter confirms.
+  if (in->GetKeyDown(Key::Escape)) {
+    m->QuitFromCashierMode();
+    return;
+  }
+  if (m->Stage() == CheckoutStage::CardPayment)
+    if (CardCheckoutManager* card = m->cardCheckoutManager.Get()) {
+      for (int d = 0; d <= 9; ++d)
+        if (in->GetKeyDown(Key(int(Key::Num0) + d)) || in->GetKeyDown(Key(int(Key::Keypad0) + d)))
+          card->AddInput(std::string(1, char('0' + d)));
+      if (in->GetKeyDown(Key::Period) || in->GetKeyDown(Key::KeypadPeriod)) card->AddDot();
+      if (in->GetKeyDown(Key::Backspace)) card->RemoveInput();
+      if (in->GetKeyDown(Key::Return) || in->GetKeyDown(Key::KeypadEnter)) card->CompletePayment();
+    }
+  if (m->Stage() == CheckoutStage::CashPayment && (in->GetKeyDown(Key::Return) || in->GetKeyDown(Key::KeypadEnter)))
+    if (CashCheckoutManager* cash = m->cashCheckoutManager.Get()) cash->CompletePayment();
 }
 
 void CashierUIManager::LateUpdate() {

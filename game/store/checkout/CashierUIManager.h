@@ -64,6 +64,9 @@ class CashierUIManager : public eng::Component {
   eng::Ref<eng::ui::Text> hintText;
 
   void Fields(eng::FieldVisitor& v) override;
+  // The keyboard's shortcuts at the desk: Escape leaves, digits, point, Backspace and Enter work
+  // the card keypad, Enter gives the change.
+  void Update() override;
   void LateUpdate() override;
 
   void Initialize(CashierGameplayManager* manager);

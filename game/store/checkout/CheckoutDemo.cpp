@@ -27,7 +27,7 @@ void CheckoutDemo::Start() {
   nextSpawn_ = float(eng::Time::time());
 }
 
-Customer* CheckoutDemo::SpawnShopper(const std::vector<ProductData*>& products) {
+Customer* CheckoutDemo::SpawnShopper(const std::vector<ProductData*>& products, CustomerOrderTypes type) {
   if (customerTemplates.empty() || !spawnPoint) return nullptr;
   const std::string& tpl = customerTemplates[size_t(spawned_) % customerTemplates.size()];
   eng::Transform* at = spawnPoint.Get();
@@ -44,11 +44,14 @@ Customer* CheckoutDemo::SpawnShopper(const std::vector<ProductData*>& products) 
   c->targetLeavePoint = leavePoint ? leavePoint : spawnPoint;
   auto order = std::make_unique<CustomerOrderData>();
   order->ID = "demo_" + std::to_string(spawned_);
-  order->orderType = CustomerOrderTypes::Market;
+  order->orderType = type;
   order->expgain = 5;
-  if (CustomerMarketBasket* basket = c->MarketBasket()) basket->Initialize();
+  if (type != CustomerOrderTypes::Market) {
+    for (ProductData* p : products) order->AddProductData(p);
+  }
+  if (CustomerMarketBasket* basket = c->MarketBasket(); basket && type == CustomerOrderTypes::Market) basket->Initialize();
   for (ProductData* p : products) {
-    if (!p) continue;
+    if (!p || type != CustomerOrderTypes::Market) continue;
     order->ProductDatas.emplace_back(p);
     // The goods themselves ride in the basket, as if taken from a shelf.
     if (ProductsShelf* shelf = c->BasketShelf(); shelf && !p->Template.empty()) {

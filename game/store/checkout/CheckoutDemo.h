@@ -35,8 +35,11 @@ class CheckoutDemo : public eng::Component {
 
   bool IsOn() const { return on_; }
   // A shopper at spawnPoint holding `products` in its basket (and its order), already queueing
-  // at the level's first checkout desk. Null without a template to make it from.
-  Customer* SpawnShopper(const std::vector<ProductData*>& products);
+  // at the level's first checkout desk. Null without a template to make it from. With type
+  // InteractionVisit it comes to pay for visits instead (its order lists copies of `products`
+  // as a cabin or sink adds its fee, and it carries nothing).
+  Customer* SpawnShopper(const std::vector<ProductData*>& products,
+                         CustomerOrderTypes type = CustomerOrderTypes::Market);
 
  private:
   bool on_ = false;

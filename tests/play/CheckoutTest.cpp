@@ -1,0 +1,517 @@
+// The checkout in the real shop, worked through the game's own input: the player walks to the
+// desk and uses it, customers come to the counter, the items are scanned or ticked, the
+// customer pays cash (change counted onto the desk by tapping bills and coins) or by card (the
+// amount typed on the keypad), and the money, the experience and the checkout count change by
+// exactly what the sale books.
+#include <cmath>
+#include <map>
+
+#include "CheckoutSupport.h"
+#include "engine/data/Prefab.h"
+#include "game/furniture/Furniture.h"
+#include "game/store/checkout/CheckoutMoney.h"
+#include "game/store/checkout/InteractWithCashierSpotBehaviour.h"
+
+namespace {
+
+using eng::Vec3;
+using game::CheckoutStage;
+using game::CustomerOrderTypes;
+
+constexpr float kExperience = 5;  // what each of the test customers' orders gives
+
+// What an order of these products costs at the shop's prices and multiplier, worked out here
+// from the records: their prices summed, times the multiplier, to the nearest cent.
+int64_t ExpectedTotal(const std::vector<game::ProductData*>& products, double multiplier) {
+  double sum = 0;
+  for (auto* p : products) sum += double(p->sellPrice) * double(p->SellPriceMultiplier);
+  return std::llround(sum * multiplier * 100);
+}
+
+// The player walks to the desk and works it; with nobody waiting the notice shows with a way
+// out of its own, a customer in the line brings the leave button back, and leaving puts the
+// player on the floor at the exit point, free to move.
+TEST_F(CheckoutLevel, ThePlayerWalksToTheDeskWorksItAndIsNeverKeptThere) {
+  EXPECT_FALSE(Dumped()["cashierMode"].get<bool>());
+  const Vec3 start = player->transform()->position();
+  WalkToTheDeskAndUseIt();
+  ASSERT_TRUE(desk->IsPlayerInCashierMode()) << "the player at " << player->transform()->position().x << ", "
+                                             << player->transform()->position().z << " came from " << start.x;
+  EXPECT_TRUE(Dumped()["cashierMode"].get<bool>());
+  EXPECT_FALSE(player->IsCanMove());
+  EXPECT_TRUE(desk->virtualCameraObject->activeSelf());
+  EXPECT_TRUE(CanPress("NoMoreCustomers/LeaveButton"));
+  EXPECT_FALSE(CanPress("ExitButton"));
+
+  game::Customer* c = Send({"paper_everyday"}, CustomerOrderTypes::InteractionVisit);
+  ASSERT_TRUE(Play([&] { return !spot->Line()->charactersAssignedToLine.empty(); }, 5));
+  EXPECT_FALSE(CanPress("NoMoreCustomers/LeaveButton"));
+  EXPECT_TRUE(CanPress("ExitButton"));
+  ASSERT_TRUE(UntilAtCounter(c));
+
+  ASSERT_TRUE(PressOverlay("ExitButton"));
+  EXPECT_FALSE(desk->IsPlayerInCashierMode());
+  EXPECT_FALSE(Dumped()["cashierMode"].get<bool>());
+  EXPECT_TRUE(player->IsCanMove());
+  EXPECT_FALSE(desk->virtualCameraObject->activeSelf());
+  EXPECT_FALSE(ui->IsShown());
+  EXPECT_LT(people::Horizontal(player->transform()->position(), desk->exitPoint->position()), 0.05f);
+
+  // Back again, and out through the notice once the last customer is gone.
+  WalkToTheDeskAndUseIt();
+  ASSERT_TRUE(desk->IsPlayerInCashierMode());
+  c->LeaveFromCashierLineAfterOrderDecline();
+  Step();
+  ASSERT_TRUE(CanPress("NoMoreCustomers/LeaveButton"));
+  ASSERT_TRUE(PressOverlay("NoMoreCustomers/LeaveButton"));
+  EXPECT_FALSE(desk->IsPlayerInCashierMode());
+  EXPECT_TRUE(player->IsCanMove());
+}
+
+// Cash: the customer hands over more than the total; change short of what is due is refused,
+// so is change more than a quarter over; the desk can be cleared; a quarter over is taken and
+// the shop keeps what it was given less the change.
+TEST_F(CheckoutLevel, CashChangeIsCountedOntoTheDeskByTappingBillsAndCoins) {
+  desk->paymentKinds = game::PaymentKinds::CashOnly;
+  WalkToTheDeskAndUseIt();
+  const std::vector<std::string> ids = {"paper_everyday", "soap_meadow"};
+  game::Customer* c = Send(ids, CustomerOrderTypes::InteractionVisit);
+  ASSERT_TRUE(UntilAtCounter(c));
+  ASSERT_TRUE(UntilStage(CheckoutStage::ShowingPayment));
+  EXPECT_TRUE(c->IsInPayingProcessNow());
+  EXPECT_TRUE(c->cashGroup->activeSelf());
+  // The payment button floats over the customer's hand.
+  Step();
+  const eng::render::Rect button = ui->paymentButtonRectTransform->ScreenRect();
+  const eng::Vec2 hand = OnScreen(c->PaymentExtendPoint()->position());
+  EXPECT_NEAR(button.x + button.w / 2, hand.x, 2.f);
+  EXPECT_NEAR(button.y + button.h / 2, hand.y, 2.f);
+
+  const int64_t total = ExpectedTotal(Products(ids), 1);
+  ASSERT_EQ(desk->TotalCents(), total);
+  const int64_t due = desk->DueChangeCents();
+  ASSERT_GT(due, 0);
+  const int64_t money = game::DataManager::CurrencyCents();
+  const float exp = game::DataManager::CurrentLevelExp();
+  const int count = game::CashierGameplayManager::TotalCheckoutCount();
+  ASSERT_TRUE(PressOverlay("PaymentButton"));
+  ASSERT_EQ(desk->Stage(), CheckoutStage::CashPayment);
+  EXPECT_EQ(screen->ShownScreen(), "cash");
+  EXPECT_FALSE(c->IsInPayingProcessNow());
+
+  auto refused = [&](int64_t given, const char* what) {
+    SCOPED_TRACE(what);
+    CountOut(given);
+    EXPECT_EQ(cash->TotalOnDeskCents(), given);
+    const size_t pile = cash->MoneyOnDesk().size();
+    ASSERT_TRUE(PressOverlay("CashPanel/GiveButton"));
+    EXPECT_EQ(ui->ShownWarnings().back(), "Change value is not correct!");
+    EXPECT_EQ(desk->Stage(), CheckoutStage::CashPayment);
+    EXPECT_EQ(game::DataManager::CurrencyCents(), money);
+    EXPECT_EQ(cash->MoneyOnDesk().size(), pile) << "the pile stays to be added to";
+    ASSERT_TRUE(PressOverlay("CashPanel/ClearButton"));
+    EXPECT_EQ(cash->TotalOnDeskCents(), 0);
+    EXPECT_TRUE(cash->MoneyOnDesk().empty());
+  };
+  refused(due - 2, "two cents short");
+  refused(due + 26, "more than a quarter over");
+
+  CountOut(due + 25);
+  ASSERT_TRUE(PressOverlay("CashPanel/GiveButton"));
+  EXPECT_EQ(desk->Stage(), CheckoutStage::Idle);
+  EXPECT_EQ(game::DataManager::CurrencyCents(), money + total - 25);
+  EXPECT_FLOAT_EQ(game::DataManager::CurrentLevelExp(), exp + kExperience);
+  EXPECT_EQ(game::CashierGameplayManager::TotalCheckoutCount(), count + 1);
+  Step();
+  EXPECT_TRUE(cash->MoneyOnDesk().empty());
+  EXPECT_EQ(screen->ShownScreen(), "idle");
+  EXPECT_TRUE(c->GetBehaviourManager()->IsBehaviourActive("LeaveFromBuildingBehaviour"));
+  EXPECT_FALSE(spot->Line()->IsCharacterInLine(c));
+}
+
+// Card: the total to type is shown with every cent, however large; a wrong amount is refused
+// and stays for correction, a lone point is cleared without a word, the right one is booked.
+struct CardCase {
+  const char* name;
+  const char* soapFactor;  // the soap's sell price factor
+  std::vector<std::string> ids;
+};
+
+class CheckoutCard : public CheckoutLevel, public ::testing::WithParamInterface<CardCase> {
+ protected:
+  void AdjustShop(eng::AppOptions& o) override {
+    o.sets.push_back({"soap_meadow_SavedSellPriceMultiplier:float", GetParam().soapFactor});
+  }
+};
+
+TEST_P(CheckoutCard, TheTotalIsTypedOnTheKeypad) {
+  desk->paymentKinds = game::PaymentKinds::CardOnly;
+  WalkToTheDeskAndUseIt();
+  game::Customer* c = Send(GetParam().ids, CustomerOrderTypes::InteractionVisit);
+  ASSERT_TRUE(UntilAtCounter(c));
+  ASSERT_TRUE(UntilStage(CheckoutStage::ShowingPayment));
+  EXPECT_TRUE(c->cardGroup->activeSelf());
+  const int64_t total = ExpectedTotal(Products(GetParam().ids), 1);
+  ASSERT_EQ(desk->TotalCents(), total);
+  const int64_t money = game::DataManager::CurrencyCents();
+  const int count = game::CashierGameplayManager::TotalCheckoutCount();
+  ASSERT_TRUE(PressOverlay("PaymentButton"));
+  ASSERT_EQ(desk->Stage(), CheckoutStage::CardPayment);
+  const std::string amount = game::checkout::AmountText(total);
+  EXPECT_EQ(ui->cardInfoText->text, "Charge $" + amount);
+  EXPECT_EQ(screen->correctPaymentForCardText->text, "$" + amount);
+
+  Type(game::checkout::AmountText(total + 1));
+  ASSERT_TRUE(PressOverlay("CardPanel/ChargeButton"));
+  EXPECT_EQ(ui->ShownWarnings().back(), "Input value is not correct!");
+  EXPECT_EQ(card->Input(), game::checkout::AmountText(total + 1));
+  EXPECT_EQ(game::DataManager::CurrencyCents(), money);
+  for (size_t i = 0; i < amount.size(); ++i) PressOverlay("CardPanel/Keys/KeyDelete");
+  EXPECT_EQ(card->Input(), "");
+  Type(".");
+  const size_t warnings = ui->ShownWarnings().size();
+  ASSERT_TRUE(PressOverlay("CardPanel/ChargeButton"));
+  EXPECT_EQ(card->Input(), "");
+  EXPECT_EQ(ui->ShownWarnings().size(), warnings);
+  EXPECT_EQ(desk->Stage(), CheckoutStage::CardPayment);
+
+  Type(amount);
+  ASSERT_TRUE(PressOverlay("CardPanel/ChargeButton"));
+  EXPECT_EQ(desk->Stage(), CheckoutStage::Idle);
+  EXPECT_EQ(game::DataManager::CurrencyCents(), money + total);
+  EXPECT_EQ(game::CashierGameplayManager::TotalCheckoutCount(), count + 1);
+  EXPECT_EQ(card->Input(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shop, CheckoutCard,
+                         ::testing::Values(CardCase{"SmallOrder", "1", {"paper_everyday", "soap_meadow"}},
+                                           // 3 x 411.5: well past the amounts shown in short form
+                                           CardCase{"LargeOrder", "411.5", {"soap_meadow"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Declining sends the customer home and books nothing; the desk is ready for the next one.
+TEST_F(CheckoutLevel, DecliningAnOrderBooksNothingAndClearsTheDesk) {
+  WalkToTheDeskAndUseIt();
+  game::Customer* c = Send({"paper_everyday", "soap_meadow"}, CustomerOrderTypes::InteractionVisit);
+  ASSERT_TRUE(UntilAtCounter(c));
+  ASSERT_EQ(desk->Stage(), CheckoutStage::Selecting);
+  const int64_t money = game::DataManager::CurrencyCents();
+  const float exp = game::DataManager::CurrentLevelExp();
+  const int count = game::CashierGameplayManager::TotalCheckoutCount();
+  // The shop's shelves hold none of it: the order may be declined.
+  ASSERT_TRUE(CanPress("DeclineButton"));
+  ASSERT_TRUE(PressOverlay("DeclineButton"));
+  EXPECT_EQ(desk->Stage(), CheckoutStage::Idle);
+  EXPECT_EQ(desk->CurrentCustomer(), nullptr);
+  EXPECT_TRUE(desk->Items().empty());
+  EXPECT_TRUE(c->GetBehaviourManager()->IsBehaviourActive("LeaveFromBuildingBehaviour"));
+  EXPECT_FALSE(spot->Line()->IsCharacterInLine(c));
+  EXPECT_FALSE(CanPress("DeclineButton"));
+  EXPECT_FALSE(ui->IsMenuShown());
+  EXPECT_EQ(screen->ShownScreen(), "idle");
+  // Nothing of it comes back later either.
+  PlayFor(3);
+  EXPECT_EQ(game::DataManager::CurrencyCents(), money);
+  EXPECT_FLOAT_EQ(game::DataManager::CurrentLevelExp(), exp);
+  EXPECT_EQ(game::CashierGameplayManager::TotalCheckoutCount(), count);
+  EXPECT_EQ(Dumped()["customer"], nullptr);
+  EXPECT_EQ(Dumped()["paymentKind"], nullptr);
+}
+
+// Leaving cashier mode in the middle of counting the change keeps the sale as it is: the same
+// order, the pile on the desk, the panel again on return, and one booking at the end.
+TEST_F(CheckoutLevel, LeavingCashierModeMidSaleLosesNothing) {
+  desk->paymentKinds = game::PaymentKinds::CashOnly;
+  WalkToTheDeskAndUseIt();
+  game::Customer* c = Send({"soap_meadow"}, CustomerOrderTypes::InteractionVisit);
+  ASSERT_TRUE(UntilAtCounter(c));
+  ASSERT_TRUE(UntilStage(CheckoutStage::ShowingPayment));
+  ASSERT_TRUE(PressOverlay("PaymentButton"));
+  const int64_t money = game::DataManager::CurrencyCents();
+  const int64_t total = desk->TotalCents(), paid = desk->PaidCents(), due = desk->DueChangeCents();
+  PressOverlay("CashPanel/Coins/Cent1Button");
+  PressOverlay("CashPanel/Coins/Cent1Button");
+
+  ASSERT_TRUE(PressOverlay("ExitButton"));
+  ASSERT_FALSE(desk->IsPlayerInCashierMode());
+  PlayFor(4);
+  EXPECT_EQ(desk->CurrentCustomer(), c);
+  EXPECT_EQ(desk->Stage(), CheckoutStage::CashPayment);
+  EXPECT_EQ(desk->TotalCents(), total);
+  EXPECT_EQ(desk->PaidCents(), paid);
+  EXPECT_EQ(cash->TotalOnDeskCents(), 2);
+  EXPECT_EQ(cash->MoneyOnDesk().size(), 2u);
+  EXPECT_EQ(game::DataManager::CurrencyCents(), money);
+
+  WalkToTheDeskAndUseIt(0.4);
+  ASSERT_TRUE(desk->IsPlayerInCashierMode());
+  ASSERT_TRUE(CanPress("CashPanel/GiveButton"));
+  CountOut(due - 2);
+  ASSERT_TRUE(PressOverlay("CashPanel/GiveButton"));
+  EXPECT_EQ(desk->Stage(), CheckoutStage::Idle);
+  EXPECT_EQ(game::DataManager::CurrencyCents(), money + total);
+}
+
+// The customer already at the counter coming back to its place changes nothing of its sale, and
+// the prices it pays are those of the moment its order was set.
+TEST_F(CheckoutLevel, ASaleKeepsItsCustomerItsDrawsAndItsPrices) {
+  desk->paymentKinds = game::PaymentKinds::CardOnly;
+  WalkToTheDeskAndUseIt();
+  game::Customer* c = Send({"paper_everyday", "paper_everyday"});
+  ASSERT_TRUE(UntilAtCounter(c));
+  const int64_t total = desk->TotalCents(), paid = desk->PaidCents();
+  ASSERT_EQ(total, ExpectedTotal(Products({"paper_everyday", "paper_everyday"}), 1));
+  game::ProductData* roll = Product("paper_everyday");
+  roll->SellPriceMultiplier = 3;
+  spot->SetCurrentCustomer(c);
+  EXPECT_EQ(desk->CurrentCustomer(), c);
+  EXPECT_EQ(desk->TotalCents(), total);
+  EXPECT_EQ(desk->PaidCents(), paid);
+  EXPECT_EQ(desk->Items().size(), 2u);
+  ASSERT_TRUE(UntilStage(CheckoutStage::ShowingPayment));
+  ASSERT_TRUE(PressOverlay("PaymentButton"));
+  const int64_t money = game::DataManager::CurrencyCents();
+  Type(game::checkout::AmountText(total));
+  ASSERT_TRUE(PressOverlay("CardPanel/ChargeButton"));
+  EXPECT_EQ(game::DataManager::CurrencyCents(), money + total);
+}
+
+// A customer the desk has nothing to sell to goes home: no order to be drawn from the catalog,
+// or an order with nothing in it. Nothing is booked and the desk is free again.
+struct NothingCase {
+  const char* name;
+  CustomerOrderTypes type;
+  bool emptyCatalog;
+};
+
+class CheckoutNothingToSell : public CheckoutLevel, public ::testing::WithParamInterface<NothingCase> {};
+
+TEST_P(CheckoutNothingToSell, SendsTheCustomerHome) {
+  eng::LogCapture log;
+  if (GetParam().emptyCatalog) {
+    catalog->CustomerOrderDatas.clear();
+    spot->Initialize();
+  }
+  const int64_t money = game::DataManager::CurrencyCents();
+  game::Customer* c = Send({}, GetParam().type);
+  ASSERT_TRUE(Play([&] { return c->GetBehaviourManager()->IsBehaviourActive("LeaveFromBuildingBehaviour"); }, 40));
+  EXPECT_TRUE(log.Contains("The checkout sends " + c->gameObject()->name() + " away")) << log.Joined();
+  EXPECT_EQ(desk->Stage(), CheckoutStage::Idle);
+  EXPECT_EQ(desk->CurrentCustomer(), nullptr);
+  EXPECT_FALSE(spot->Line()->IsCharacterInLine(c));
+  EXPECT_EQ(game::DataManager::CurrencyCents(), money);
+  EXPECT_EQ(game::CashierGameplayManager::TotalCheckoutCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shop, CheckoutNothingToSell,
+                         ::testing::Values(NothingCase{"NoOrderToDraw", CustomerOrderTypes::Default, true},
+                                           NothingCase{"EmptyShoppingOrder", CustomerOrderTypes::Market, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A cashier worker serves while the player is away: it walks to the desk, serves the customer
+// at the counter in its own time and keeps all the cash it was handed (it gives no change).
+TEST_F(CheckoutLevel, ACashierWorkerServesAndKeepsTheWholeCash) {
+  desk->paymentKinds = game::PaymentKinds::CashOnly;
+  eng::GameObject* go = eng::data::Spawn(*world, "Customer", PositionOf("Store/Checkout/CashierSpot/ExitPoint"),
+                                         eng::math::Euler(0, 0, 0), group);
+  ASSERT_NE(go, nullptr);
+  go->SetName("Cashier Worker");
+  auto* worker = go->GetComponent<game::Customer>();
+  auto* job = worker->GetBehaviourManager()->AddBehaviour<game::InteractWithCashierSpotBehaviour>();
+  desk->cashierWorker = go;
+  worker->GetBehaviourManager()->StartABehaviour(job);
+  game::Customer* c = Send({"soap_meadow", "paper_everyday"}, CustomerOrderTypes::InteractionVisit);
+  ASSERT_TRUE(UntilAtCounter(c));
+  const int64_t money = game::DataManager::CurrencyCents();
+  const int64_t paid = desk->PaidCents();
+  EXPECT_GT(paid, desk->TotalCents());
+  ASSERT_TRUE(Play([&] { return game::CashierGameplayManager::TotalCheckoutCount() == 1; }, 30));
+  EXPECT_EQ(job->TargetSpot(), spot);
+  EXPECT_FALSE(spot->IsAvailable());
+  EXPECT_EQ(game::DataManager::CurrencyCents(), money + paid);
+  EXPECT_TRUE(c->GetBehaviourManager()->IsBehaviourActive("LeaveFromBuildingBehaviour"));
+  worker->GetBehaviourManager()->StopABehaviour(job);
+  EXPECT_TRUE(spot->IsAvailable());
+}
+
+// A customer with no order of its own is given one from the catalog at the desk and the player
+// picks its items from the menu in their order: a wrong pick is refused and ticks nothing, the
+// back button starts the ticks over, the running sum adds what was picked.
+TEST_F(CheckoutLevel, ADrawnOrderIsPickedFromTheMenuInItsOrder) {
+  desk->paymentKinds = game::PaymentKinds::CardOnly;
+  game::CustomerOrderData* restock = nullptr;
+  for (auto& o : catalog->CustomerOrderDatas)
+    if (o->ID == "order_home_restock") restock = o.Get();
+  ASSERT_NE(restock, nullptr);  // a roll, a roll, a soap
+  catalog->CustomerOrderDatas = {eng::RecordRef<game::CustomerOrderData>(restock)};
+  spot->Initialize();
+  WalkToTheDeskAndUseIt();
+  game::Customer* c = Send({}, CustomerOrderTypes::Default);
+  ASSERT_TRUE(UntilAtCounter(c));
+  ASSERT_EQ(desk->CurrentOrder(), restock);
+  ASSERT_EQ(c->Order(), restock);
+  ASSERT_TRUE(ui->IsMenuShown());
+  const std::string rolls = "Menu/Pages/Page0/Entries/paper_everyday", soaps = "Menu/Pages/Page2/Entries/soap_meadow";
+  ASSERT_TRUE(CanPress(rolls));
+  EXPECT_FALSE(CanPress(soaps)) << "the soap page waits for its item";
+  auto ticks = [&] {
+    int n = 0;
+    for (auto& line : screen->customerOrderUIElements) n += line && line->gameObject()->activeSelf() && line->IsMarked();
+    return n;
+  };
+
+  ASSERT_TRUE(PressOverlay(rolls));
+  EXPECT_EQ(ticks(), 1);
+  EXPECT_EQ(ui->RunningSumText(), "$2.00");
+  EXPECT_TRUE(CanPress("Menu/BackButton"));
+  ASSERT_TRUE(PressOverlay("Menu/BackButton"));
+  EXPECT_EQ(ticks(), 0);
+  EXPECT_EQ(ui->NextItemIndex(), 0);
+  EXPECT_EQ(ui->RunningSumText(), "$2.00") << "the sum keeps what was picked";
+
+  ASSERT_TRUE(PressOverlay(rolls));
+  ASSERT_TRUE(PressOverlay(rolls));
+  EXPECT_EQ(ticks(), 2);
+  ASSERT_TRUE(CanPress(soaps));
+  EXPECT_FALSE(CanPress(rolls));
+  // The soap page shows; a roll now would be the wrong product.
+  ui->CashierMenuOptionSelected("paper_everyday");
+  EXPECT_EQ(ui->ShownWarnings().back(), "Wrong product!");
+  EXPECT_EQ(ticks(), 2);
+  ASSERT_TRUE(PressOverlay(soaps));
+  EXPECT_EQ(ui->RunningSumText(), "$9.00");
+  EXPECT_FALSE(ui->IsMenuShown());
+  ASSERT_TRUE(UntilStage(CheckoutStage::ShowingPayment, 2));
+
+  // By the keyboard this time: the total typed and Enter.
+  ASSERT_TRUE(PressOverlay("PaymentButton"));
+  const int64_t money = game::DataManager::CurrencyCents();
+  EXPECT_EQ(desk->TotalCents(), 700);
+  for (auto k : {eng::input::Key::Num7, eng::input::Key::Period, eng::input::Key::Num0, eng::input::Key::Num0})
+    TapKey(k);
+  EXPECT_EQ(card->Input(), "7.00");
+  TapKey(eng::input::Key::Return);
+  EXPECT_EQ(game::DataManager::CurrencyCents(), money + 700);
+  // The customer goes on to the service counter with its order.
+  EXPECT_TRUE(c->GetBehaviourManager()->IsBehaviourActive("InteractWithServiceLineBehaviour"));
+  // And Escape leaves the desk.
+  TapKey(eng::input::Key::Escape);
+  EXPECT_FALSE(desk->IsPlayerInCashierMode());
+}
+
+// The dump's checkout section, through a sale.
+TEST_F(CheckoutLevel, TheDumpTellsTheSaleAtTheDesk) {
+  desk->paymentKinds = game::PaymentKinds::CashOnly;
+  eng::Json d = Dumped();
+  EXPECT_EQ(d, (eng::Json{{"cashierMode", false}, {"customer", nullptr}, {"order", eng::Json::array()},
+                          {"total", 0.0}, {"paymentKind", nullptr}, {"paid", nullptr}, {"lineLength", 0},
+                          {"totalCheckoutCount", 0}}));
+  WalkToTheDeskAndUseIt();
+  game::Customer* c = Send({"soap_meadow", "paper_everyday"}, CustomerOrderTypes::InteractionVisit);
+  game::Customer* next = Send({"paper_everyday"}, CustomerOrderTypes::InteractionVisit);
+  ASSERT_TRUE(UntilAtCounter(c));
+  ASSERT_TRUE(Play([&] { return spot->Line()->charactersAssignedToLine.size() == 2; }, 10));
+  d = Dumped();
+  EXPECT_EQ(d.size(), 8u);
+  EXPECT_TRUE(d["cashierMode"].get<bool>());
+  EXPECT_EQ(d["customer"], c->gameObject()->name());
+  EXPECT_EQ(d["order"], eng::Json::array({"soap_meadow", "paper_everyday"}));
+  EXPECT_DOUBLE_EQ(d["total"].get<double>(), 5.0);
+  EXPECT_EQ(d["paymentKind"], "cash");
+  EXPECT_DOUBLE_EQ(d["paid"].get<double>(), double(desk->PaidCents()) / 100);
+  EXPECT_EQ(d["lineLength"], 2);
+  EXPECT_EQ(d["totalCheckoutCount"], 0);
+  (void)next;
+}
+
+// Every control of the cash and card games is one a press reaches, and the dump lists it.
+TEST_F(CheckoutLevel, EveryControlOfTheGamesIsInTheDump) {
+  WalkToTheDeskAndUseIt();
+  std::vector<std::string> cashControls = {"CashPanel/ClearButton", "CashPanel/GiveButton", "ExitButton"};
+  for (auto& coin : checkout_test::Coins()) cashControls.push_back(coin.path);
+  const std::vector<std::string> cardControls = {
+      "CardPanel/Keys/Key0", "CardPanel/Keys/Key1", "CardPanel/Keys/Key2", "CardPanel/Keys/Key3",
+      "CardPanel/Keys/Key4", "CardPanel/Keys/Key5", "CardPanel/Keys/Key6", "CardPanel/Keys/Key7",
+      "CardPanel/Keys/Key8", "CardPanel/Keys/Key9", "CardPanel/Keys/KeyDot", "CardPanel/Keys/KeyDelete",
+      "CardPanel/ChargeButton", "ExitButton"};
+  for (auto kind : {game::PaymentKinds::CashOnly, game::PaymentKinds::CardOnly}) {
+    desk->paymentKinds = kind;
+    game::Customer* c = Send({"soap_meadow"}, CustomerOrderTypes::InteractionVisit);
+    ASSERT_TRUE(UntilAtCounter(c));
+    ASSERT_TRUE(UntilStage(CheckoutStage::ShowingPayment));
+    EXPECT_TRUE(CanPress("PaymentButton"));
+    ASSERT_TRUE(PressOverlay("PaymentButton"));
+    eng::Json dump = eng::App::DumpState(game::MakeAppHooks());
+    std::vector<std::string> listed;
+    for (auto& w : dump["ui"]) listed.push_back(w["path"]);
+    for (const std::string& control : kind == game::PaymentKinds::CashOnly ? cashControls : cardControls)
+      EXPECT_NE(std::find(listed.begin(), listed.end(), checkout_test::Widget(control)), listed.end()) << control;
+    c->LeaveFromCashierLineAfterOrderDecline();
+    Step();
+  }
+}
+
+// Five customers in a row, served by a scripted player by cash and by card, in a shop whose
+// decor raises its income: the money gained is exactly the sum of their orders times the
+// multiplier, to the cent, and the count of checkouts survives a restart.
+TEST_F(CheckoutLevel, FiveCustomersInARowPayExactlyTheirOrders) {
+  eng::data::SpawnOptions so;
+  so.parent = level->gameObject();
+  so.position = Vec3(-6.f, 0, -7.5f);  // in a part of the shop not yet opened, out of the way
+  eng::GameObject* fern = eng::data::Spawn(*world, "DecorFern", so);
+  ASSERT_NE(fern, nullptr);
+  auto* piece = fern->GetComponent<game::Furniture>();
+  piece->SetId("test-fern");
+  level->NewFurnitureAdded(piece);
+  const double multiplier = double(level->GetInComeMultipler());
+  ASSERT_NEAR(multiplier, 1.05, 1e-6);
+
+  WalkToTheDeskAndUseIt();
+  const std::vector<std::vector<std::string>> orders = {{"paper_everyday", "soap_meadow"},
+                                                        {"soap_meadow"},
+                                                        {"paper_everyday", "paper_everyday", "soap_meadow"},
+                                                        {"paper_everyday"},
+                                                        {"soap_meadow", "soap_meadow"}};
+  // They queue in the order they come to the line; each pays for its own order.
+  std::map<game::Customer*, std::vector<std::string>> orderOf;
+  for (auto& o : orders) orderOf[Send(o, CustomerOrderTypes::InteractionVisit)] = o;
+  const int64_t money = game::DataManager::CurrencyCents();
+  int64_t expected = 0;
+  int cashSales = 0;
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE("customer " + std::to_string(i + 1));
+    // Cash and card in turn (each customer draws its way when it reaches the counter).
+    desk->paymentKinds = i % 2 == 0 ? game::PaymentKinds::CashOnly : game::PaymentKinds::CardOnly;
+    ASSERT_TRUE(Play([&] { return desk->Stage() == CheckoutStage::ShowingPayment; }, 60)) << Describe();
+    game::Customer* c = desk->CurrentCustomer();
+    ASSERT_EQ(orderOf.count(c), 1u);
+    const int64_t total = ExpectedTotal(Products(orderOf[c]), multiplier);
+    orderOf.erase(c);
+    ASSERT_EQ(desk->TotalCents(), total);
+    expected += total;
+    const bool byCash = desk->IsPaymentMethodCash();
+    ASSERT_TRUE(PressOverlay("PaymentButton"));
+    if (byCash) {
+      CountOut(desk->DueChangeCents());
+      ASSERT_TRUE(PressOverlay("CashPanel/GiveButton"));
+      ++cashSales;
+    } else {
+      Type(game::checkout::AmountText(total));
+      ASSERT_TRUE(PressOverlay("CardPanel/ChargeButton"));
+    }
+    ASSERT_EQ(desk->Stage(), CheckoutStage::Idle);
+  }
+  EXPECT_TRUE(orderOf.empty());
+  EXPECT_EQ(game::DataManager::CurrencyCents() - money, expected);
+  EXPECT_EQ(cashSales, 3);
+  EXPECT_EQ(game::CashierGameplayManager::TotalCheckoutCount(), 5);
+  EXPECT_FLOAT_EQ(game::DataManager::CurrentLevelExp(), 5 * kExperience);
+
+  Finish();
+  Boot(Options());
+  ASSERT_GE(FramesUntilGameplay(), 0);
+  EXPECT_EQ(game::CashierGameplayManager::TotalCheckoutCount(), 5);
+  EXPECT_EQ(game::DataManager::CurrencyCents(), money + expected);
+}
+
+}  // namespace
