@@ -229,20 +229,20 @@ def place(anchor, pivot, pos, size):
 def cashier_menu_option():
     """One entry of the checkout's item menu: the product's colour, name and price."""
     return {"name": "CashierMenuOption", "components": [
-        rect(sizeDelta=[200, 92]),
+        rect(sizeDelta=[226, 104]),
         image("#ffffff", cornerRadius=16),
         dict({"type": "Button", "onClick": [call(".", "CashierMenuOption", "OnClickButton")]}, **TINTS),
         {"type": "CashierMenuOption", "button": ".", "iconImage": "Icon", "nameText": "Name", "priceText": "Price",
          "lockedGroup": "Locked"},
     ], "children": [
         node("Icon", comps=[rect(anchorMin=[0, 0.5], anchorMax=[0, 0.5], pivot=[0, 0.5], anchoredPosition=[10, 0],
-                                 sizeDelta=[52, 52]),
+                                 sizeDelta=[58, 58]),
                             image("#7cc6f2", raycastTarget=False, fillMethod="Radial360")]),
-        node("Name", comps=[rect(anchorMin=[0, 0.42], anchorMax=[1, 1], offsetMin=[70, 0], offsetMax=[-8, -6]),
-                            label("", 20, INK_DARK, "MiddleLeft", wrap=True, bold=True, raycastTarget=False,
-                                  autoSize=True, minFontSize=12, maxFontSize=20)]),
-        node("Price", comps=[rect(anchorMin=[0, 0], anchorMax=[1, 0.42], offsetMin=[70, 6], offsetMax=[-8, 0]),
-                             label("", 26, "#2e7d32", "MiddleLeft", wrap=False, bold=True, raycastTarget=False)]),
+        node("Name", comps=[rect(anchorMin=[0, 0.42], anchorMax=[1, 1], offsetMin=[78, 0], offsetMax=[-8, -6]),
+                            label("", 24, INK_DARK, "MiddleLeft", wrap=True, bold=True, raycastTarget=False,
+                                  autoSize=True, minFontSize=14, maxFontSize=24)]),
+        node("Price", comps=[rect(anchorMin=[0, 0], anchorMax=[1, 0.42], offsetMin=[78, 6], offsetMax=[-8, 0]),
+                             label("", 30, "#2e7d32", "MiddleLeft", wrap=False, bold=True, raycastTarget=False)]),
         node("Locked", active=False, comps=[fill(), image([0.1, 0.12, 0.15, 0.72], raycastTarget=False,
                                                           cornerRadius=16)], children=[
             node("Text", comps=[fill(), label("LOCKED", 24, "#ffffff", wrap=False, bold=True, raycastTarget=False)])]),
@@ -262,12 +262,12 @@ def menu_panel(prefix):
     pages = []
     for i in range(4):
         pages.append(node("Page%d" % i, active=i == 0, comps=[fill()], children=[
-            node("Entries", comps=[fill(), {"type": "GridLayoutGroup", "cellSize": [200, 92], "spacing": [12, 12],
+            node("Entries", comps=[fill(), {"type": "GridLayoutGroup", "cellSize": [226, 104], "spacing": [12, 12],
                                             "constraint": "Flexible", "childAlignment": "UpperCenter"}])]))
     return node("Menu", active=False, comps=[
-        rect(), oriented(place([0, 1], [0, 1], [24, -124], [440, 470]),
-                         place([0.5, 0], [0.5, 0], [0, 24], [1030, 400])),
-        image(PANEL, cornerRadius=26),
+        rect(), oriented(place([0, 1], [0, 1], [24, -124], [494, 500]),
+                         place([0.5, 0], [0.5, 0], [0, 24], [1030, 340])),
+        image(CASH_PANEL, cornerRadius=26),
         # On while a typed order is served: its items are scanned or ticked, not picked here.
         {"type": "CanvasGroup", "enabled": False, "alpha": 0.9, "interactable": False, "blocksRaycasts": True},
     ], children=[

@@ -6,6 +6,7 @@
 #include "engine/data/PrefStore.h"
 #include "engine/render/scene/SceneRender.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/JoystickWidget.h"
 #include "game/characters/CharacterLine.h"
 #include "game/core/DataManager.h"
 #include "game/core/Extensions.h"
@@ -105,11 +106,12 @@ void CashierGameplayManager::Update() {
 // ---- cashier mode ---------------------------------------------------------------------------------
 
 void CashierGameplayManager::SwitchToCashierMode() {
+  const bool entering = !inCashierMode_;
   if (eng::GameObject* bubbles = messageBubbleList.Get()) bubbles->SetActive(false);
   if (eng::GameObject* cam = virtualCameraObject.Get()) cam->SetActive(true);
   if (Player* p = ThePlayer()) {
     // The body waits behind the counter, out of the customers' way, while the desk camera serves.
-    if (!inCashierMode_ && exitPoint) p->transform()->SetPositionAndRotation(exitPoint->position(), exitPoint->rotation());
+    if (entering && exitPoint) p->transform()->SetPositionAndRotation(exitPoint->position(), exitPoint->rotation());
     p->SetIsCanMove(false);
   }
   inCashierMode_ = true;
@@ -118,6 +120,12 @@ void CashierGameplayManager::SwitchToCashierMode() {
     ui->MenuSelectOptionsRefresh();
   }
   SetWorkerModelShown(false);
+  // The movement joystick has nothing to move meanwhile; the desk's panels take its place.
+  if (entering)
+    if (eng::ui::JoystickWidget* joy = FindMovementJoystick(); joy && joy->gameObject()->activeSelf()) {
+      hiddenJoystick_ = joy->gameObject();
+      joy->gameObject()->SetActive(false);
+    }
   if (CashierMarketManager* tray = cashierMarketManager.Get()) tray->PlayerEnteredCashierMode();
   RefreshNotice();
 }
@@ -132,6 +140,8 @@ void CashierGameplayManager::QuitFromCashierMode() {
   inCashierMode_ = false;
   if (CashierUIManager* ui = uiManager.Get()) ui->Show(false);
   SetWorkerModelShown(true);
+  if (eng::GameObject* joy = hiddenJoystick_.Get()) joy->SetActive(true);
+  hiddenJoystick_.Reset();
   if (CashierMarketManager* tray = cashierMarketManager.Get()) tray->PlayerQuitedCashierMode();
 }
 

@@ -188,6 +188,7 @@ class CashierGameplayManager : public eng::Component {
   CheckoutStage stage_ = CheckoutStage::Idle;
   uint64_t sale_ = 0;  // changes with every order set and every sale's end
   bool inCashierMode_ = false;
+  eng::Ref<eng::GameObject> hiddenJoystick_;  // put away while the player serves
   bool selectionDone_ = false;
   bool declinable_ = false;
 };

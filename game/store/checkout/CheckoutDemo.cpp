@@ -17,7 +17,8 @@ REGISTER_COMPONENT(CheckoutDemo)
 
 void CheckoutDemo::Fields(eng::FieldVisitor& v) {
   v("debugSwitch", debugSwitch)("customerTemplates", customerTemplates)("count", count)("maxProducts", maxProducts)(
-      "spawnEvery", spawnEvery)("spawnPoint", spawnPoint);
+      "spawnEvery", spawnEvery)("orderAtDeskEvery", orderAtDeskEvery)("spawnPoint", spawnPoint)(
+      "leavePoint", leavePoint);
 }
 
 void CheckoutDemo::Start() {
@@ -81,6 +82,10 @@ void CheckoutDemo::Update() {
   for (auto& ref : catalog->ProductDatas)
     if (ProductData* p = ref.Get(); p && p->IsUnlocked() && !p->Template.empty()) goods.push_back(p);
   if (goods.empty()) return;
+  if (orderAtDeskEvery > 0 && (spawned_ + 1) % orderAtDeskEvery == 0) {
+    SpawnShopper({}, CustomerOrderTypes::Default);
+    return;
+  }
   std::vector<ProductData*> picked;
   const int n = eng::Random::Range(1, std::max(1, maxProducts) + 1);
   for (int i = 0; i < n; ++i) picked.push_back(goods[size_t(eng::Random::Range(0, int(goods.size())))]);

@@ -5,7 +5,9 @@
 // While on, shoppers from the customer templates appear inside the entrance one every
 // `spawnEvery` seconds, each carrying one to `maxProducts` goods of the catalog in its basket
 // and an order of its own listing them, and queue at the desk like any shopper; up to `count`
-// wait at a time. SpawnShopper makes one such shopper at any time (demo on or off).
+// wait at a time. Every `orderAtDeskEvery`-th comes with no order and is given one from the
+// catalog at the desk, to pick from the menu (0: none does). SpawnShopper makes one such
+// shopper at any time (demo on or off).
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ class CheckoutDemo : public eng::Component {
   int count = 4;
   int maxProducts = 3;
   float spawnEvery = 4;
+  int orderAtDeskEvery = 3;
   eng::Ref<eng::Transform> spawnPoint;
   eng::Ref<eng::Transform> leavePoint;  // where a served shopper walks off to (and goes)
 
