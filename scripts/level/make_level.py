@@ -408,7 +408,7 @@ def checkout():
             # upright screen so the tray and the register both stay in view.
             node("DeskVirtualCamera", pos=[0, 1.75, -1.05], rot=[26, 0, 0], active=False, comps=[
                 {"type": "VirtualCamera", "priority": 30, "fieldOfView": 55, "blendTime": 0.6},
-                {"type": "OrientationFieldOfView", "landscape": 55, "portrait": 82}]),
+                {"type": "OrientationFieldOfView", "landscape": 55, "portrait": 86}]),
         ]),
         node("ServiceSpot", pos=[dx - 1.6, 0, dz + 0.2], comps=[
             {"type": "ServiceSpot", "serviceLine": "Store/Checkout/ServiceSpot/ServiceLine"}], children=[
@@ -429,7 +429,7 @@ def checkout():
 def checkout_tray():
     """The checkout tray stands on the counter but outside the store's tree: like a basket it is a
     shelf of no level, in no registry of the shop's shelves (what lies on it is never stock)."""
-    return inst("CheckoutTray", "CheckoutTray", pos=[CHECKOUT_X - 0.65, 0.95, CHECKOUT_Z + 0.02])
+    return inst("CheckoutTray", "CheckoutTray", pos=[CHECKOUT_X - 0.52, 0.95, CHECKOUT_Z + 0.02])
 
 
 def laptop_corner():

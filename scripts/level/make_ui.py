@@ -266,7 +266,7 @@ def menu_panel(prefix):
                                             "constraint": "Flexible", "childAlignment": "UpperCenter"}])]))
     return node("Menu", active=False, comps=[
         rect(), oriented(place([0, 1], [0, 1], [24, -124], [494, 500]),
-                         place([0.5, 0], [0.5, 0], [0, 24], [1030, 340])),
+                         place([0.5, 0], [0.5, 0], [0, 24], [1030, 440])),
         image(CASH_PANEL, cornerRadius=26),
         # On while a typed order is served: its items are scanned or ticked, not picked here.
         {"type": "CanvasGroup", "enabled": False, "alpha": 0.9, "interactable": False, "blocksRaycasts": True},

@@ -17,6 +17,8 @@
 #include "game/core/GlobalCatalogManager.h"
 #include "game/player/PlayerCameraControllers.h"
 #include "game/store/CashierSpot.h"
+#include "game/store/ProductObject.h"
+#include "game/store/ProductsShelf.h"
 #include "game/store/checkout/CashierGameplayManager.h"
 #include "game/store/checkout/CashierMarketManager.h"
 #include "game/store/checkout/CashierUIManager.h"
@@ -174,6 +176,37 @@ class CheckoutLevel : public ShopLevel {
     const eng::Vec2 screen = eng::ui::UISystem::ScreenSize();
     const eng::Vec3 v = eng::Camera::main()->WorldToViewportPoint(world, screen);
     return {v.x * screen.x, (1 - v.y) * screen.y};
+  }
+
+  // A tap on a tray product where it shows on the screen: a mouse click, or a finger.
+  void TapProduct(game::MarketProductObject* product, bool finger = false) {
+    const eng::Vec2 at = OnScreen(product->transform()->position() + eng::Vec3(0, 0.08f, 0));
+    if (finger) {
+      Input([at](auto& in) { in.OnFingerDown(5, at); });
+      Input([at](auto& in) { in.OnFingerUp(5, at); });
+    } else {
+      Input([at](auto& in) {
+        in.OnMouseMove(at, {0, 0});
+        in.OnMouseButton(eng::input::MouseButton::Left, true, at);
+      });
+      Input([at](auto& in) { in.OnMouseButton(eng::input::MouseButton::Left, false, at); });
+    }
+  }
+  // Every product on the tray scanned, the last laid out first.
+  void ScanAll(bool finger = false) {
+    PlayFor(0.4);  // they have hopped onto the tray
+    for (int guard = 0; guard < 8 && !tray->MarketProducts().empty(); ++guard) {
+      game::MarketProductObject* last = tray->MarketProducts().back().Get();
+      ASSERT_NE(last, nullptr);
+      TapProduct(last, finger);
+    }
+    EXPECT_TRUE(tray->MarketProducts().empty()) << "a product on the tray took no tap";
+  }
+  std::vector<std::string> OnTray() const {
+    std::vector<std::string> ids;
+    for (auto& m : tray->MarketProducts())
+      if (m) ids.push_back(m->Product()->ID());
+    return ids;
   }
 
   eng::Json Dumped() const {

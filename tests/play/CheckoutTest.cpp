@@ -5,8 +5,10 @@
 // exactly what the sale books.
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "CheckoutSupport.h"
+#include "ShelfStocking.h"
 #include "engine/data/Prefab.h"
 #include "game/furniture/Furniture.h"
 #include "game/store/checkout/CheckoutMoney.h"
@@ -189,12 +191,77 @@ INSTANTIATE_TEST_SUITE_P(Shop, CheckoutCard,
                                            CardCase{"LargeOrder", "411.5", {"soap_meadow"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Declining sends the customer home and books nothing; the desk is ready for the next one.
-TEST_F(CheckoutLevel, DecliningAnOrderBooksNothingAndClearsTheDesk) {
-  WalkToTheDeskAndUseIt();
-  game::Customer* c = Send({"paper_everyday", "soap_meadow"}, CustomerOrderTypes::InteractionVisit);
+// A shopper's goods come out of its basket onto the tray; in cashier mode each is tapped (a
+// click or a finger, in any order) and scanned into the bag: its line ticks on the register,
+// and 0.5 s after the last the customer holds out the payment. Once the sale is booked the
+// tray is empty and put away, and the customer carries its bag out.
+class CheckoutScanning : public CheckoutLevel, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CheckoutScanning, TheTraysGoodsAreTappedIntoTheBag) {
+  const bool finger = GetParam();
+  desk->paymentKinds = game::PaymentKinds::CardOnly;
+  const std::vector<std::string> ids = {"paper_everyday", "soap_meadow", "paper_everyday"};
+  game::Customer* c = Send(ids);
+  ASSERT_EQ(c->BasketShelf()->GetProductsCount(), 3);
   ASSERT_TRUE(UntilAtCounter(c));
+  PlayFor(0.5);
+  std::vector<std::string> laid = OnTray(), want = ids;
+  std::sort(laid.begin(), laid.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(laid, want);
+  EXPECT_EQ(c->BasketShelf()->GetProductsCount(), 0);
+  EXPECT_FALSE(c->MarketBasket()->gameObject()->activeSelf());
+  EXPECT_TRUE(desk->cashierMarketManager->marketBagVisualTransform->gameObject()->activeSelf());
+  // Not at the desk: a tap scans nothing.
+  TapProduct(tray->MarketProducts().front().Get(), finger);
+  EXPECT_EQ(tray->MarketProducts().size(), 3u);
+
+  WalkToTheDeskAndUseIt();
+  ASSERT_TRUE(desk->IsPlayerInCashierMode());
+  auto ticks = [&] {
+    int n = 0;
+    for (auto& line : screen->customerOrderUIElements) n += line && line->gameObject()->activeSelf() && line->IsMarked();
+    return n;
+  };
+  for (int scanned = 1; scanned <= 3; ++scanned) {
+    eng::Ref<game::MarketProductObject> last = tray->MarketProducts().back();
+    eng::Ref<eng::GameObject> flying(last->gameObject());
+    TapProduct(last.Get(), finger);
+    EXPECT_EQ(int(tray->MarketProducts().size()), 3 - scanned);
+    EXPECT_EQ(ticks(), scanned);
+    EXPECT_EQ(desk->Stage(), CheckoutStage::Selecting) << "the payment comes half a second later";
+    PlayFor(0.6);
+    EXPECT_FALSE(flying) << "a scanned product flies into the bag and goes";
+  }
+  EXPECT_EQ(desk->Stage(), CheckoutStage::ShowingPayment);
+  EXPECT_EQ(ui->RunningSumText(), "$" + game::checkout::AmountText(desk->TotalCents()));
+  ASSERT_TRUE(PressOverlay("PaymentButton"));
+  Type(game::checkout::AmountText(desk->TotalCents()));
+  ASSERT_TRUE(PressOverlay("CardPanel/ChargeButton"));
+  EXPECT_EQ(desk->Stage(), CheckoutStage::Idle);
+  EXPECT_EQ(game::CashierGameplayManager::TotalCheckoutCount(), 1);
+  Step();
+  EXPECT_EQ(tray->cashierTrayShelf->GetProductsCount(), 0);
+  EXPECT_FALSE(tray->cashierTrayShelf->gameObject()->activeSelf());
+  EXPECT_FALSE(desk->cashierMarketManager->marketBagVisualTransform->gameObject()->activeSelf());
+  EXPECT_TRUE(c->MarketBag()->IsShown());
+  EXPECT_TRUE(c->GetBehaviourManager()->IsBehaviourActive("LeaveFromBuildingBehaviour"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shop, CheckoutScanning, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "ByFinger" : "ByClick"); });
+
+// Declining sends the shopper home and books nothing: its goods leave the tray, and the desk is
+// ready for the next one.
+TEST_F(CheckoutLevel, DecliningAnOrderBooksNothingAndEmptiesTheTray) {
+  WalkToTheDeskAndUseIt();
+  game::Customer* c = Send({"paper_everyday", "soap_meadow"});
+  ASSERT_TRUE(UntilAtCounter(c));
+  PlayFor(0.5);
   ASSERT_EQ(desk->Stage(), CheckoutStage::Selecting);
+  ASSERT_EQ(tray->MarketProducts().size(), 2u);
+  std::vector<eng::Ref<eng::GameObject>> goods;
+  for (auto& m : tray->MarketProducts()) goods.emplace_back(m->gameObject());
   const int64_t money = game::DataManager::CurrencyCents();
   const float exp = game::DataManager::CurrentLevelExp();
   const int count = game::CashierGameplayManager::TotalCheckoutCount();
@@ -204,18 +271,39 @@ TEST_F(CheckoutLevel, DecliningAnOrderBooksNothingAndClearsTheDesk) {
   EXPECT_EQ(desk->Stage(), CheckoutStage::Idle);
   EXPECT_EQ(desk->CurrentCustomer(), nullptr);
   EXPECT_TRUE(desk->Items().empty());
+  EXPECT_TRUE(tray->MarketProducts().empty());
+  EXPECT_EQ(tray->cashierTrayShelf->GetProductsCount(), 0);
+  EXPECT_FALSE(tray->cashierTrayShelf->gameObject()->activeSelf());
+  EXPECT_FALSE(tray->marketBagVisualTransform->gameObject()->activeSelf());
+  Step();
+  for (auto& g : goods) EXPECT_FALSE(g) << "a declined shopper's goods are not left on the counter";
+  EXPECT_FALSE(c->MarketBag()->IsShown());
   EXPECT_TRUE(c->GetBehaviourManager()->IsBehaviourActive("LeaveFromBuildingBehaviour"));
   EXPECT_FALSE(spot->Line()->IsCharacterInLine(c));
   EXPECT_FALSE(CanPress("DeclineButton"));
   EXPECT_FALSE(ui->IsMenuShown());
   EXPECT_EQ(screen->ShownScreen(), "idle");
-  // Nothing of it comes back later either.
-  PlayFor(3);
+  // Nothing of it comes back later either, and the next shopper's tray holds only its own.
+  game::Customer* next = Send({"soap_meadow"});
+  ASSERT_TRUE(UntilAtCounter(next));
+  PlayFor(0.5);
+  EXPECT_EQ(OnTray(), std::vector<std::string>{"soap_meadow"});
   EXPECT_EQ(game::DataManager::CurrencyCents(), money);
   EXPECT_FLOAT_EQ(game::DataManager::CurrentLevelExp(), exp);
   EXPECT_EQ(game::CashierGameplayManager::TotalCheckoutCount(), count);
-  EXPECT_EQ(Dumped()["customer"], nullptr);
-  EXPECT_EQ(Dumped()["paymentKind"], nullptr);
+}
+
+// An item the basket does not hold as that product is laid on the tray as a fresh copy of it;
+// the basket's other product stays in the basket.
+TEST_F(CheckoutLevel, AnItemTheBasketHoldsAsAnotherProductIsAFreshCopy) {
+  game::Customer* c = Send({"paper_everyday"});
+  ASSERT_NE(c, nullptr);
+  // The order says soap; the basket holds a roll.
+  c->Order()->ProductDatas = {eng::RecordRef<game::ProductData>(Product("soap_meadow"))};
+  ASSERT_TRUE(UntilAtCounter(c));
+  PlayFor(0.5);
+  EXPECT_EQ(OnTray(), std::vector<std::string>{"soap_meadow"});
+  EXPECT_EQ(desk->Items().front().id, "soap_meadow");
 }
 
 // Leaving cashier mode in the middle of counting the change keeps the sale as it is: the same
@@ -261,6 +349,8 @@ TEST_F(CheckoutLevel, ASaleKeepsItsCustomerItsDrawsAndItsPrices) {
   ASSERT_TRUE(UntilAtCounter(c));
   const int64_t total = desk->TotalCents(), paid = desk->PaidCents();
   ASSERT_EQ(total, ExpectedTotal(Products({"paper_everyday", "paper_everyday"}), 1));
+  PlayFor(0.5);
+  ASSERT_EQ(tray->MarketProducts().size(), 2u);
   game::ProductData* roll = Product("paper_everyday");
   roll->SellPriceMultiplier = 3;
   spot->SetCurrentCustomer(c);
@@ -268,6 +358,8 @@ TEST_F(CheckoutLevel, ASaleKeepsItsCustomerItsDrawsAndItsPrices) {
   EXPECT_EQ(desk->TotalCents(), total);
   EXPECT_EQ(desk->PaidCents(), paid);
   EXPECT_EQ(desk->Items().size(), 2u);
+  EXPECT_EQ(tray->MarketProducts().size(), 2u) << "nothing laid out twice";
+  ScanAll();
   ASSERT_TRUE(UntilStage(CheckoutStage::ShowingPayment));
   ASSERT_TRUE(PressOverlay("PaymentButton"));
   const int64_t money = game::DataManager::CurrencyCents();
@@ -451,10 +543,36 @@ TEST_F(CheckoutLevel, EveryControlOfTheGamesIsInTheDump) {
   }
 }
 
-// Five customers in a row, served by a scripted player by cash and by card, in a shop whose
-// decor raises its income: the money gained is exactly the sum of their orders times the
-// multiplier, to the cent, and the count of checkouts survives a restart.
-TEST_F(CheckoutLevel, FiveCustomersInARowPayExactlyTheirOrders) {
+// The shop with its shelves stocked (through their saves, as a restart finds them): real
+// shoppers come in at the shop's pace, take goods into their baskets and queue at the desk.
+class StockedCheckout : public CheckoutLevel {
+ protected:
+  void AdjustShop(eng::AppOptions& o) override {
+    std::vector<stocking::LevelShelf> shelves;
+    {
+      eng::AppSession first;
+      ASSERT_TRUE(first.Start(o, game::MakeAppHooks()));
+      for (int i = 0; i < 600 && !InGameplay(); ++i) first.Frame();
+      first.Frame();
+      shelves = stocking::LevelShelves();
+      first.Finish();
+    }
+    int stocked = 0;
+    for (auto& s : shelves) {
+      const char* id = s.furniture == "shelf_paper" ? "paper_everyday" : s.furniture == "shelf_soap" ? "soap_meadow" : nullptr;
+      if (!id || s.capacity <= 0) continue;
+      stocking::Stock(o, s.id, std::vector<std::string>(size_t(s.capacity), id));
+      ++stocked;
+    }
+    ASSERT_GE(stocked, 2) << "rolls and soap on the shelves";
+  }
+};
+
+// Five shoppers in a row, their goods scanned off the tray and paid by cash and by card, served
+// by a scripted player in a shop whose decor raises its income: the money gained is exactly the
+// sum of their orders times the multiplier, to the cent, and the count of checkouts survives a
+// restart.
+TEST_F(StockedCheckout, FiveShoppersInARowPayExactlyTheirOrders) {
   eng::data::SpawnOptions so;
   so.parent = level->gameObject();
   so.position = Vec3(-6.f, 0, -7.5f);  // in a part of the shop not yet opened, out of the way
@@ -467,31 +585,28 @@ TEST_F(CheckoutLevel, FiveCustomersInARowPayExactlyTheirOrders) {
   ASSERT_NEAR(multiplier, 1.05, 1e-6);
 
   WalkToTheDeskAndUseIt();
-  const std::vector<std::vector<std::string>> orders = {{"paper_everyday", "soap_meadow"},
-                                                        {"soap_meadow"},
-                                                        {"paper_everyday", "paper_everyday", "soap_meadow"},
-                                                        {"paper_everyday"},
-                                                        {"soap_meadow", "soap_meadow"}};
-  // They queue in the order they come to the line; each pays for its own order.
-  std::map<game::Customer*, std::vector<std::string>> orderOf;
-  for (auto& o : orders) orderOf[Send(o, CustomerOrderTypes::InteractionVisit)] = o;
   const int64_t money = game::DataManager::CurrencyCents();
   int64_t expected = 0;
   int cashSales = 0;
+  std::set<std::string> served;
   for (int i = 0; i < 5; ++i) {
-    SCOPED_TRACE("customer " + std::to_string(i + 1));
-    // Cash and card in turn (each customer draws its way when it reaches the counter).
+    SCOPED_TRACE("shopper " + std::to_string(i + 1));
+    // Cash and card in turn (each shopper draws its way when it reaches the counter).
     desk->paymentKinds = i % 2 == 0 ? game::PaymentKinds::CashOnly : game::PaymentKinds::CardOnly;
-    ASSERT_TRUE(Play([&] { return desk->Stage() == CheckoutStage::ShowingPayment; }, 60)) << Describe();
+    ASSERT_TRUE(Play([&] { return desk->Stage() == CheckoutStage::Selecting; }, 120)) << Describe();
     game::Customer* c = desk->CurrentCustomer();
-    ASSERT_EQ(orderOf.count(c), 1u);
-    const int64_t total = ExpectedTotal(Products(orderOf[c]), multiplier);
-    orderOf.erase(c);
+    ASSERT_TRUE(c->OrderFromPool()) << c->gameObject()->name() << " came from the street with an order of its own";
+    EXPECT_TRUE(served.insert(c->gameObject()->name()).second);
+    std::vector<game::ProductData*> bought;
+    for (auto& r : c->Order()->ProductDatas) bought.push_back(r.Get());
+    ASSERT_FALSE(bought.empty());
+    const int64_t total = ExpectedTotal(bought, multiplier);
     ASSERT_EQ(desk->TotalCents(), total);
     expected += total;
-    const bool byCash = desk->IsPaymentMethodCash();
+    ScanAll(i % 2 == 1);
+    ASSERT_TRUE(UntilStage(CheckoutStage::ShowingPayment, 2));
     ASSERT_TRUE(PressOverlay("PaymentButton"));
-    if (byCash) {
+    if (desk->Stage() == CheckoutStage::CashPayment) {
       CountOut(desk->DueChangeCents());
       ASSERT_TRUE(PressOverlay("CashPanel/GiveButton"));
       ++cashSales;
@@ -500,12 +615,13 @@ TEST_F(CheckoutLevel, FiveCustomersInARowPayExactlyTheirOrders) {
       ASSERT_TRUE(PressOverlay("CardPanel/ChargeButton"));
     }
     ASSERT_EQ(desk->Stage(), CheckoutStage::Idle);
+    EXPECT_TRUE(c->MarketBag()->IsShown());
   }
-  EXPECT_TRUE(orderOf.empty());
   EXPECT_EQ(game::DataManager::CurrencyCents() - money, expected);
   EXPECT_EQ(cashSales, 3);
   EXPECT_EQ(game::CashierGameplayManager::TotalCheckoutCount(), 5);
   EXPECT_FLOAT_EQ(game::DataManager::CurrentLevelExp(), 5 * kExperience);
+  EXPECT_EQ(insideSolid, 0);
 
   Finish();
   Boot(Options());
