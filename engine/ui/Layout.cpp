@@ -41,10 +41,14 @@ int CountPlaced(const GameObject* go) {
   return n;
 }
 
+// The first enabled component of that kind: a disabled layout group (the other one of a pair
+// switched by screen orientation) does not hide an enabled one.
 template <class T>
 T* Enabled(const GameObject* go) {
-  T* c = detail::Get<T>(go);
-  return c && c->enabled() ? c : nullptr;
+  const TypeInfo& want = T::StaticType();
+  for (auto& c : go->components())
+    if (c->enabled() && !c->IsDestroying() && c->GetTypeInfo().IsA(want)) return static_cast<T*>(c.get());
+  return nullptr;
 }
 
 Vec2 CurrentSize(const GameObject* go) { return detail::FrameOf(go, detail::FindRoot(go)).Size(); }

@@ -40,6 +40,25 @@ TEST_F(LayoutTest, HorizontalGroupExpandsChildrenToShareTheWidth) {
   ExpectRect(c->ScreenRect(), 110 + 2 * (w + 10), 110, w, 80);
 }
 
+// An element laid out one way or the other (a row or a column by screen orientation) carries
+// both groups and switches one off: the enabled one places the children.
+TEST_F(LayoutTest, TheEnabledOneOfTwoGroupsPlacesTheChildren) {
+  RectTransform* box = Container({300, 300});
+  auto* column = box->gameObject()->AddComponent<VerticalLayoutGroup>();
+  auto* row = box->gameObject()->AddComponent<HorizontalLayoutGroup>();
+  RectTransform* a = Child(box, "A");
+  RectTransform* b = Child(box, "B");
+  row->SetEnabled(false);
+  Frame();
+  ExpectRect(a->ScreenRect(), 100, 100, 300, 150);
+  ExpectRect(b->ScreenRect(), 100, 250, 300, 150);
+  column->SetEnabled(false);
+  row->SetEnabled(true);
+  Frame();
+  ExpectRect(a->ScreenRect(), 100, 100, 150, 300);
+  ExpectRect(b->ScreenRect(), 250, 100, 150, 300);
+}
+
 TEST_F(LayoutTest, PreferredSizesAlignedWhenNothingExpands) {
   RectTransform* box = Container({600, 100});
   auto* g = box->gameObject()->AddComponent<HorizontalLayoutGroup>();
