@@ -11,6 +11,8 @@
 #include "game/core/SaveKeys.h"
 #include "game/core/SingletonComponent.h"
 #include "game/interaction/InteractionDump.h"
+#include "game/laptop/LaptopOrderManager.h"
+#include "game/store/PackSaveManager.h"
 #include "game/player/Player.h"
 #include "game/store/StoreDump.h"
 #include "game/store/checkout/CheckoutDump.h"
@@ -25,7 +27,8 @@ eng::AppHooks MakeAppHooks() {
   h.storeFileName = "prefs.db";
   h.keyType = [](const std::string& key) { return KnownKeyType(key); };
   h.debugSwitches = {{"people-demo", "a crowd walks into the shop and queues, for looking at people"},
-                     {"checkout-demo", "shoppers with goods keep queueing at the checkout, for serving by hand"}};
+                     {"checkout-demo", "shoppers with goods keep queueing at the checkout, for serving by hand"},
+                     {"laptop", "the laptop window opens once the shop is up, for looking at its pages"}};
   h.onStart = [](eng::World&, const eng::AppOptions&) {
     layers::InstallPhysicsLayers();
   };
@@ -53,6 +56,8 @@ eng::AppHooks MakeAppHooks() {
     DumpShelves(j);
     DumpCatalog(j);
     DumpCheckout(j);
+    DumpOrders(j);
+    DumpPacks(j);
   };
   return h;
 }

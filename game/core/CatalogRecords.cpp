@@ -7,6 +7,7 @@
 #include "engine/data/PrefStore.h"
 #include "game/core/DataManager.h"
 #include "game/core/LevelController.h"
+#include "game/core/Money.h"
 #include "game/progression/ExpandsManager.h"
 
 namespace game {
@@ -33,17 +34,21 @@ bool UnlockedByRules(const R& r) {
 }
 
 // A field of a component as authored on a template's root object, read without spawning it.
+// The component is of type `type` or of a type derived from it.
 const eng::Json* TemplateComponentField(const std::string& templateName, std::string_view type, std::string_view field) {
   if (templateName.empty()) return nullptr;
   const eng::Json* tpl = eng::data::Content::Template(templateName);
   if (!tpl) return nullptr;
   auto comps = tpl->find("components");
   if (comps == tpl->end() || !comps->is_array()) return nullptr;
-  for (auto& c : *comps)
-    if (c.value("type", std::string()) == type) {
-      auto f = c.find(field);
-      if (f != c.end()) return &*f;
-    }
+  const eng::TypeInfo* want = eng::TypeRegistry::Find(type);
+  for (auto& c : *comps) {
+    const std::string t = c.value("type", std::string());
+    const eng::TypeInfo* info = eng::TypeRegistry::Find(t);
+    if (t != type && !(want && info && info->IsA(*want))) continue;
+    auto f = c.find(field);
+    if (f != c.end()) return &*f;
+  }
   return nullptr;
 }
 }  // namespace
@@ -81,10 +86,16 @@ float ProductData::SellPriceWithMultipler() const {
 }
 int ProductData::StoreProductCount() const {
   if (const eng::Json* j = TemplateComponentField(PackTemplate, "ProductsPack", "StoreProductCount"))
-    if (j->is_number()) return j->get<int>();
-  return PackUnits;
+    if (j->is_number_integer()) return j->get<int>();
+  if (!warnedPackSize_) {
+    warnedPackSize_ = true;
+    eng::Log::Error("The pack of " + ID + " (" + (PackTemplate.empty() ? "none" : PackTemplate) +
+                    ") says no StoreProductCount; it counts as empty");
+  }
+  return 0;
 }
-float ProductData::PackPrice() const { return BuyPrice * float(StoreProductCount()); }
+int64_t ProductData::PackPriceCents() const { return money::ToCents(BuyPrice) * StoreProductCount(); }
+float ProductData::PackPrice() const { return money::FromCents(PackPriceCents()); }
 float ProductData::SavedSellPriceMultiplier() const {
   return Prefs().GetFloat(ID + "_SavedSellPriceMultiplier", SellPriceMultiplier);
 }
@@ -96,7 +107,7 @@ void ProductData::Fields(eng::FieldVisitor& v) {
       "AnyRequirementOrderDatas", AnyRequirementOrderDatas)("CompareName", CompareName)("SoapMaterial", SoapMaterial)(
       "RequirementExpandData", RequirementExpandData)("BuyPrice", BuyPrice)("sellPrice", sellPrice)(
       "SellPriceMultiplier", SellPriceMultiplier)("DisplayName", DisplayName)("DisplayIcon", DisplayIcon)(
-      "DisplayDescription", DisplayDescription)("PackTemplate", PackTemplate)("PackUnits", PackUnits);
+      "DisplayDescription", DisplayDescription)("PackTemplate", PackTemplate)("DisplayColor", DisplayColor);
 }
 
 // ---- FurnitureData ------------------------------------------------------------------------
@@ -141,7 +152,7 @@ void CustomerOrderData::AddProductData(const ProductData* src) {
   copy->DisplayName = src->DisplayName;
   copy->DisplayIcon = src->DisplayIcon;
   copy->PackTemplate = src->PackTemplate;
-  copy->PackUnits = src->PackUnits;
+  copy->DisplayColor = src->DisplayColor;
   copy->SetSavedSellPriceMultiplier(src->SavedSellPriceMultiplier());
   ProductDatas.push_back(eng::RecordRef<ProductData>(copy.get()));
   ownedCopies_.push_back(std::move(copy));

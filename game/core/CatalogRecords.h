@@ -1,6 +1,7 @@
 #pragma once
 // The catalog: goods, furniture, expansions, unlockable properties, customer orders and the
 // global settings. Authored as JSON under content/catalog/<Folder>/ and content/Game Resources/.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,18 +71,27 @@ class ProductData : public eng::Record {
   float sellPrice = 0;
   float SellPriceMultiplier = 1;
   std::string DisplayName, DisplayIcon, DisplayDescription;
-  std::string PackTemplate;  // template of the pack; its ProductsPack tells the units per pack
-  int PackUnits = 0;         // units per pack when the pack template is not loaded yet
+  // Template of the pack; its ProductsPack's StoreProductCount is the units per pack, the one
+  // place a pack's size (and so its price) comes from.
+  std::string PackTemplate;
+  // The colour the product is shown in on the laptop's pages.
+  eng::Color DisplayColor{0.6f, 0.75f, 0.85f, 1};
 
   bool IsUnlocked() const;
   float BaseSellPrice() const { return sellPrice; }
   float SellPrice() const { return sellPrice * SellPriceMultiplier; }
   float SellPriceWithMultipler() const;
+  // BuyPrice x the units per pack, counted in whole cents.
   float PackPrice() const;
+  int64_t PackPriceCents() const;
+  // The units of one pack (0, logged once, when the pack template has no ProductsPack).
   int StoreProductCount() const;
   float SavedSellPriceMultiplier() const;
   void SetSavedSellPriceMultiplier(float v) const;
   void Fields(eng::FieldVisitor& v) override;
+
+ private:
+  mutable bool warnedPackSize_ = false;
 };
 
 class FurnitureData : public eng::Record {

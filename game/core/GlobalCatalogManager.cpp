@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/Content.h"
 
 namespace game {
 REGISTER_COMPONENT(GlobalCatalogManager)
@@ -19,6 +20,7 @@ void GlobalCatalogManager::Awake() {
   CustomerOrderDatas = eng::RecordRefs(eng::Records::LoadAll<CustomerOrderData>("OrderDatas"));
   FurnitureDatas = eng::RecordRefs(eng::Records::LoadAll<FurnitureData>("FurnitureDatas"));
   UnlockablePropertyDatas = eng::RecordRefs(eng::Records::LoadAll<UnlockablePropertyData>("UnlockablePropertyDatas"));
+  NumberRecords();
   if (ProductDatas.empty()) {
     eng::Log::Error("The catalog has no products; the average price factor stays 1");
     averagePriceMultiplier_ = 1;
@@ -58,6 +60,45 @@ ProductData* GlobalCatalogManager::FindProduct(std::string_view id) const {
   for (ProductData* p : ToiletProducts)
     if (p && p->ID == id) return p;
   return nullptr;
+}
+
+int GlobalCatalogManager::CatalogNumber(const ProductData& record) {
+  return eng::data::StableId("ProductData/" + record.ID);
+}
+int GlobalCatalogManager::CatalogNumber(const FurnitureData& record) {
+  return eng::data::StableId("FurnitureData/" + record.ID);
+}
+
+void GlobalCatalogManager::NumberRecords() {
+  productsByNumber_.clear();
+  furnitureByNumber_.clear();
+  auto addProduct = [&](ProductData* p) {
+    auto [it, fresh] = productsByNumber_.emplace(CatalogNumber(*p), p);
+    if (!fresh && it->second != p && it->second->ID != p->ID)
+      eng::Log::Error("The products " + it->second->ID + " and " + p->ID +
+                      " share a catalog number; saves naming it find " + it->second->ID);
+  };
+  for (auto& p : ProductDatas)
+    if (p) addProduct(p.Get());
+  for (auto& p : ToiletProducts)
+    if (p) addProduct(p.Get());
+  for (auto& ref : FurnitureDatas) {
+    FurnitureData* f = ref.Get();
+    if (!f) continue;
+    auto [it, fresh] = furnitureByNumber_.emplace(CatalogNumber(*f), f);
+    if (!fresh && it->second != f && it->second->ID != f->ID)
+      eng::Log::Error("The furniture records " + it->second->ID + " and " + f->ID +
+                      " share a catalog number; saves naming it find " + it->second->ID);
+  }
+}
+
+ProductData* GlobalCatalogManager::ProductByNumber(int number) const {
+  auto it = productsByNumber_.find(number);
+  return it == productsByNumber_.end() ? nullptr : it->second;
+}
+FurnitureData* GlobalCatalogManager::FurnitureByNumber(int number) const {
+  auto it = furnitureByNumber_.find(number);
+  return it == furnitureByNumber_.end() ? nullptr : it->second;
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include <unordered_map>
 #include <vector>
 
 #include "game/core/Single.h"
@@ -29,11 +30,23 @@ class GlobalCatalogManager : public eng::Component {
   FurnitureData* FindFurniture(std::string_view id) const;
   ProductData* FindProduct(std::string_view id) const;  // goods first, then the furniture folder's
 
+  // The number that names a record in saved documents: made from its kind and its ID, so it is
+  // the same in every run and whatever its file is called (a renamed file orphans nothing).
+  static int CatalogNumber(const ProductData& record);
+  static int CatalogNumber(const FurnitureData& record);
+  // The loaded record with that number (goods and the furniture folder's products; furniture),
+  // or null.
+  ProductData* ProductByNumber(int number) const;
+  FurnitureData* FurnitureByNumber(int number) const;
+
   void Awake() override;
   void OnDestroy() override;
 
  private:
+  void NumberRecords();
   float averagePriceMultiplier_ = 1;
+  std::unordered_map<int, ProductData*> productsByNumber_;
+  std::unordered_map<int, FurnitureData*> furnitureByNumber_;
 };
 
 }  // namespace game

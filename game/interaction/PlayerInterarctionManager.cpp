@@ -1,5 +1,6 @@
 #include "game/interaction/PlayerInterarctionManager.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/Physics.h"
@@ -23,7 +24,22 @@ void PlayerInterarctionManager::Fields(eng::FieldVisitor& v) {
       "_passedTimeInSameInteractableObject", _passedTimeInSameInteractableObject);
 }
 
-void PlayerInterarctionManager::Start() { Bind(); }
+void PlayerInterarctionManager::Start() {
+  Bind();
+  // The pack steps are filled by the player's pack handler when it wakes; a player without one
+  // cannot handle packs, and the log says so once.
+  const auto& k = InteractionKinds::Get();
+  std::string unset;
+  auto note = [&unset](bool set, const char* name) {
+    if (!set) unset += (unset.empty() ? "" : ", ") + std::string(name);
+  };
+  note(bool(k.setCurrentShelf), "setCurrentShelf");
+  note(bool(k.beforePickUp), "beforePickUp");
+  note(bool(k.selfProductPack), "selfProductPack");
+  note(bool(k.packPickedUp), "packPickedUp");
+  note(bool(k.dropped), "dropped");
+  if (!unset.empty()) eng::Log::Warning("Interaction: no pack handler fills " + unset + "; packs cannot be handled");
+}
 
 void PlayerInterarctionManager::Bind() {
   if (!_player) {

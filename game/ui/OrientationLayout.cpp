@@ -8,43 +8,49 @@ namespace game {
 REGISTER_COMPONENT(OrientationLayout)
 REGISTER_COMPONENT(OrientationFieldOfView)
 
-void OrientationLayout::Placement::Fields(eng::FieldVisitor& v) {
+void RectPlace::Fields(eng::FieldVisitor& v) {
   if (v.Reading()) given = true;
   v("anchorMin", anchorMin)("anchorMax", anchorMax)("pivot", pivot)("anchoredPosition", anchoredPosition)(
       "sizeDelta", sizeDelta);
 }
 
-void OrientationLayout::Fields(eng::FieldVisitor& v) { v("landscape", landscape)("portrait", portrait); }
-
-bool OrientationLayout::IsPortraitScreen() {
-  const eng::Vec2 s = eng::ui::UISystem::ScreenSize();
-  return s.y > s.x;
+void OrientationLayout::Fields(eng::FieldVisitor& v) {
+  v("landscape", landscape)("portrait", portrait)("landscapeOnly", landscapeOnly)("portraitOnly", portraitOnly);
 }
 
+bool OrientationLayout::IsPortraitScreen() { return PortraitScreen(eng::ui::UISystem::ScreenSize()); }
+
 void OrientationLayout::OnEnable() {
-  applied_ = -1;
+  portrait_ = -1;
   Apply();
 }
 
 void OrientationLayout::LateUpdate() {
-  if (applied_ != int(IsPortraitScreen())) Apply();
+  if (int(IsPortraitScreen()) != portrait_) Apply();
 }
 
 void OrientationLayout::Apply() {
-  const bool upright = IsPortraitScreen();
-  applied_ = int(upright);
-  const Placement& p = upright ? portrait : landscape;
-  auto* rt = GetComponent<eng::ui::RectTransform>();
-  if (!rt || !p.given) return;
-  rt->anchorMin = p.anchorMin;
-  rt->anchorMax = p.anchorMax;
-  rt->pivot = p.pivot;
-  rt->anchoredPosition = p.anchoredPosition;
-  rt->sizeDelta = p.sizeDelta;
+  const bool p = IsPortraitScreen();
+  portrait_ = p ? 1 : 0;
+  const RectPlace& place = p ? portrait : landscape;
+  if (auto* rt = GetComponent<eng::ui::RectTransform>(); rt && place.given) {
+    rt->anchorMin = place.anchorMin;
+    rt->anchorMax = place.anchorMax;
+    rt->pivot = place.pivot;
+    rt->anchoredPosition = place.anchoredPosition;
+    rt->sizeDelta = place.sizeDelta;
+  }
+  auto switchOn = [&](const std::vector<std::string>& types, bool on) {
+    for (auto& c : gameObject()->components())
+      for (auto& t : types)
+        if (c.get() != this && c->TypeName() == t) c->SetEnabled(on);
+  };
+  switchOn(landscapeOnly, !p);
+  switchOn(portraitOnly, p);
 }
 
 void OrientationFieldOfView::Apply() {
-  if (auto* cam = GetComponent<eng::VirtualCamera>()) cam->fieldOfView = OrientationLayout::IsPortraitScreen() ? portrait : landscape;
+  if (auto* cam = GetComponent<eng::VirtualCamera>()) cam->fieldOfView = IsPortraitScreen() ? portrait : landscape;
 }
 
 }  // namespace game

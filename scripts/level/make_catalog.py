@@ -80,7 +80,7 @@ def main():
              "CompareName": p["compare"],
              "BuyPrice": p["buy"], "sellPrice": p["sell"], "SellPriceMultiplier": 1,
              "DisplayName": p["name"], "DisplayIcon": "icons/" + p["ID"], "DisplayDescription": p["desc"],
-             "PackTemplate": p["pack_template"], "PackUnits": p["pack"]}
+             "PackTemplate": p["pack_template"], "DisplayColor": p["band"]}
         if p["kind"] in ("soap", "refill"):
             d["SoapMaterial"] = p["band"]
         if p.get("expand_data"):
@@ -103,7 +103,7 @@ def main():
             "RequirementLevel": t["level"], "AnyRequirementUnlockablePropertyDatas": [PROP[t["prop"]]],
             "CompareName": t["compare"], "BuyPrice": t["buy"], "sellPrice": t["buy"], "SellPriceMultiplier": 1,
             "DisplayName": t["name"], "DisplayIcon": "icons/" + t["ID"], "DisplayDescription": t["desc"],
-            "PackTemplate": t["pack_template"], "PackUnits": 1})
+            "PackTemplate": t["pack_template"], "DisplayColor": t["seat"] if t["seat"] != "#ffffff" else "#7cc6f2"})
 
     for f in FURNITURE:
         d = {"type": "FurnitureData", "ID": f["ID"], "Template": f["template"], "BuyPrice": f["buy"],

@@ -619,10 +619,11 @@ WINDOW_BLUE = "#9fd5ec"
 
 
 def building(name, x0, x1, z0, z1, height, colour, street_face, sign=None, sign_colour=INK, awning=None,
-             floors=2, roof="#8d6e63", passage=None, bay=2.1, clip=15.0, detail=True):
+             floors=2, roof="#8d6e63", passage=None, bay=2.1, clip=15.0, detail=True, gate=None):
     """A neighbouring building seen from the street. street_face: the x of the face towards
     the street (x0 or x1). passage (z_a, z_b): a covered way through the ground floor instead of
-    the shop window and door. bay: the spacing of the upper windows. clip: the cornice's overhang
+    the shop window and door. gate (z_a, z_b, height): a dark road gate through the ground floor
+    (only with a passage). bay: the spacing of the upper windows. clip: the cornice's overhang
     stops at |z| = clip (the shop's block keeps within |z| 15; the street's ends lie beyond).
     detail False: plain panes for the upper windows, no sills or bars (a third of the meshes, for
     the houses far down the street)."""
@@ -646,10 +647,16 @@ def building(name, x0, x1, z0, z1, height, colour, street_face, sign=None, sign_
         on_face(pa - 0.25, pb + 0.25, 0, 3.25, "#fffaf0", 0.05)
         on_face(pa, pb, 0, 3.0, "#3a3f47", 0.07)
         on_face(pa + 0.3, pb - 0.3, 2.55, 2.7, "#f6c453", 0.08, emissive="#f6c45380")
+        openings = [(pa, pb)]
+        if gate:
+            ga, gb, gh = gate
+            on_face(ga - 0.3, gb + 0.3, 0, gh + 0.3, "#fffaf0", 0.05)
+            on_face(ga, gb, 0, gh, "#2e3238", 0.07)
+            openings.append((ga, gb))
         # ground-floor windows along the rest of the front
         zc = z0 + bay / 2
         while zc + 0.8 < z1:
-            if zc + 1.0 < pa - 0.3 or zc - 1.0 > pb + 0.3:
+            if all(zc + 1.0 < a - 0.3 or zc - 1.0 > b + 0.3 for a, b in openings):
                 on_face(zc - 0.75, zc + 0.75, 0.8, 2.4, WINDOW_BLUE, 0.05, roughness=0.1)
             zc += bay
     else:
@@ -703,8 +710,10 @@ def end_house(name, side, colour, sign):
         z_lo, z_hi, passage, yaw = x_a, x_b, (pa, pb), 90
     else:
         z_lo, z_hi, passage, yaw = -x_b, -x_a, (-pb, -pa), 270
+    # The road runs on through a gate in the house (the delivery van comes and goes there).
+    gate = (ROAD_X[0], ROAD_X[1], 3.6) if side > 0 else (-ROAD_X[1], -ROAD_X[0], 3.6)
     house = building(name, -depth, 0, z_lo, z_hi, 11.5, colour, 0, sign, "#ffffff", floors=3, passage=passage,
-                     bay=3.2, clip=None, detail=False)
+                     bay=3.2, clip=None, detail=False, gate=gate)
     return node(name + "Place", pos=[0, 0, side * STREET_END], rot=[0, yaw, 0], children=[house])
 
 
@@ -762,14 +771,22 @@ def street():
         end_house("EndHouseLeft", 1, "#f4d35e", "Market Arcade"),
         end_house("EndHouseRight", -1, "#90caf9", "Station Arcade"),
     ]
+    # The van waits inside the +z end house's road gate (it goes there when the level starts),
+    # drives down the near lane, stops with its back doors by the delivery point and drives on
+    # into the -z end house's gate.
     delivery = node("Delivery", children=[
-        inst("CargoVan", "CargoCar", pos=[13.6, -0.15, -10.2], rot=[0, 180, 0]),
-        node("PackageSpawnPoint", pos=[10.2, 2.8, -4.4]),
+        inst("CargoVan", "CargoCar", pos=[13.6, -0.15, -10.2], rot=[0, 180, 0], sets=[
+            {"type": "CargoCar", "arrivePoint": "Street/StreetEnds/VanArrive", "parkPoint": "Street/Delivery/VanPark",
+             "leavePoint": "Street/StreetEnds/VanLeave"}]),
+        node("VanPark", pos=[13.6, -0.15, -10.2], rot=[0, 180, 0]),
+        node("PackageSpawnPoint", pos=[10.8, 2.2, -5.9]),
     ])
     ends = node("StreetEnds", children=[
         street_strip("StreetEndLeft", 15.0, STREET_END),
         street_strip("StreetEndRight", -STREET_END, -15.0),
         node("EndBuildings", children=end_buildings),
+        node("VanArrive", pos=[13.6, -0.15, STREET_END + 8], rot=[0, 180, 0]),
+        node("VanLeave", pos=[13.6, -0.15, -STREET_END - 8], rot=[0, 180, 0]),
     ])
     return node("Street", children=[
         static(street_strip("StreetMiddle", -15.0, 15.0)), static(crossing()),
@@ -784,6 +801,7 @@ CAMERA = ([19.6, 2.3, -6.2], [7.2, 2.3, 0.4])
 
 # ---- people ------------------------------------------------------------------------------------
 
+LAPTOP_WINDOW = "UIManager/GamePlay/LaptopWindow"
 
 
 def hud_canvas():
@@ -906,7 +924,9 @@ def managers():
         "expandsManager": "Store/ExpandsManager", "customersManager": "CustomersManager",
         "tutorialManager": "TutorialManager", "dayTimeManager": "DayTimeManager",
         "desktopMobileSwitchManager": "DesktopMobileSwitchManager"}], children=[
-        node("ObjectPoolingManager", comps=[{"type": "ObjectPoolingManager", "poolObjects": []}]),
+        # The laptop's cart lines come from here.
+        node("ObjectPoolingManager", comps=[{"type": "ObjectPoolingManager", "poolObjects": [
+            {"poolObject": "LaptopCartLine", "defaultSize": 10, "maxPoolSize": 100}]}]),
         node("CameraManager", comps=[{"type": "CameraManager"}], children=[
             node("Main Camera", pos=cam_pos, rot=[pitch, yaw, 0], tag="MainCamera", comps=[
                 {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.05, "farClipPlane": 250},
@@ -958,13 +978,29 @@ def managers():
                                        "exposure": 1.0}]),
     ])
     ui = node("UIManager", comps=[{"type": "UIManager", "mainMenu": "UIManager/MainMenu",
-                                   "gamePlay": "UIManager/GamePlay", "levelEnd": "UIManager/LevelEnd"}],
-              children=[node("MainMenu", active=False), node("GamePlay", children=[hud_canvas(), inst("InteractionHUD"), cashier_canvas(CASHIER_CANVAS, DESK),
-                                                    notice_canvas()]),
+                                   "gamePlay": "UIManager/GamePlay", "levelEnd": "UIManager/LevelEnd",
+                                   "LaptopUIManager": LAPTOP_WINDOW,
+                                   "ProductsPackUIManager": "UIManager/GamePlay/InteractionHUD",
+                                   "MessageBubbleInfoLabelsScrollViewObject": BUBBLE_PATH}],
+              children=[node("MainMenu", active=False),
+                        node("GamePlay", children=[hud_canvas(), inst("InteractionHUD"),
+                                                   cashier_canvas(CASHIER_CANVAS, DESK), inst("LaptopWindow"),
+                                                   notice_canvas()]),
                         node("LevelEnd", active=False)])
+    # Orders: the first three wait 10, 20 and 30 s, then 45, 60 and 90 s in turn; the boxes drop
+    # at the kerb outside the shop, by the van's back doors.
+    order_manager = node("LaptopOrderManager", comps=[{
+        "type": "LaptopOrderManager", "uiManager": LAPTOP_WINDOW + "/HudOrders/OrderList",
+        "orderDurationsByOrderNo": [10, 20, 30], "orderDurationsInLoop": [45, 60, 90],
+        "packageSpawnPoint": "Street/Delivery/PackageSpawnPoint", "levelExpGainPerOrder": 3,
+        "cargoCar": "Street/Delivery/CargoCar"}])
     # Managers whose components come later: named objects so they can be filled in place.
+    # Packs put back after a restart where they lay; older saves without a place: by the counter.
+    pack_save = node("PackSaveManager", comps=[{
+        "type": "PackSaveManager", "StoredPacksPoint": "Store/Points/StoredPacksPoint",
+        "TutorialStoredPacksPoint": "Store/Points/TutorialStoredPacksPoint"}])
     later = [node(n) for n in [
-        "PackSaveManager", "FurniturePackSaveManager", "LaptopOrderManager",
+        "FurniturePackSaveManager",
         "DirtGenerator", "TrashGenerator", "QuestsManager",
         "RewardedsRemoteConfigChecker", "ShopNameEditUIManager", "DesktopPlayerKeyAdapters", "Workers"]]
     return [
@@ -986,6 +1022,8 @@ def managers():
                                      "customerTemplates": [name for name, _ in SHOPPERS],
                                      "spawnPoint": "Store/Entrance/StoreEnterPoint",
                                      "leavePoint": "CustomersManager/RightLeavePoint"}]),
+        pack_save,
+        order_manager,
     ] + later
 
 

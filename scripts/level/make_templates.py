@@ -88,11 +88,20 @@ def product_template(p):
     return dims
 
 
-def pack_template(name, item_template, item_dims, grid, label, layer_items=True):
-    """A cardboard box holding its goods as children (one child per unit)."""
+def pack_parts(display, outline="."):
+    """What makes a box a pack the player can use and carry: it is used where it is aimed at,
+    carried at the hold point, and falls and tumbles as a body of its own when let go."""
+    return [{"type": "InteractableObject", "displayName": display, "interactDelayDuration": -1, "outlinable": outline},
+            {"type": "HoldableObject"},
+            {"type": "Outlinable", "enabled": False, "outlineColor": "#ffd84a"}]
+
+
+def pack_template(name, item_template, item_dims, grid, label, product_type, display):
+    """A cardboard box holding its goods as children (one child per unit), closed by its lid until
+    it is opened; then its flaps stand open and the goods show."""
     gx, gy, gz = grid
     ix, iy, iz = item_dims
-    pad = 0.025
+    pad, wall = 0.025, 0.012
     sx, sy, sz = gx * ix + 2 * pad, gy * iy + 2 * pad, gz * iz + 2 * pad
     items = []
     k = 0
@@ -103,15 +112,35 @@ def pack_template(name, item_template, item_dims, grid, label, layer_items=True)
                 items.append(inst(item_template, "Item %d" % k,
                                   pos=[-sx / 2 + pad + ix * (x + 0.5), pad + iy * y, -sz / 2 + pad + iz * (z + 0.5)]))
     comps = [
-        box([sx, sy, sz], CARDBOARD, [0, sy / 2, 0], roughness=0.95),
-        box([sx + 0.004, 0.05, sz * 0.3], TAPE, [0, sy - 0.024, 0]),
+        {"type": "ProductsPack", "StoreProductCount": k, "ConteinedProductType": product_type,
+         "closedLook": "Lid", "openLook": "Flaps"},
+    ] + pack_parts(display) + [
+        {"type": "Rigidbody", "mass": 3, "angularDrag": 0.5},
+        box([sx, wall, sz], CARDBOARD_DARK, [0, wall / 2, 0], roughness=0.95),
+        box([sx, sy, wall], CARDBOARD, [0, sy / 2, sz / 2 - wall / 2], roughness=0.95),
+        box([sx, sy, wall], CARDBOARD, [0, sy / 2, -sz / 2 + wall / 2], roughness=0.95),
+        box([wall, sy, sz], CARDBOARD, [sx / 2 - wall / 2, sy / 2, 0], roughness=0.95),
+        box([wall, sy, sz], CARDBOARD, [-sx / 2 + wall / 2, sy / 2, 0], roughness=0.95),
         box([sx * 0.7, sy * 0.45, 0.004], label, [0, sy * 0.5, sz / 2 + 0.001]),
         box([sx * 0.7, sy * 0.45, 0.004], label, [0, sy * 0.5, -sz / 2 - 0.001]),
         box([0.004, sy * 0.45, sz * 0.6], label, [sx / 2 + 0.001, sy * 0.5, 0]),
         box([sx * 0.25, sy * 0.12, 0.005], "#ffffff", [-sx * 0.2, sy * 0.62, sz / 2 + 0.002]),
         collider([sx, sy, sz], [0, sy / 2, 0]),
     ]
-    template(name, node(name, layer="Holdable", comps=comps, children=items))
+    lid = node("Lid", comps=[
+        box([sx + 0.004, wall, sz + 0.004], CARDBOARD, [0, sy - wall / 2 + 0.002, 0], roughness=0.95),
+        box([sx + 0.008, 0.05, sz * 0.3], TAPE, [0, sy - 0.022, 0])])
+    # Opened: the four flaps stand up from the rim, leaning out a little.
+    fh = min(sx, sz) * 0.45
+    flaps = node("Flaps", active=False, children=[
+        node("FlapFront", pos=[0, sy, sz / 2], rot=[-20, 0, 0], comps=[box([sx, fh, 0.006], CARDBOARD, [0, fh / 2, 0])]),
+        node("FlapBack", pos=[0, sy, -sz / 2], rot=[20, 0, 0], comps=[box([sx, fh, 0.006], CARDBOARD, [0, fh / 2, 0])]),
+        node("FlapRight", pos=[sx / 2, sy, 0], rot=[0, 0, -20], comps=[box([0.006, fh, sz], CARDBOARD_DARK,
+                                                                          [0, fh / 2, 0])]),
+        node("FlapLeft", pos=[-sx / 2, sy, 0], rot=[0, 0, 20], comps=[box([0.006, fh, sz], CARDBOARD_DARK,
+                                                                         [0, fh / 2, 0])]),
+    ])
+    template(name, node(name, layer="Holdable", comps=comps, children=[lid, flaps] + items))
     return (sx, sy, sz)
 
 
@@ -125,7 +154,7 @@ def goods():
         dims = product_template(p)
         grid = PACK_GRID[p["ID"]]
         assert grid[0] * grid[1] * grid[2] == p["pack"], p["ID"]
-        pack_template(p["pack_template"], p["template"], dims, grid, p["band"])
+        pack_template(p["pack_template"], p["template"], dims, grid, p["band"], p["Type"], "Box of " + p["name"])
 
 
 # ---- toilets -------------------------------------------------------------------------------
@@ -145,21 +174,34 @@ def toilet_meshes(seat, tank, alpha=None):
 
 def toilets():
     for t in TOILETS:
-        template(t["template"], node(t["template"], comps=[product_object(t["path"], toilet=True)]
-                                     + toilet_meshes(t["seat"], t["tank"])))
-        # Toilets ship standing in an open-top crate so the player sees what is inside.
+        # A toilet is its own pack: carried bare, fitted into a cabin's toilet place (a kinematic
+        # body that stays where it is fitted; dropped, it falls).
+        template(t["template"], node(t["template"], layer="Holdable", comps=[
+            product_object(t["path"], toilet=True),
+            {"type": "SelfProductPack", "IsToilet": True, "StoreProductCount": 1, "ConteinedProductType": 1,
+             "NonRequiredOpenCloseButton": True}] + pack_parts(t["name"]) + [
+            {"type": "Rigidbody", "mass": 20, "isKinematic": True, "angularDrag": 0.5}]
+            # A little larger than a cabin's toilet place round it, so standing there it is what
+            # the aim finds (to take it out again).
+            + toilet_meshes(t["seat"], t["tank"]) + [collider([0.48, 0.84, 0.68], [0, 0.42, 0.03])]))
+        # Toilets ship standing in an open-top crate so the player sees what is inside; opened,
+        # the crate gives way and the toilet is in the player's hands.
         name = t["pack_template"]
-        comps = [
+        crate = node("Crate", comps=[
             box([0.56, 0.05, 0.68], CARDBOARD_DARK, [0, 0.025, 0]),
             box([0.56, 0.45, 0.02], CARDBOARD, [0, 0.25, 0.33]),
             box([0.56, 0.45, 0.02], CARDBOARD, [0, 0.25, -0.33]),
             box([0.02, 0.45, 0.64], CARDBOARD, [0.27, 0.25, 0]),
             box([0.02, 0.45, 0.64], CARDBOARD, [-0.27, 0.25, 0]),
-            box([0.3, 0.12, 0.004], t["seat"] if t["seat"] != "#ffffff" else "#7cc6f2", [0, 0.3, 0.342]),
-            collider([0.56, 0.8, 0.68], [0, 0.4, 0]),
-        ]
-        template(name, node(name, layer="Holdable", comps=comps,
-                            children=[inst(t["template"], "Item 1", pos=[0, 0.05, 0.02])]))
+            box([0.3, 0.12, 0.004], t["seat"] if t["seat"] != "#ffffff" else "#7cc6f2", [0, 0.3, 0.342])])
+        inside = inst(t["template"], "Item 1", pos=[0, 0.05, 0.02], sets=[
+            # In the crate the toilet is not a thing of its own: the crate is aimed at and carried.
+            {"type": "InteractableObject", "enabled": False}, {"type": "BoxCollider", "enabled": False}])
+        template(name, node(name, layer="Holdable", comps=[
+            {"type": "BigProductPlacerPack", "Product": "Item 1", "ProductOriginalSize": [1, 1, 1],
+             "StoreProductCount": 1, "ConteinedProductType": 1, "closedLook": "Crate"}] + pack_parts("Crate of " + t["name"]) + [
+            {"type": "Rigidbody", "mass": 8, "angularDrag": 0.5},
+            collider([0.56, 0.8, 0.68], [0, 0.4, 0])], children=[crate, inside]))
 
 
 # ---- furniture -----------------------------------------------------------------------------
@@ -588,7 +630,10 @@ def props():
         box([0.18, 0.01, 0.24], "#ffffff", [-0.4, 0.77, -0.05], rotation=[0, 12, 0]),
         collider([1.2, 0.77, 0.65], [0, 0.385, 0]),
     ], children=[
+        # Using it opens the laptop window (the level's order manager takes the purchases).
         node("Laptop", pos=[0, 0.765, 0], layer="Interactable", comps=[
+            {"type": "Laptop", "displayName": "Laptop", "interactDelayDuration": -1, "outlinable": "Laptop"},
+            {"type": "Outlinable", "enabled": False, "outlineColor": "#ffd84a"},
             rbox([0.38, 0.02, 0.26], "#d8dee9", [0, 0.01, 0], radius=0.008, roughness=0.3),
             box([0.34, 0.003, 0.14], "#4c566a", [0, 0.021, -0.03]),
             rbox([0.38, 0.25, 0.015], "#d8dee9", [0, 0.14, 0.125], radius=0.008, rotation=[-12, 0, 0]),
@@ -674,9 +719,11 @@ def street_props():
         node("Front", pos=[0, 0.56, 0.185], rot=[12, 180, 0], comps=[text("Fresh rolls\ntoday!", 0.1, "#ffffff")]),
         node("Back", pos=[0, 0.56, -0.185], rot=[12, 0, 0], comps=[text("Clean cabins\ninside", 0.1, SUNNY)]),
     ]))
-    # The delivery van: its back doors face -z.
+    # The delivery van: its back doors face -z. It drives its rounds for the deliveries (the
+    # level gives it the points of its round).
     van_col = "#ffffff"
     template("CargoVan", node("CargoVan", layer="Default", comps=[
+        {"type": "CargoCar"},
         rbox([2.0, 1.9, 4.4], van_col, [0, 1.35, 0], radius=0.15, roughness=0.5),
         box([2.02, 0.35, 3.0], TEAL, [0, 1.1, -0.6]),
         rbox([1.9, 0.9, 1.0], van_col, [0, 0.85, 2.6], radius=0.12),
@@ -907,9 +954,10 @@ def player():
         node("CameraForwardPoint", pos=[0, 0, 0.5]),
         node("DefaultHoldPoint", pos=[0.28, -0.38, 0.75], comps=[{"type": "ObjectHoldPoint", "id": "DefaultHoldPoint"}]),
     ])
-    managers = [node(n, comps=[{"type": n}]) for n in ["PlayerInterarctionManager", "PlayerObjectHoldManager"]]
+    managers = [node(n, comps=[{"type": n}]) for n in ["PlayerInterarctionManager", "PlayerObjectHoldManager",
+                                                       "PlayerProductsPackManager"]]
     # Filled in when their parts of the game arrive.
-    later = [node(n) for n in ["PlayerProductsPackManager", "PlayerFurniturePackManager",
+    later = [node(n) for n in ["PlayerFurniturePackManager",
                                "PlayerFurniturePlacementManager", "PlayerTrashManager", "PlayerCleanManager"]]
     template("Player", node("Player", tag="Player", layer="Player", comps=[
         {"type": "Player", "isPlayer": True, "cameraForwardPoint": "PlayerCamera/CameraForwardPoint"},

@@ -128,6 +128,56 @@ def hint_label(s, width):
                                 label(s, 30, HINT, "MiddleLeft", wrap=False, raycastTarget=False)])
 
 
+PACK = "HoldPanel/PackPanel/"
+# Hover and press tints of the pack panel's buttons.
+TINTS = {"normalColor": [1, 1, 1, 1], "highlightedColor": [0.9, 0.9, 0.9, 1], "pressedColor": [0.72, 0.72, 0.72, 1],
+         "disabledColor": [0.8, 0.8, 0.8, 0.45]}
+
+
+def notice(name, s, colour):
+    """One line about the aimed shelf, above the pack's buttons."""
+    return node(name, active=False, comps=[
+        rect(sizeDelta=[380, 54]), {"type": "LayoutElement", "preferredHeight": 54, "minHeight": 54},
+        image(colour, raycastTarget=False, cornerRadius=16)], children=[
+        node("Text", comps=[rect(anchorMin=[0, 0], anchorMax=[1, 1], offsetMin=[16, 0], offsetMax=[-16, 0]),
+                            label(s, 26, "#ffffff", wrap=False, raycastTarget=False, bold=True, autoSize=True,
+                                  minFontSize=16, maxFontSize=26)])])
+
+
+def pack_button(name, s, colour, key=None):
+    kids = [key_cap(key)] if key else []
+    kids.append(node("Label", comps=[rect(sizeDelta=[150, 46]),
+                                     label(s, 28, INK_DARK, "MiddleCenter", wrap=False, raycastTarget=False, bold=True,
+                                           autoSize=True, minFontSize=18, maxFontSize=28)]))
+    return node(name, active=False, comps=[
+        rect(sizeDelta=[180, 64]), {"type": "LayoutElement", "preferredHeight": 64, "flexibleWidth": 1},
+        image(colour, cornerRadius=18), dict({"type": "Button"}, **TINTS),
+        {"type": "ButtonFeedback"}, row(spacing=10)], children=kids)
+
+
+def pack_panel():
+    """While a pack is carried: its open, close and stock buttons, and what the aimed shelf says
+    about it. It grows upwards from the top of the hold panel."""
+    return node("PackPanel", active=False, comps=[
+        rect(anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 0], anchoredPosition=[0, 12], sizeDelta=[0, 0]),
+        {"type": "VerticalLayoutGroup", "spacing": 10, "childAlignment": "LowerCenter", "childControlWidth": True,
+         "childControlHeight": True, "childForceExpandWidth": True, "childForceExpandHeight": False},
+        {"type": "ContentSizeFitter", "verticalFit": "PreferredSize"}], children=[
+        notice("IncorrectShelf", "This shelf is for other goods", "#e05a47"),
+        notice("NotSameProduct", "This shelf holds other goods", "#e05a47"),
+        notice("ShelfFull", "This shelf is full", "#e08a2a"),
+        notice("OutOfProduct", "The box is empty: throw it away", "#5b6b78"),
+        notice("ArrangeHint", "Stock it into the free places", "#3fa39a"),
+        node("Buttons", comps=[
+            rect(sizeDelta=[380, 64]), {"type": "LayoutElement", "preferredHeight": 64, "minHeight": 64},
+            {"type": "HorizontalLayoutGroup", "spacing": 10, "childControlWidth": True, "childControlHeight": True,
+             "childForceExpandWidth": True, "childForceExpandHeight": True}], children=[
+            pack_button("OpenButton", "Open box", "#dfe6ea"),
+            pack_button("CloseButton", "Close box", "#dfe6ea"),
+            pack_button("PutButton", "Stock shelf", YELLOW, key="E")]),
+    ])
+
+
 def interaction_hud():
     crosshair = node("Crosshair", comps=[rect(sizeDelta=[18, 18])], children=[
         node("Edge", comps=[fill(), image([0.05, 0.08, 0.1, 0.55], raycastTarget=False, fillMethod="Radial360")]),
@@ -159,6 +209,7 @@ def interaction_hud():
     hold = node("HoldPanel", active=False, comps=[
         rect(anchorMin=[1, 0], anchorMax=[1, 0], pivot=[1, 0], anchoredPosition=[-40, 110], sizeDelta=[380, 132]),
         image(PANEL, raycastTarget=False, cornerRadius=22)], children=[
+        pack_panel(),
         name_label(44, 30, 18, 36),
         node("DropButton", comps=[
             rect(anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0.5, 0], anchoredPosition=[0, 14], sizeDelta=[-36, 60]),
@@ -181,11 +232,16 @@ def interaction_hud():
          "interactButtonObject": "InteractionPanel/InteractButton",
          "tapToInteractText": "InteractionPanel/TapHint/Label", "holdToInteractText": "InteractionPanel/HoldHint/Label",
          "keyHintObjects": ["InteractionPanel/TapHint/KeyCap", "InteractionPanel/HoldHint/KeyCap",
-                            "HoldPanel/DropButton/KeyCap"]},
+                            "HoldPanel/DropButton/KeyCap", PACK + "Buttons/PutButton/KeyCap"]},
         # With the touch controls the hold panel goes above the movement joystick: the bottom
         # right is the look area, where a thumb on the throw button would also turn the view.
         {"type": "HoldUIManager", "holdPanel": "HoldPanel", "dropButton": "HoldPanel/DropButton",
          "holdingNameText": "HoldPanel/Name", "touchAnchor": [0, 0], "touchPosition": [40, 440]},
+        {"type": "ProductsPackUIManager", "productsPackPanel": "HoldPanel/PackPanel",
+         "buttonOpenThePack": PACK + "Buttons/OpenButton", "buttonCloseThePack": PACK + "Buttons/CloseButton",
+         "buttonPutProductToShelf": PACK + "Buttons/PutButton", "IncorrectShelfObject": PACK + "IncorrectShelf",
+         "arrangeProductsInfoObject": PACK + "ArrangeHint", "outOffProductInfoObject": PACK + "OutOfProduct",
+         "shelfFullInfoObject": PACK + "ShelfFull", "NotSameProduct": PACK + "NotSameProduct"},
     ], "children": [crosshair, interaction, hold]}
 
 

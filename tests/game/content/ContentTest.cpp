@@ -22,6 +22,9 @@
 #include "game/core/CatalogRecords.h"
 #include "game/core/GameManager.h"
 #include "game/core/GlobalCatalogManager.h"
+#include "game/interaction/HoldableObject.h"
+#include "game/store/ProductObject.h"
+#include "game/store/ProductsPack.h"
 #include "game/core/LevelController.h"
 #include "game/core/SingletonComponent.h"
 #include "game/furniture/Furniture.h"
@@ -143,7 +146,7 @@ TEST_F(ContentTest, CatalogKeysAreDistinctAndTheProgressionIsSound) {
     EXPECT_TRUE(productIds.insert(p->ID).second) << p->ID;
     EXPECT_TRUE(p->Type == game::ProductTypes::ToiletPaper || p->Type == game::ProductTypes::Soap) << p->ID;
     EXPECT_GT(p->sellPrice, p->BuyPrice) << p->ID;
-    EXPECT_GT(p->PackUnits, 0) << p->ID;
+    EXPECT_GT(p->StoreProductCount(), 0) << p->ID;
     // The checkout menu only offers products with an unlockable property behind them.
     EXPECT_FALSE(p->AnyRequirementUnlockablePropertyDatas.empty()) << p->ID;
   }
@@ -216,18 +219,29 @@ TEST_F(ContentTest, FeeProductsAndEveryTemplateARecordNamesExist) {
   EXPECT_GE(cabins, 1);
   EXPECT_GE(sinks, 1);
 
-  // Goods and toilets: a template for the item and a box whose children are the units.
+  // Goods and toilets: a template for the item and a pack whose products are the units, as many
+  // as its StoreProductCount says (the one place the pack's size, and so its price, comes from),
+  // of the kind a shelf for the record takes.
   std::vector<game::ProductData*> boxed(cat->ProductDatas.begin(), cat->ProductDatas.end());
   for (game::ProductData* p : cat->ToiletProducts)
     if (!p->Template.empty()) boxed.push_back(p);
   for (auto* p : boxed) {
     EXPECT_TRUE(exists(p->Template)) << p->ID;
     ASSERT_TRUE(exists(p->PackTemplate)) << p->ID;
-    const Json* pack = eng::data::Content::Template(p->PackTemplate);
-    ASSERT_TRUE(pack->contains("children")) << p->ID;
-    EXPECT_EQ(int((*pack)["children"].size()), p->PackUnits) << p->ID;
-    for (auto& item : (*pack)["children"]) EXPECT_EQ(item.value("template", std::string()), p->Template) << p->ID;
+    eng::GameObject* go = eng::data::Spawn(w, p->PackTemplate);
+    ASSERT_NE(go, nullptr) << p->ID;
+    auto* pack = go->GetComponent<game::ProductsPack>();
+    ASSERT_NE(pack, nullptr) << p->ID;
+    EXPECT_GT(p->StoreProductCount(), 0) << p->ID;
+    EXPECT_EQ(pack->StoreProductCount, p->StoreProductCount()) << p->ID;
+    EXPECT_EQ(pack->ConteinedProductType, p->Type) << p->ID;
+    auto units = go->GetComponentsInChildren<game::ProductObject>(true);
+    EXPECT_EQ(int(units.size()), p->StoreProductCount()) << p->ID;
+    for (auto* u : units) EXPECT_EQ(u->Data(), p) << p->ID;
+    EXPECT_NE(go->GetComponent<game::HoldableObject>(), nullptr) << p->ID;
+    w.DestroyImmediate(go);
   }
+  EXPECT_EQ(Problems(log()), "");
 }
 
 TEST_F(ContentTest, EveryTemplateSpawnsWithoutProblems) {
