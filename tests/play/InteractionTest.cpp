@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 
+#include "AimSupport.h"
 #include "PlayFixture.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
@@ -62,19 +63,13 @@ class InteractionPlay : public PlayFixture {
   // Stands the player at `feet`, turned to `yaw` degrees (0 = +z, 90 = +x) and pitched down by
   // `pitch` degrees, on either control set; a few frames let the view settle.
   void Stand(Vec3 feet, float yaw, float pitch) {
-    player->transform()->SetPositionAndRotation(feet, eng::math::Euler(0, yaw, 0));
-    for (auto* c : player->gameObject()->GetComponentsInChildren<game::PlayerCameraController>(true))
-      c->_xRotation = pitch;
-    if (auto* m = player->gameObject()->GetComponentInChildren<game::MobilePlayerCameraController>(true))
-      if (auto* ref = m->bodyReferenceTransform.Get()) ref->SetRotation(eng::math::Euler(0, yaw, 0));
+    aim::Pose(player, feet, yaw, pitch);
     Frames(3);
   }
   // Looks at a world point from where the player stands.
   void LookAt(Vec3 point) {
-    Vec3 eye = player->Head()->position();
-    Vec3 d = point - eye;
-    float yaw = std::atan2(d.x, d.z) * eng::math::kRad2Deg;
-    float pitch = std::atan2(-d.y, std::hypot(d.x, d.z)) * eng::math::kRad2Deg;
+    float yaw = 0, pitch = 0;
+    aim::Facing(player, point, yaw, pitch);
     Stand(player->transform()->position(), yaw, pitch);
   }
 

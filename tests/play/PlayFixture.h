@@ -44,8 +44,10 @@ class PlayFixture : public SessionTest {
   }
   // Boots to gameplay with a hook that hands each Frame()'s events to the input state after the
   // frame's input pump, as a person's input would arrive, then lets the level settle.
-  void BootToPlay(const eng::AppOptions& o, double settleSeconds = 0.5) {
+  // `afterBoot` runs once the session's world exists, before the level loads (a test clock).
+  void BootToPlay(const eng::AppOptions& o, double settleSeconds = 0.5, std::function<void()> afterBoot = {}) {
     Boot(o);
+    if (afterBoot) afterBoot();
     EXPECT_GE(FramesUntilGameplay(), 0);
     session->GetWorld().AddSystem(eng::Phase::Input, [this] {
       if (pending_) pending_(*eng::App::Input());
