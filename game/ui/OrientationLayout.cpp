@@ -50,7 +50,7 @@ void OrientationLayout::Apply() {
 }
 
 void OrientationFieldOfView::Apply() {
-  if (auto* cam = GetComponent<eng::VirtualCamera>()) cam->fieldOfView = IsPortraitScreen() ? portrait : landscape;
+  if (auto* cam = GetComponent<eng::VirtualCamera>()) cam->fieldOfView = OrientationLayout::IsPortraitScreen() ? portrait : landscape;
 }
 
 }  // namespace game

@@ -984,7 +984,7 @@ def managers():
                                    "MessageBubbleInfoLabelsScrollViewObject": BUBBLE_PATH}],
               children=[node("MainMenu", active=False),
                         node("GamePlay", children=[hud_canvas(), inst("InteractionHUD"),
-                                                   cashier_canvas(CASHIER_CANVAS, DESK), inst("LaptopWindow"),
+                                                   inst("LaptopWindow"), cashier_canvas(CASHIER_CANVAS, DESK),
                                                    notice_canvas()]),
                         node("LevelEnd", active=False)])
     # Orders: the first three wait 10, 20 and 30 s, then 45, 60 and 90 s in turn; the boxes drop
