@@ -45,7 +45,9 @@ function(game_tests name dir)
   game_link(${name} PRIVATE ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  # Test names without their parameter's printed bytes: the same name in every build, so a
+  # failure can be looked up and rerun by name (named cases keep their names).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
   # Under the sanitizers each program also runs whole, as one process: faults that only show
   # between tests (state one test leaves for the next, leaks over a whole run) show there.

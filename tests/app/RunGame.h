@@ -54,9 +54,10 @@ class ScratchDir {
   }
   ~ScratchDir() {
     std::error_code ec;
-    // Undo read-only marks a test left, so everything can go.
+    // Undo read-only marks a test left, so everything can go; links are left alone, so what they
+    // point at (the project's own content) keeps its modes.
     for (auto it = fs::recursive_directory_iterator(path_, ec); it != fs::recursive_directory_iterator(); ++it)
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+      if (!it->is_symlink(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
   }
   const fs::path& Path() const { return path_; }
