@@ -25,6 +25,7 @@
 #include "game/store/checkout/CashierWorldUIManager.h"
 #include "game/store/checkout/CheckoutDemo.h"
 #include "game/store/checkout/CheckoutDump.h"
+#include "game/store/checkout/InteractWithCashierSpotBehaviour.h"
 #include "game/store/checkout/PaymentGames.h"
 
 namespace checkout_test {
@@ -147,6 +148,20 @@ class CheckoutLevel : public ShopLevel {
     EXPECT_NE(c, nullptr);
     if (c) people.emplace_back(c);
     return c;
+  }
+  // A cashier worker (a body of the customer template) hired at the desk, set to work from the
+  // cashier's exit point: it serves whoever stands at the counter while the player is away.
+  game::InteractWithCashierSpotBehaviour* HireCashierWorker() {
+    eng::GameObject* go = eng::data::Spawn(*world, "Customer", PositionOf("Store/Checkout/CashierSpot/ExitPoint"),
+                                           eng::math::Euler(0, 0, 0), group);
+    EXPECT_NE(go, nullptr);
+    if (!go) return nullptr;
+    go->SetName("Cashier Worker");
+    auto* worker = go->GetComponent<game::Customer>();
+    auto* job = worker->GetBehaviourManager()->AddBehaviour<game::InteractWithCashierSpotBehaviour>();
+    desk->cashierWorker = go;
+    worker->GetBehaviourManager()->StartABehaviour(job);
+    return job;
   }
   // Until `c` is at the counter with its order set.
   bool UntilAtCounter(game::Customer* c, double seconds = 40) {

@@ -404,14 +404,8 @@ INSTANTIATE_TEST_SUITE_P(Shop, CheckoutNothingToSell,
 // at the counter in its own time and keeps all the cash it was handed (it gives no change).
 TEST_F(CheckoutLevel, ACashierWorkerServesAndKeepsTheWholeCash) {
   desk->paymentKinds = game::PaymentKinds::CashOnly;
-  eng::GameObject* go = eng::data::Spawn(*world, "Customer", PositionOf("Store/Checkout/CashierSpot/ExitPoint"),
-                                         eng::math::Euler(0, 0, 0), group);
-  ASSERT_NE(go, nullptr);
-  go->SetName("Cashier Worker");
-  auto* worker = go->GetComponent<game::Customer>();
-  auto* job = worker->GetBehaviourManager()->AddBehaviour<game::InteractWithCashierSpotBehaviour>();
-  desk->cashierWorker = go;
-  worker->GetBehaviourManager()->StartABehaviour(job);
+  game::InteractWithCashierSpotBehaviour* job = HireCashierWorker();
+  ASSERT_NE(job, nullptr);
   game::Customer* c = Send({"soap_meadow", "paper_everyday"}, CustomerOrderTypes::InteractionVisit);
   ASSERT_TRUE(UntilAtCounter(c));
   const int64_t money = game::DataManager::CurrencyCents();
@@ -422,7 +416,7 @@ TEST_F(CheckoutLevel, ACashierWorkerServesAndKeepsTheWholeCash) {
   EXPECT_FALSE(spot->IsAvailable());
   EXPECT_EQ(game::DataManager::CurrencyCents(), money + paid);
   EXPECT_TRUE(c->GetBehaviourManager()->IsBehaviourActive("LeaveFromBuildingBehaviour"));
-  worker->GetBehaviourManager()->StopABehaviour(job);
+  job->KillSelf();
   EXPECT_TRUE(spot->IsAvailable());
 }
 
@@ -548,22 +542,7 @@ TEST_F(CheckoutLevel, EveryControlOfTheGamesIsInTheDump) {
 class StockedCheckout : public CheckoutLevel {
  protected:
   void AdjustShop(eng::AppOptions& o) override {
-    std::vector<stocking::LevelShelf> shelves;
-    {
-      eng::AppSession first;
-      ASSERT_TRUE(first.Start(o, game::MakeAppHooks()));
-      for (int i = 0; i < 600 && !InGameplay(); ++i) first.Frame();
-      first.Frame();
-      shelves = stocking::LevelShelves();
-      first.Finish();
-    }
-    int stocked = 0;
-    for (auto& s : shelves) {
-      const char* id = s.furniture == "shelf_paper" ? "paper_everyday" : s.furniture == "shelf_soap" ? "soap_meadow" : nullptr;
-      if (!id || s.capacity <= 0) continue;
-      stocking::Stock(o, s.id, std::vector<std::string>(size_t(s.capacity), id));
-      ++stocked;
-    }
+    const int stocked = stocking::StockTheShop(o, stocking::FirstLaunchShelves(o), {"paper_everyday"}, {"soap_meadow"});
     ASSERT_GE(stocked, 2) << "rolls and soap on the shelves";
   }
 };

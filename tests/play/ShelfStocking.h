@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/platform/App.h"
 #include "engine/platform/CommandLine.h"
+#include "game/GameApp.h"
+#include "game/core/GameManager.h"
 #include "game/core/LevelController.h"
 #include "game/furniture/Furniture.h"
 #include "game/store/ProductsShelf.h"
@@ -64,6 +67,47 @@ inline void Stock(eng::AppOptions& o, const std::string& shelfId, const std::vec
   eng::Json ids = eng::Json::array();
   for (auto& id : productIds) ids.push_back(id);
   o.sets.emplace_back(shelfId + "_Save:string", eng::Json{{"ProductIDs", ids}}.dump());
+}
+
+// A launch of its own with `o` up to play and out again (the first launch of a save folder makes
+// the pieces' ids): the shelves it found. Empty when the game did not reach play.
+inline std::vector<LevelShelf> FirstLaunchShelves(const eng::AppOptions& o) {
+  std::vector<LevelShelf> shelves;
+  eng::AppSession first;
+  if (!first.Start(o, game::MakeAppHooks())) return shelves;
+  auto playing = [] {
+    return game::GameManager::HasInstance() &&
+           game::GameManager::Instance()->GetGameState() == game::GameState::Gameplay;
+  };
+  for (int i = 0; i < 600 && !playing(); ++i) first.Frame();
+  if (playing()) {
+    first.Frame();
+    shelves = LevelShelves();
+  }
+  first.Finish();
+  return shelves;
+}
+
+// Every shelf of the shop's roll and soap units filled to capacity for the next launch (a shelf
+// holds one product record): the shelves of rolls take the `rolls` in turn, shelf by shelf, and
+// those of soap the `soaps`. Returns how many shelves it stocked.
+inline int StockTheShop(eng::AppOptions& o, const std::vector<LevelShelf>& shelves,
+                        const std::vector<std::string>& rolls, const std::vector<std::string>& soaps) {
+  int stocked = 0;
+  size_t nextRoll = 0, nextSoap = 0;
+  for (auto& s : shelves) {
+    if (s.capacity <= 0) continue;
+    std::string id;
+    if (s.furniture == "shelf_paper" && !rolls.empty())
+      id = rolls[nextRoll++ % rolls.size()];
+    else if (s.furniture == "shelf_soap" && !soaps.empty())
+      id = soaps[nextSoap++ % soaps.size()];
+    else
+      continue;
+    Stock(o, s.id, std::vector<std::string>(size_t(s.capacity), id));
+    ++stocked;
+  }
+  return stocked;
 }
 
 // The shelf of the level in play with this save id (null when none).
