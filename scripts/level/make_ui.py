@@ -299,9 +299,12 @@ def cashier_menu_option():
                                   autoSize=True, minFontSize=14, maxFontSize=24)]),
         node("Price", comps=[rect(anchorMin=[0, 0], anchorMax=[1, 0.42], offsetMin=[78, 6], offsetMax=[-8, 0]),
                              label("", 30, "#2e7d32", "MiddleLeft", wrap=False, bold=True, raycastTarget=False)]),
-        node("Locked", active=False, comps=[fill(), image([0.1, 0.12, 0.15, 0.72], raycastTarget=False,
+        # Dims the entry; the word sits where the price would, clear of the name.
+        node("Locked", active=False, comps=[fill(), image([0.1, 0.12, 0.15, 0.55], raycastTarget=False,
                                                           cornerRadius=16)], children=[
-            node("Text", comps=[fill(), label("LOCKED", 24, "#ffffff", wrap=False, bold=True, raycastTarget=False)])]),
+            node("Text", comps=[rect(anchorMin=[0, 0], anchorMax=[1, 0.42], offsetMin=[78, 6], offsetMax=[-8, 0]),
+                                label("LOCKED", 22, "#ffffff", "MiddleLeft", wrap=False, bold=True,
+                                      raycastTarget=False)])]),
     ]}
 
 
@@ -321,7 +324,9 @@ def menu_panel(prefix):
             node("Entries", comps=[fill(), {"type": "GridLayoutGroup", "cellSize": [226, 104], "spacing": [12, 12],
                                             "constraint": "Flexible", "childAlignment": "UpperCenter"}])]))
     return node("Menu", active=False, comps=[
-        rect(), oriented(place([0, 1], [0, 1], [24, -124], [494, 500]),
+        # Wide and low on a wide screen (three entries a row, two rows): clear of the tray below it,
+        # even on a short phone held sideways.
+        rect(), oriented(place([0, 1], [0, 1], [24, -124], [734, 404]),
                          place([0.5, 0], [0.5, 0], [0, 24], [1030, 440])),
         image(CASH_PANEL, cornerRadius=26),
         # On while a typed order is served: its items are scanned or ticked, not picked here.

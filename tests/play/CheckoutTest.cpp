@@ -4,6 +4,7 @@
 // amount typed on the keypad), and the money, the experience and the checkout count change by
 // exactly what the sale books.
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -535,6 +536,57 @@ TEST_F(CheckoutLevel, EveryControlOfTheGamesIsInTheDump) {
     c->LeaveFromCashierLineAfterOrderDecline();
     Step();
   }
+}
+
+// The dump's `ui` lists exactly the overlay's controls that show, stage by stage: the notice's
+// own leave button while nobody waits; the menu's entries that can be chosen (locked ones not),
+// its back button once an item is picked, decline and leave while a drawn order is picked; the
+// payment button over the hand; nothing of the menu while a shopper's goods are scanned.
+TEST_F(CheckoutLevel, TheDumpListsTheOverlaysControlsThatShow) {
+  auto listed = [] {
+    std::set<std::string> out;
+    const eng::Json dump = eng::App::DumpState(game::MakeAppHooks());
+    for (auto& w : dump["ui"]) {
+      const std::string path = w["path"];
+      if (path.rfind(checkout_test::kOverlay, 0) == 0) out.insert(path.substr(std::strlen(checkout_test::kOverlay)));
+    }
+    return out;
+  };
+  using Set = std::set<std::string>;
+  desk->paymentKinds = game::PaymentKinds::CardOnly;
+  game::CustomerOrderData* restock = nullptr;
+  for (auto& o : catalog->CustomerOrderDatas)
+    if (o->ID == "order_home_restock") restock = o.Get();
+  ASSERT_NE(restock, nullptr);  // a roll, a roll, a soap
+  catalog->CustomerOrderDatas = {eng::RecordRef<game::CustomerOrderData>(restock)};
+  spot->Initialize();
+  EXPECT_EQ(listed(), Set{}) << "nothing of the overlay away from the desk";
+  WalkToTheDeskAndUseIt();
+  EXPECT_EQ(listed(), Set{"NoMoreCustomers/LeaveButton"});
+
+  game::Customer* c = Send({}, CustomerOrderTypes::Default);
+  ASSERT_TRUE(UntilAtCounter(c));
+  // Of the rolls only the everyday roll is unlocked in a new shop (of the soaps, two); the shelves
+  // hold none of them.
+  const std::string roll = "Menu/Pages/Page0/Entries/paper_everyday";
+  EXPECT_EQ(listed(), (Set{roll, "DeclineButton", "ExitButton"}));
+  ASSERT_TRUE(PressOverlay(roll));
+  EXPECT_EQ(listed(), (Set{roll, "Menu/BackButton", "DeclineButton", "ExitButton"}));
+  ASSERT_TRUE(PressOverlay(roll));
+  EXPECT_EQ(listed(), (Set{"Menu/Pages/Page2/Entries/soap_meadow", "Menu/Pages/Page2/Entries/refill_meadow",
+                           "Menu/BackButton", "DeclineButton", "ExitButton"}));
+  ASSERT_TRUE(PressOverlay("Menu/Pages/Page2/Entries/soap_meadow"));
+  EXPECT_EQ(listed(), Set{"ExitButton"}) << "nothing to press between the last pick and the payment";
+  ui->OnClickDeclineOrderButton();
+  EXPECT_EQ(desk->CurrentCustomer(), c) << "the last item picked, the sale goes on to the payment";
+  ASSERT_TRUE(UntilStage(CheckoutStage::ShowingPayment, 2));
+  EXPECT_EQ(listed(), (Set{"PaymentButton", "ExitButton"}));
+  c->LeaveFromCashierLineAfterOrderDecline();
+  Step();
+
+  game::Customer* shopper = Send({"paper_everyday"});
+  ASSERT_TRUE(UntilAtCounter(shopper));
+  EXPECT_EQ(listed(), (Set{"DeclineButton", "ExitButton"})) << "a shopper's goods are scanned, not picked";
 }
 
 // The shop with its shelves stocked (through their saves, as a restart finds them): real

@@ -368,7 +368,7 @@ void CashierGameplayManager::CompleteCheckoutCents(int64_t changeOnDeskCents) {
 
 void CashierGameplayManager::DeclineOrder() {
   Customer* customer = _currentCustomer.Get();
-  if (!customer || stage_ != CheckoutStage::Selecting) return;
+  if (!customer || stage_ != CheckoutStage::Selecting || selectionDone_) return;
   eng::Ref<Customer> keep(customer);
   EndSale();
   keep->LeaveFromCashierLineAfterOrderDecline();

@@ -132,7 +132,7 @@ class CashierGameplayManager : public eng::Component {
   void CompleteCheckout(float totalPaymentOnDesk);
   void CompleteCheckoutCents(int64_t changeOnDeskCents);
   // The overlay's decline: the customer goes home, nothing is booked. Only while the items are
-  // being selected.
+  // being selected (not once the last one is).
   void DeclineOrder();
 
   // ---- what it holds --------------------------------------------------------------------------

@@ -167,6 +167,7 @@ void CashierUIManager::CashierMenuOptionSelected(const std::string& productId) {
     ShowPage(int(items[size_t(_currentMenuSelectProductNo)].type));
   } else {
     HideMenu();
+    RefreshDeclineButton();
     m->MenuOptionSelectingCompleted();
   }
   RefreshHint();
@@ -198,7 +199,8 @@ void CashierUIManager::HideMenu() { SetShown(menuSelectPanel, false); }
 
 void CashierUIManager::RefreshDeclineButton() {
   CashierGameplayManager* m = _cashierGameplayManager.Get();
-  const bool shown = m && m->Stage() == CheckoutStage::Selecting && m->CanDecline();
+  // Only while the items are being picked: once the menu goes, the sale is on its way to the payment.
+  const bool shown = m && m->Stage() == CheckoutStage::Selecting && IsMenuShown() && m->CanDecline();
   if (eng::ui::Button* b = declineOrderButton.Get()) b->gameObject()->SetActive(shown);
 }
 
