@@ -390,12 +390,16 @@ def counter_bag():
 def checkout():
     dx, dz = CHECKOUT_X, CHECKOUT_Z
     rx, ry, rz = dx + 0.7, 0.95, dz - 0.05
+    # The register is turned a little toward the cashier's eye so its screen reads from the desk.
+    turn = 12
+    sx, sz = -0.137 * math.sin(math.radians(turn)), -0.137 * math.cos(math.radians(turn))
     return node("Checkout", children=[
         inst("CheckoutCounter", "CheckoutDesk", pos=[dx, 0, dz],
              sets=[{"path": "CashierDesk", "type": "CashierDesk", "cashierGameplayManager": DESK}]),
-        inst("CashRegister", "CashRegister", pos=[rx, ry, rz]),
+        inst("CashRegister", "CashRegister", pos=[rx, ry, rz], rot=[0, turn, 0]),
         # On the register's screen, facing the cashier.
-        register_screen("Store/Checkout/RegisterScreen", [rx, ry + 0.3, rz - 0.137], [-15, 0, 0]),
+        register_screen("Store/Checkout/RegisterScreen", [round(rx + sx, 4), ry + 0.3, round(rz + sz, 4)],
+                        [-15, turn, 0]),
         inst("CardReader", "CardReader", pos=[dx + 0.1, 0.95, dz - 0.05]),
         node("CashierSpot", pos=[dx, 0, dz], comps=checkout_managers(), children=[
             checkout_line(dx, dz),
@@ -406,7 +410,7 @@ def checkout():
             counter_bag(),
             # The desk camera: the counter in the lower half, the customer above it; wider on an
             # upright screen so the tray and the register both stay in view.
-            node("DeskVirtualCamera", pos=[0, 1.75, -1.05], rot=[26, 0, 0], active=False, comps=[
+            node("DeskVirtualCamera", pos=[0.08, 1.75, -1.05], rot=[26, 0, 0], active=False, comps=[
                 {"type": "VirtualCamera", "priority": 30, "fieldOfView": 55, "blendTime": 0.6},
                 {"type": "OrientationFieldOfView", "landscape": 55, "portrait": 86}]),
         ]),

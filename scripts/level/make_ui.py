@@ -311,10 +311,12 @@ def cashier_menu_option():
 def cashier_warning():
     """A short warning on the checkout overlay; it goes by itself."""
     return {"name": "CashierWarning", "components": [
-        rect(sizeDelta=[760, 70]),
+        rect(anchorMin=[0, 0.5], anchorMax=[1, 0.5], sizeDelta=[0, 70]),  # as wide as its place
         image(RED, raycastTarget=False, cornerRadius=35),
     ], "children": [
-        node("Text", comps=[fill(), label("", 32, "#ffffff", wrap=False, bold=True, raycastTarget=False)])]}
+        node("Text", comps=[rect(anchorMin=[0, 0], anchorMax=[1, 1], offsetMin=[20, 0], offsetMax=[-20, 0]),
+                            label("", 32, "#ffffff", wrap=False, bold=True, raycastTarget=False, autoSize=True,
+                                  minFontSize=18, maxFontSize=32)])]}
 
 
 def menu_panel(prefix):
@@ -467,8 +469,10 @@ def cashier_canvas(prefix, desk):
                [call(prefix, "CashierUIManager", "OnClickContinueWithCheckout")], size=40, radius=52, active=False),
         cash_panel(desk),
         card_panel(desk),
-        node("Warnings", comps=[rect(), oriented(place([0.5, 1], [0.5, 1], [0, -116], [760, 70]),
-                                                 place([0.5, 1], [0.5, 1], [0, -216], [760, 70]))]),
+        # Right of the menu and the payment panels on a wide screen, clear of their controls; on an
+        # upright one below the sign over the counter, above the customers.
+        node("Warnings", comps=[rect(), oriented(place([0.5, 1], [0.5, 1], [140, -116], [600, 70]),
+                                                 place([0.5, 1], [0.5, 1], [0, -440], [760, 70]))]),
         no_more_customers(prefix),
         button("DeclineButton", "Decline order", RED,
                rect(anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1], anchoredPosition=[24, -24],
@@ -540,10 +544,10 @@ def register_screen(prefix, pos, rot):
         return node(name, active=False, comps=[fill()], children=children)
 
     def row(name, title, y, value_name):
-        return [screen_text(name + "Label", title, 20, SCREEN_INK, "MiddleLeft", anchorMin=[0, 1], anchorMax=[0.5, 1],
-                            pivot=[0, 1], anchoredPosition=[14, y], sizeDelta=[0, 30]),
-                screen_text(value_name, "0.00", 24, "#ffffff", "MiddleRight", anchorMin=[0.5, 1], anchorMax=[1, 1],
-                            pivot=[1, 1], anchoredPosition=[-14, y], sizeDelta=[0, 30])]
+        return [screen_text(name + "Label", title, 24, SCREEN_INK, "MiddleLeft", anchorMin=[0, 1], anchorMax=[0.5, 1],
+                            pivot=[0, 1], anchoredPosition=[14, y], sizeDelta=[0, 34]),
+                screen_text(value_name, "0.00", 30, "#ffffff", "MiddleRight", anchorMin=[0.5, 1], anchorMax=[1, 1],
+                            pivot=[1, 1], anchoredPosition=[-14, y], sizeDelta=[0, 34])]
 
     idle = panel("Idle", [
         screen_text("Title", "FLUSHMART", 40, YELLOW, anchoredPosition=[0, 26], sizeDelta=[300, 50]),
@@ -557,12 +561,12 @@ def register_screen(prefix, pos, rot):
         screen_text("Total", "Total: $0.00", 36, "#ffffff", anchoredPosition=[0, -10], sizeDelta=[300, 50])])
     cash = panel("Cash", [screen_text("Title", "CASH", 22, YELLOW, "MiddleLeft", anchorMin=[0, 1], anchorMax=[1, 1],
                                       pivot=[0.5, 1], anchoredPosition=[0, -8], sizeDelta=[-24, 28])]
-                 + row("Given", "Given", -40, "Given") + row("Total", "Total", -76, "Total")
-                 + row("Change", "Change", -112, "Change") + row("OnDesk", "On desk", -148, "OnDesk"))
+                 + row("Given", "Given", -38, "Given") + row("Total", "Total", -76, "Total")
+                 + row("Change", "Change", -114, "Change") + row("OnDesk", "On desk", -152, "OnDesk"))
     card = panel("Card", [
         screen_text("Title", "CARD", 22, YELLOW, anchoredPosition=[0, 60], sizeDelta=[300, 30]),
         screen_text("Total", "$0.00", 44, "#ffffff", anchoredPosition=[0, 4], sizeDelta=[300, 56]),
-        screen_text("Sub", "Type it on the keypad", 18, SCREEN_INK, anchoredPosition=[0, -52], sizeDelta=[300, 30])])
+        screen_text("Sub", "Type it on the keypad", 22, SCREEN_INK, anchoredPosition=[0, -54], sizeDelta=[300, 30])])
     manager = {
         "type": "CashierWorldUIManager", "idlePanel": p + "Idle", "customersOrderPanel": p + "Order",
         "customerOrderUIElementsParent": p + "Order/List",
