@@ -123,8 +123,11 @@ void CashierUIManager::ShowMenuSelectPanel() {
 void CashierUIManager::MenuSelectOptionsRefresh() {
   if (!IsMenuShown()) return;
   for (auto& parent : menuSelectTypePanelUIElementsListParents)
-    if (eng::Transform* p = parent.Get())
-      for (eng::GameObject* child : p->gameObject()->children()) world().Destroy(child);
+    if (eng::Transform* p = parent.Get()) {
+      // Outside a frame a destroy takes effect at once: walk a copy of the children.
+      const std::vector<eng::GameObject*> old(p->gameObject()->children().begin(), p->gameObject()->children().end());
+      for (eng::GameObject* child : old) world().Destroy(child);
+    }
   CashierGameplayManager* m = _cashierGameplayManager.Get();
   if (!m) return;
   std::vector<const ProductData*> products;
