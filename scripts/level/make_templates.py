@@ -820,16 +820,17 @@ def customer(name, looks=None):
                                                            rotation=[0, 8, 0])])
     card = node("CardGroup", pos=[0.22, 0.95, 0.38], active=False, comps=[
         rbox([0.085, 0.006, 0.054], "#3f7fd9", radius=0.004), box([0.02, 0.007, 0.015], SUNNY, [-0.02, 0, 0])])
-    # A wire basket carried low at the right side; its shelf holds up to six goods, three by two.
+    # A basket carried low at the right side; its shelf holds up to six goods, three by two. Its
+    # sides are lower than the shortest product, so what it holds shows from every side.
     basket = node("MarketBasket", pos=[0.3, 0.5, 0.12], active=False, comps=[
         {"type": "CustomerMarketBasket", "shelf": "MarketBasket/BasketShelf"},
         box([0.38, 0.012, 0.24], "#e53935", [0, 0.006, 0]),
-        box([0.38, 0.16, 0.01], "#e53935", [0, 0.08, 0.115]),
-        box([0.38, 0.16, 0.01], "#e53935", [0, 0.08, -0.115]),
-        box([0.01, 0.16, 0.24], "#e53935", [0.185, 0.08, 0]),
-        box([0.01, 0.16, 0.24], "#e53935", [-0.185, 0.08, 0]),
-        box([0.02, 0.2, 0.02], "#37474f", [0, 0.26, 0.1]),
-        box([0.02, 0.2, 0.02], "#37474f", [0, 0.26, -0.1]),
+        box([0.38, 0.07, 0.01], "#e53935", [0, 0.035, 0.115]),
+        box([0.38, 0.07, 0.01], "#e53935", [0, 0.035, -0.115]),
+        box([0.01, 0.07, 0.24], "#e53935", [0.185, 0.035, 0]),
+        box([0.01, 0.07, 0.24], "#e53935", [-0.185, 0.035, 0]),
+        box([0.02, 0.29, 0.02], "#37474f", [0, 0.215, 0.1]),
+        box([0.02, 0.29, 0.02], "#37474f", [0, 0.215, -0.1]),
         box([0.02, 0.02, 0.22], "#37474f", [0, 0.36, 0]),
     ], children=[
         # Room for two shelves' worth: three across, two deep.
