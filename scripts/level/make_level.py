@@ -777,13 +777,14 @@ def street():
     ]
     # The van waits inside the +z end house's road gate (it goes there when the level starts),
     # drives down the near lane, stops with its back doors by the delivery point and drives on
-    # into the -z end house's gate.
+    # into the -z end house's gate. The boxes land between the shop front and the passers-by's
+    # lane (x about 10.6), so nobody walking by kicks them down the street.
     delivery = node("Delivery", children=[
         inst("CargoVan", "CargoCar", pos=[13.6, -0.15, -10.2], rot=[0, 180, 0], sets=[
             {"type": "CargoCar", "arrivePoint": "Street/StreetEnds/VanArrive", "parkPoint": "Street/Delivery/VanPark",
              "leavePoint": "Street/StreetEnds/VanLeave"}]),
         node("VanPark", pos=[13.6, -0.15, -10.2], rot=[0, 180, 0]),
-        node("PackageSpawnPoint", pos=[10.8, 2.2, -5.9]),
+        node("PackageSpawnPoint", pos=[8.9, 2.2, -6.2]),
     ])
     ends = node("StreetEnds", children=[
         street_strip("StreetEndLeft", 15.0, STREET_END),
