@@ -192,10 +192,12 @@ TEST_F(PackPlay, AnOverdueOrderAtStartNeitherDoublesNorDropsAPack) {
   ExpectPacksMatchTheirRecords();
 }
 
-// Carried to a shelf of its kind: one press of E stocks what fits (at most sixteen), each product
+// Carried to a shelf of its kind (the player came up with its pack handler, which took over the
+// interaction's pack steps): one press of E stocks what fits (at most sixteen), each product
 // and the pack's saved count in the same commit; the panel says when the shelf is full.
 TEST_F(PackPlay, APackCarriedToItsShelfIsStockedIntoTheFreePlaces) {
   Start(ShopOptions());
+  EXPECT_EQ(log().Count("no pack handler fills"), 0) << "the player's pack handler fills every pack step";
   game::ProductsShelf* board = Board(game::ProductTypes::ToiletPaper, 1);
   ASSERT_NE(board, nullptr);
   const int capacity = board->Capacity();

@@ -271,3 +271,14 @@ TEST_F(InteractionFixture, TheInteractButtonUsesTheDescribedObject) {
 }
 
 }  // namespace
+
+// The pack steps are the pack handler's to fill; a player that comes up without one says, once,
+// which of them stay empty (this small world has none).
+TEST_F(InteractionFixture, APlayerWithoutAPackHandlerSaysWhichPackStepsStayEmpty) {
+  EXPECT_EQ(log().Count("Interaction: no pack handler fills setCurrentShelf, beforePickUp, selfProductPack, "
+                        "packPickedUp, dropped; packs cannot be handled"),
+            1)
+      << log().Joined();
+  Frames(3);
+  EXPECT_EQ(log().Count("no pack handler fills"), 1) << "said at start only";
+}
