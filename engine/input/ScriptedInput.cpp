@@ -186,6 +186,13 @@ bool ScriptedInput::LoadText(std::string_view text, std::string* error, std::str
           ok = false;
           args.problem = "expected \"press <widget path>\"";
         }
+      } else if (command == "shot") {
+        a.kind = Kind::Shot;
+        a.text = std::string(rest);
+        if (a.text.empty()) {
+          ok = false;
+          args.problem = "expected \"shot <file name>\"";
+        }
       } else {
         args.words = Words(rest);
         auto& w = args.words;
@@ -267,6 +274,7 @@ void ScriptedInput::Reset() {
   next_ = 0;
   frame_ = 0;
   quit_ = false;
+  shots_.clear();
   notReadyUntil_ = -1;
   reported_ = false;
 }
@@ -366,6 +374,7 @@ void ScriptedInput::Start(const Action& a, double startTime, InputState& input) 
       break;
     case Kind::Press: input.QueueWidgetPress(a.text); break;
     case Kind::Text: input.OnText(a.text); break;
+    case Kind::Shot: shots_.push_back(a.text); break;
     case Kind::Quit:
       quit_ = true;
       input.RequestQuit();

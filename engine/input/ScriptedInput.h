@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -28,6 +29,7 @@ namespace eng::input {
 //   3.0  touch drag 2 900 400 1000 400 0.5   down, moved linearly every frame, up after 0.5 s
 //   4.00 press HUD/Laptop/BuyButton          queue a widget press (InputState::TakeWidgetPresses)
 //   5.0  text Hello world      typed text
+//   5.5  shot /tmp/cart.png    a picture of the window at the end of this frame (TakeShots)
 //   6.0  quit                  InputState::RequestQuit
 //
 // Something that lasts (tap, hold, click, drag) always ends on a later frame than it began, so
@@ -54,6 +56,9 @@ class ScriptedInput {
   // ready and so were never applied (nothing when there are none). Once per load.
   void ReportUnapplied();
 
+  // The pictures asked for by "shot" lines applied so far and not yet taken, in file order.
+  std::vector<std::string> TakeShots() { return std::exchange(shots_, {}); }
+
   bool Finished() const { return next_ >= actions_.size() && ongoing_.empty(); }
   bool QuitRequested() const { return quit_; }
   size_t EventCount() const { return actions_.size(); }
@@ -64,7 +69,7 @@ class ScriptedInput {
     KeyDown, KeyUp, KeyHold,  // a tap is a hold of 0 s
     MouseMove, MousePos, MouseDown, MouseUp, MouseClick, Wheel,
     TouchDown, TouchMove, TouchUp, TouchDrag,
-    Press, Text, Quit
+    Press, Text, Shot, Quit
   };
   struct Action {
     double time = 0;
@@ -97,6 +102,7 @@ class ScriptedInput {
   std::vector<Ongoing> ongoing_;
   int64_t frame_ = 0;
   bool quit_ = false;
+  std::vector<std::string> shots_;
   double notReadyUntil_ = -1;  // the time of the last frame the game was not ready (-1: none yet)
   bool reported_ = false;
 };

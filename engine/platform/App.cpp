@@ -284,7 +284,12 @@ void AppSession::Frame() {
       if (!m.opt.headless && SceneManager::ActiveSceneName().empty())
         ShowLoadFailureScreen(*m.world, m.hooks.title, f->Text());
     }
-  // The picture is read before the swap: afterwards the back buffer is undefined.
+  // The pictures are read before the swap: afterwards the back buffer is undefined.
+  if (m.haveScript)
+    for (const std::string& shot : m.script.TakeShots()) {
+      if (m.opt.headless) Log::Warning("An input script's shot needs a window; no picture of " + shot + " in headless mode");
+      else if (!WriteScreenshot(shot)) m.exitCode = 3;
+    }
   if (!m.opt.screenshot.empty() && !m.shotTaken && now + 1e-6 >= m.opt.ScreenshotTime()) {
     m.shotTaken = true;
     if (m.opt.headless) Log::Warning("--screenshot needs a window; no picture in headless mode");

@@ -200,6 +200,20 @@ TEST_F(ScriptedInputTest, WidgetPressesTextAndQuit) {
   EXPECT_TRUE(script.Finished());
 }
 
+// A shot asks for a picture on its frame; each is handed out once, in file order.
+TEST_F(ScriptedInputTest, ShotsAreHandedOutOnTheirFrameOnce) {
+  Load("1.0 shot /tmp/a b.png\n"
+       "1.0 shot cart.png  # after the first\n"
+       "2.0 shot later.png\n");
+  RunTo(59);
+  EXPECT_TRUE(script.TakeShots().empty());
+  RunTo(60);
+  EXPECT_EQ(script.TakeShots(), (std::vector<std::string>{"/tmp/a b.png", "cart.png"}));
+  EXPECT_TRUE(script.TakeShots().empty());
+  RunTo(120);
+  EXPECT_EQ(script.TakeShots(), std::vector<std::string>{"later.png"});
+}
+
 TEST_F(ScriptedInputTest, ALateFrameAppliesEverythingDueInOrder) {
   Load("0.5 key down W\n"
        "1.0 key up W\n"
@@ -293,7 +307,8 @@ TEST_F(ScriptedInputTest, EveryBadLineIsReportedWithItsNumberAndTheRestLoads) {
       "1.4\n"                              // 19
       "1.5 text  two  words\n"             // 20
       "1.6 key down W extra\n"             // 21
-      "1.7 touch up 1 5\n";                // 22
+      "1.7 touch up 1 5\n"                 // 22
+      "1.8 shot  # of nothing\n";          // 23
   struct Expected {
     int line;
     const char* fragment;
@@ -315,6 +330,7 @@ TEST_F(ScriptedInputTest, EveryBadLineIsReportedWithItsNumberAndTheRestLoads) {
       {19, "missing command"},
       {21, "key down|up|tap <key>"},
       {22, "touch up <id> [<x> <y>]"},
+      {23, "shot <file name>"},
   };
   LogCapture log;
   std::string error;
