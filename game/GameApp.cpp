@@ -3,6 +3,7 @@
 #include "engine/data/Prefab.h"
 #include "game/characters/CharacterDump.h"
 #include "game/customers/CustomersDump.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/core/BootManager.h"
 #include "game/core/GameManager.h"
@@ -28,9 +29,12 @@ eng::AppHooks MakeAppHooks() {
   h.keyType = [](const std::string& key) { return KnownKeyType(key); };
   h.debugSwitches = {{"people-demo", "a crowd walks into the shop and queues, for looking at people"},
                      {"checkout-demo", "shoppers with goods keep queueing at the checkout, for serving by hand"},
-                     {"laptop", "the laptop window opens once the shop is up, for looking at its pages"}};
-  h.onStart = [](eng::World&, const eng::AppOptions&) {
+                     {"laptop", "the laptop window opens once the shop is up, for looking at its pages"},
+                     {"game-clock", "the wall clock runs with the game's time, so deliveries come at the same "
+                                    "moment of an input file in a window as headless"}};
+  h.onStart = [](eng::World& world, const eng::AppOptions& o) {
     layers::InstallPhysicsLayers();
+    if (o.Debug("game-clock")) world.Clock().wallClock = std::make_shared<eng::GameTimeClock>(std::chrono::system_clock::now());
   };
   // Input counts from the moment the level is up (the boot stage and the loading take none).
   h.inputReady = [] {

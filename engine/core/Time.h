@@ -63,4 +63,19 @@ struct Time {
   static std::chrono::system_clock::time_point UtcNow() { return Clock().UtcNow(); }
 };
 
+// A wall clock that runs with the running world's unscaled time from `start`: replays of an
+// input file then see the same wall-clock moments at the same game moments, however fast the
+// frames are drawn.
+class GameTimeClock : public IClock {
+ public:
+  explicit GameTimeClock(std::chrono::system_clock::time_point start) : start_(start) {}
+  std::chrono::system_clock::time_point UtcNow() const override {
+    return start_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                        std::chrono::duration<double>(Time::unscaledTime()));
+  }
+
+ private:
+  std::chrono::system_clock::time_point start_;
+};
+
 }  // namespace eng

@@ -420,6 +420,9 @@ def laptop_window():
         oriented(place([0, 0], [0, 1], [GAP, GAP], [GAP + SIDE, -(TOP + GAP + side_h + GAP)], pivot=(0, 0)),
                  place([0, 0], [1, 0], [20, 20], [-20, 20 + DOCK_H], pivot=(0.5, 0))),
         image(SOFT, cornerRadius=22, raycastTarget=False)], children=[
+        # Where the order list sits while the window is open: above the hint, so a long list
+        # scrolls there and never runs under it.
+        node("Slot", comps=[rect(anchorMin=[0, 0], anchorMax=[1, 1], offsetMin=[0, 52], offsetMax=[0, 0])]),
         text_node("Hint", "Boxes arrive by van at the kerb outside.", 22, MUTED, "MiddleCenter",
                   rect(anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0.5, 0], offsetMin=[12, 8], offsetMax=[-12, 48]),
                   wrap=False, autoSize=True, minFontSize=14, maxFontSize=22)])
@@ -461,7 +464,7 @@ def laptop_window():
                                   cats + "/BankButton"],
           "groceryButton": cats + "/GoodsButton", "furnitureButton": cats + "/FurnitureButton",
           "furnitureAccesoryButton": cats + "/DecorButton", "upgradeButton": cats + "/UpgradesButton",
-          "bankButton": cats + "/BankButton", "ordersDock": screen + "/OrdersDock", "orderPage": "HudOrders/OrderList",
+          "bankButton": cats + "/BankButton", "ordersDock": screen + "/OrdersDock/Slot", "orderPage": "HudOrders/OrderList",
           "moneyText": screen + "/TopBar/Wallet/Money/Text", "energyText": screen + "/TopBar/Wallet/Energy/Count"}
     return {"name": "LaptopWindow", "components": [
         fill(),

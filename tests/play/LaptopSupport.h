@@ -168,7 +168,7 @@ class ShopPlay : public PlayFixture {
   // The path of an order's tracking element (in the window while it is open, else in the HUD).
   std::string OrderElement(const std::string& orderId) const {
     game::LaptopOrderUIManager* list = window->orderPage.Get();
-    const std::string base = list && list->IsDocked() ? laptop::kScreen + "/OrdersDock" : laptop::kWindow + "/HudOrders";
+    const std::string base = list && list->IsDocked() ? laptop::kScreen + "/OrdersDock/Slot" : laptop::kWindow + "/HudOrders";
     return base + "/OrderList/Scroll/Items/" + orderId;
   }
   template <class F>

@@ -235,3 +235,18 @@ TEST_F(WorldTest, EveryComponentWithAnUpdateIsUpdatedThroughComingsAndGoings) {
   EXPECT_EQ(late1.updates, 5);
   EXPECT_EQ(lateOnly.lates, 3);  // it was destroyed at the end of the fourth frame
 }
+
+// The game-time wall clock moves with the world's unscaled frame time only: paused or not, and
+// however long a frame takes to draw.
+TEST(GameTimeClock, RunsWithTheWorldsUnscaledTime) {
+  using namespace std::chrono;
+  World w;
+  World::Scope current(w);
+  const system_clock::time_point start = sys_days{year{2025} / 1 / 1};
+  w.Clock().wallClock = std::make_shared<GameTimeClock>(start);
+  EXPECT_EQ(Time::UtcNow(), start);
+  w.Step(0.5f);
+  Time::SetTimeScale(0);
+  w.Step(0.25f);
+  EXPECT_NEAR(duration<double>(Time::UtcNow() - start).count(), 0.75, 1e-6);
+}
