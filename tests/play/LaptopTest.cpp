@@ -426,3 +426,27 @@ TEST_F(ShopPlay, TheDumpListsThePendingOrders) {
 }
 
 }  // namespace
+
+// While the guided first game runs each offer goes into the cart once: its add button gives way
+// after a click, and opening the goods page again brings it back (with an empty cart). A locked
+// offer says what unlocks it and offers no add button.
+TEST_F(ShopPlay, DuringTheGuidedFirstGameEachOfferGoesIntoTheCartOnce) {
+  Start(ShopOptions(false));
+  UseLaptop();
+  ASSERT_TRUE(Press(AddButton("paper_everyday")));
+  EXPECT_FALSE(Interactable(AddButton("paper_everyday")));
+  EXPECT_TRUE(Interactable(AddButton("soap_meadow")));
+  Press(AddButton("paper_everyday"));
+  EXPECT_EQ(Shop()->ProductDatasOnCart().size(), 1u) << "a second click adds nothing";
+  ASSERT_TRUE(Press(laptop::kCategories + "/GoodsButton"));
+  EXPECT_TRUE(Interactable(AddButton("paper_everyday")));
+  EXPECT_TRUE(Shop()->ProductDatasOnCart().empty());
+
+  game::LaptopProductShopUIElement* locked = nullptr;
+  for (auto& offer : Shop()->UIElements())
+    if (offer && offer->Data() && offer->Data()->ID == "paper_soft_touch") locked = offer.Get();
+  ASSERT_NE(locked, nullptr);
+  EXPECT_TRUE(locked->requirementsPanel->activeSelf());
+  EXPECT_FALSE(locked->defaultPanel->activeSelf());
+  EXPECT_EQ(locked->requirementLevelText->text, "Unlock Soft Touch Paper");
+}

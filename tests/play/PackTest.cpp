@@ -397,6 +397,14 @@ TEST_F(PackPlay, AToiletFromItsCrateGoesIntoACabinAndComesOutAsAPackAgain) {
   EXPECT_EQ(Hold()->CurrentHoldingObject(), nullptr);
   EXPECT_EQ(Packs()->GetProductsPack(), nullptr);
   EXPECT_EQ(PackSave()->Find(id), nullptr) << "fitted, it is no pack to keep";
+  {
+    // The cabin's place and the pack save changed in the same commit: the toilet is in one or
+    // the other on disk, never in neither.
+    eng::data::SqlitePrefStore committed((dataDir / "prefs.db").string());
+    eng::Json saved = eng::Json::parse(committed.GetString(place->SaveKey(), "{}"), nullptr, false);
+    EXPECT_EQ(saved["ProductIDs"], (eng::Json{"toilet_classic"})) << saved.dump();
+    for (auto& p : PackRecords(committed)) EXPECT_NE(p["Guid"], id);
+  }
   EXPECT_FALSE(place->GhostToilet->activeSelf());
   session->RunSeconds(0.5);
 
