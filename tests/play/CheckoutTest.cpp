@@ -119,7 +119,20 @@ TEST_F(CheckoutLevel, CashChangeIsCountedOntoTheDeskByTappingBillsAndCoins) {
   refused(due - 2, "two cents short");
   refused(due + 26, "more than a quarter over");
 
-  CountOut(due + 25);
+  // The register tells the change on the desk right (its colour) within a cent of what is due; a
+  // quarter over is shown as wrong there, yet taken.
+  CountOut(due);
+  EXPECT_EQ(screen->givingValueText->text, game::checkout::AmountText(due));
+  EXPECT_EQ(screen->givingValueText->color, screen->givingValueCorrectColor);
+  CountOut(25);
+  EXPECT_EQ(screen->givingValueText->color, screen->givingValueWrongColor);
+  // Each piece lands 7.5 mm above the one before it.
+  PlayFor(0.6);
+  const auto& pile = cash->MoneyOnDesk();
+  ASSERT_GE(pile.size(), 2u);
+  const float base = cash->deskPoint->position().y;
+  for (size_t i = 0; i < pile.size(); ++i)
+    EXPECT_NEAR(pile[i]->transform()->position().y, base + 0.0075f * float(i), 1e-4f) << "piece " << i;
   ASSERT_TRUE(PressOverlay("CashPanel/GiveButton"));
   EXPECT_EQ(desk->Stage(), CheckoutStage::Idle);
   EXPECT_EQ(game::DataManager::CurrencyCents(), money + total - 25);
@@ -127,6 +140,7 @@ TEST_F(CheckoutLevel, CashChangeIsCountedOntoTheDeskByTappingBillsAndCoins) {
   EXPECT_EQ(game::CashierGameplayManager::TotalCheckoutCount(), count + 1);
   Step();
   EXPECT_TRUE(cash->MoneyOnDesk().empty());
+  EXPECT_EQ(screen->givingValueText->text, "0.00");
   EXPECT_EQ(screen->ShownScreen(), "idle");
   EXPECT_TRUE(c->GetBehaviourManager()->IsBehaviourActive("LeaveFromBuildingBehaviour"));
   EXPECT_FALSE(spot->Line()->IsCharacterInLine(c));
