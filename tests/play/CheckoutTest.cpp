@@ -355,6 +355,55 @@ TEST_F(CheckoutLevel, LeavingCashierModeMidSaleLosesNothing) {
   EXPECT_EQ(game::DataManager::CurrencyCents(), money + total);
 }
 
+// A customer that leaves the counter in the middle of its payment (sent off by something else)
+// ends its sale with nothing booked: the money on the desk and the typed amount are cleared, both
+// games' confirm buttons and the booking itself do nothing for nobody, and the next customer's
+// game starts empty.
+class CheckoutSaleCutShort : public CheckoutLevel, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CheckoutSaleCutShort, LeavesNothingForTheNextCustomer) {
+  const bool byCash = GetParam();
+  desk->paymentKinds = byCash ? game::PaymentKinds::CashOnly : game::PaymentKinds::CardOnly;
+  WalkToTheDeskAndUseIt();
+  game::Customer* c = Send({"soap_meadow"}, CustomerOrderTypes::InteractionVisit);
+  ASSERT_TRUE(UntilAtCounter(c));
+  ASSERT_TRUE(UntilStage(CheckoutStage::ShowingPayment));
+  ASSERT_TRUE(PressOverlay("PaymentButton"));
+  const int64_t total = desk->TotalCents(), due = desk->DueChangeCents();
+  if (byCash) {
+    CountOut(due);
+    ASSERT_FALSE(cash->MoneyOnDesk().empty());
+  } else {
+    Type(game::checkout::AmountText(total));
+  }
+  const int64_t money = game::DataManager::CurrencyCents();
+  c->LeaveFromCashierLineAfterOrderDecline();
+  Step();
+  EXPECT_EQ(desk->Stage(), CheckoutStage::Idle);
+  EXPECT_EQ(desk->CurrentCustomer(), nullptr);
+  EXPECT_TRUE(cash->MoneyOnDesk().empty());
+  EXPECT_EQ(cash->TotalOnDeskCents(), 0);
+  EXPECT_EQ(card->Input(), "");
+  EXPECT_FALSE(CanPress("CashPanel/GiveButton"));
+  EXPECT_FALSE(CanPress("CardPanel/ChargeButton"));
+  EXPECT_EQ(screen->ShownScreen(), "idle");
+  cash->CompletePayment();
+  card->CompletePayment();
+  desk->CompleteCheckoutCents(0);
+  EXPECT_EQ(game::DataManager::CurrencyCents(), money);
+  EXPECT_EQ(game::CashierGameplayManager::TotalCheckoutCount(), 0);
+
+  game::Customer* next = Send({"paper_everyday"}, CustomerOrderTypes::InteractionVisit);
+  ASSERT_TRUE(UntilAtCounter(next));
+  ASSERT_TRUE(UntilStage(CheckoutStage::ShowingPayment));
+  ASSERT_TRUE(PressOverlay("PaymentButton"));
+  EXPECT_EQ(cash->TotalOnDeskCents(), 0);
+  EXPECT_EQ(card->Input(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shop, CheckoutSaleCutShort, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "InCash" : "ByCard"); });
+
 // The customer already at the counter coming back to its place changes nothing of its sale, and
 // the prices it pays are those of the moment its order was set.
 TEST_F(CheckoutLevel, ASaleKeepsItsCustomerItsDrawsAndItsPrices) {
