@@ -1,20 +1,27 @@
 // Frames per second of the game in a real window: the level with people walking and queueing
 // in view (the people demo turned up to --people), at a fixed 60 Hz game step so every run
 // shows the same frames. Prints the frame rate over the timed part, the median and slowest
-// frames, and what an average frame drew (draw calls, triangles) and cost in CPU time over all
-// threads (steadier than wall time on a busy machine).
+// frames, and what an average frame drew (draw calls, triangles) and cost in CPU time, over all
+// threads and thread by thread (the main thread, each of the software rasteriser's threads):
+// steadier than wall time on a busy machine, and what tells whether an idle two-core machine
+// would keep up.
 //
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/render_fps --people 30
 //
 // Options: --people N (0: the empty shop from the player's view), --seconds S of game time
 // timed, --warmup S of game time first (people arriving), --width W --height H of the window,
 // --screenshot FILE at the end of the timed part, --stocked: every shelf of the shop full.
+#include <dirent.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +47,42 @@ double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// CPU seconds so far of each thread of the process by its name; threads of the same name (Mesa
+// names its rasteriser threads "llvmpipe-0", "llvmpipe-1", ...) are added up, and the main thread
+// is called "main".
+std::map<std::string, double> ThreadCpuSeconds() {
+  std::map<std::string, double> out;
+  const long ticks = sysconf(_SC_CLK_TCK);
+  DIR* d = opendir("/proc/self/task");
+  if (!d || ticks <= 0) {
+    if (d) closedir(d);
+    return out;
+  }
+  const std::string self = std::to_string(getpid());
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    const std::string task = std::string("/proc/self/task/") + e->d_name;
+    std::ifstream statFile(task + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    // The fields after the name, from the third (the state) on: utime and stime are 14 and 15.
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int k = 3; k <= 15 && rest >> field; ++k) {
+      if (k == 14) utime = std::atof(field.c_str());
+      if (k == 15) stime = std::atof(field.c_str());
+    }
+    std::string name;
+    std::getline(std::ifstream(task + "/comm"), name);
+    if (e->d_name == self) name = "main";
+    out[name] += (utime + stime) / double(ticks);
+  }
+  closedir(d);
+  return out;
 }
 
 struct Args {
@@ -131,6 +174,7 @@ int main(int argc, char** argv) {
   double drawCalls = 0, triangles = 0;
   const auto start = Clock::now();
   const double cpu0 = CpuSeconds();
+  const std::map<std::string, double> threads0 = ThreadCpuSeconds();
   for (int f = 0; f < frames; ++f) {
     const auto t0 = Clock::now();
     s.Frame();
@@ -141,6 +185,11 @@ int main(int argc, char** argv) {
   }
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const double cpu = CpuSeconds() - cpu0;
+  std::map<std::string, double> threads = ThreadCpuSeconds();
+  for (auto& [name, seconds] : threads) {
+    auto before = threads0.find(name);
+    if (before != threads0.end()) seconds -= before->second;
+  }
   const size_t people = w.FindObjectsOfType<game::Customer>().size();
   if (!args.screenshot.empty()) {
     std::vector<uint8_t> px;
@@ -159,6 +208,10 @@ int main(int argc, char** argv) {
               sorted.back());
   std::printf("draw calls %.0f  triangles %.0f  cpu ms %.2f (all threads)  (per frame)\n", drawCalls / frames,
               triangles / frames, cpu / frames * 1e3);
+  std::printf("cpu ms per frame by thread:");
+  for (const auto& [name, seconds] : threads)
+    if (seconds * 1e3 / frames >= 0.05) std::printf("  %s %.2f", name.c_str(), seconds / frames * 1e3);
+  std::printf("\n");
   s.Finish();
   return 0;
 }
