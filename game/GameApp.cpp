@@ -5,6 +5,7 @@
 #include "game/customers/CustomersDump.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/scene/SceneRender.h"
 #include "game/core/BootManager.h"
 #include "game/core/GameManager.h"
 #include "game/ui/SaveNotice.h"
@@ -31,10 +32,12 @@ eng::AppHooks MakeAppHooks() {
                      {"checkout-demo", "shoppers with goods keep queueing at the checkout, for serving by hand"},
                      {"laptop", "the laptop window opens once the shop is up, for looking at its pages"},
                      {"game-clock", "the wall clock runs with the game's time, so deliveries come at the same "
-                                    "moment of an input file in a window as headless"}};
+                                    "moment of an input file in a window as headless"},
+                     {"per-pixel-shading", "every surface lit per pixel: the reference look, far slower"}};
   h.onStart = [](eng::World& world, const eng::AppOptions& o) {
     layers::InstallPhysicsLayers();
     if (o.Debug("game-clock")) world.Clock().wallClock = std::make_shared<eng::GameTimeClock>(std::chrono::system_clock::now());
+    eng::RenderSystem::SetPerPixelShading(o.Debug("per-pixel-shading"));
   };
   // Input counts from the moment the level is up (the boot stage and the loading take none).
   h.inputReady = [] {

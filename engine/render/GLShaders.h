@@ -11,16 +11,25 @@ namespace eng::render::shaders {
 
 // Lit meshes. Built in variants by #define lines put after the #version line:
 // SHADOWS (sample the sun's shadow map), TEXTURED (multiply by u_tex), GLOSSY (specular and rim
-// per pixel, for shiny materials). Everything else is lit per vertex: our meshes are low-poly
-// and flat faces carry one normal, and on a software rasteriser every value interpolated and
-// every instruction per pixel counts. The plain variant hands over just two colours, what a
-// point gets in shadow and what the sun adds; shadow and fog are per pixel.
+// per pixel, for shiny materials), PER_PIXEL (fog, the soft shoulder and the way back to display
+// values worked out per pixel: the reference the fast path is held to).
+//
+// The fast path (plain materials, neither textured nor glossy, nor PER_PIXEL) lights per
+// vertex: our meshes are low-poly, flat faces carry one normal, and on a software rasteriser
+// every value interpolated and every instruction per pixel counts. Its vertices hand over two
+// display colours (with the shoulder), what a point gets in the sun and in shadow, and the view
+// depth; its pixels look up the shadow (with the map's border fade), pick between the colours
+// and mix in the fog by depth. On a face of one colour that is the same picture (but for the
+// shoulder, which comes before the fog here, after it per pixel); across a smooth face the
+// colours blend in display values instead of linear ones.
+// The split path (TEXTURED, GLOSSY or PER_PIXEL) hands over the colour and the light in linear
+// values and finishes per pixel.
 //
 // Per-vertex: 0 pos, 1 normal, 2 uv, 11 colour (white unless the mesh has colours). Per-instance:
 // 3..6 model columns, 7 colour, 8 emissive, 9 params (roughness, unlit, double-sided), 10 uv
 // scale/offset.
 inline constexpr const char* kMeshVS = R"(
-#if defined(TEXTURED) || defined(GLOSSY)
+#if defined(TEXTURED) || defined(GLOSSY) || defined(PER_PIXEL)
 #define SPLIT
 #endif
 precision highp float;
@@ -49,8 +58,13 @@ out vec3 v_lit;             // light on a sunlit point
 out vec3 v_shade;           // light on a point in shadow
 out vec4 v_emit;            // added after lighting; w: 1 lit, 0 unlit (colour as is)
 #else
-out vec4 v_base;            // colour in shadow (emission included), alpha
-out vec4 v_sun;             // what the sun adds; w: 1 lit, 0 unlit
+#ifdef SHADOWS
+out vec4 v_shade;           // display colour in shadow, alpha
+out vec4 v_lit;             // display colour in the sun, view depth
+#else
+out vec4 v_color;           // display colour, alpha
+out float v_depth;          // view depth
+#endif
 #endif
 #ifdef GLOSSY
 out vec3 v_worldPos;
@@ -66,6 +80,15 @@ out vec2 v_uv;
 uniform mat4 u_shadowMat;
 uniform float u_normalOffset;
 out vec3 v_shadowPos;
+#endif
+#ifndef SPLIT
+// Linear colour to display values: the soft shoulder of lit colours above 0.8 (lit: 1 lit,
+// 0 unlit) and the square root.
+vec3 Display(vec3 col, float lit) {
+  vec3 over = max(col - 0.8, 0.0);
+  col -= (over - over / (1.0 + over * 5.0)) * lit;
+  return sqrt(col);
+}
 #endif
 void main() {
   mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
@@ -104,18 +127,6 @@ void main() {
   vec3 H = normalize(u_sunDir + V);
   vec3 specular = u_sunColor * (pow(max(dot(n, H), 0.0), gloss.x) * gloss.y * step(0.0, ndl));
 #endif
-#ifdef SPLIT
-  v_albedo = vec4(albedo, color.a);
-  v_lit = litLight;
-  v_shade = shadeLight;
-  v_emit = vec4(emit, lit);
-#ifndef GLOSSY
-  v_specular = specular;
-#endif
-#else
-  v_base = vec4(albedo * shadeLight + emit, color.a);
-  v_sun = vec4(albedo * (litLight - shadeLight) + specular, lit);
-#endif
 #ifdef TEXTURED
   v_uv = a_uv * i_uvST.xy + i_uvST.zw;
 #endif
@@ -125,11 +136,30 @@ void main() {
   v_shadowPos = (u_shadowMat * vec4(sp, 1.0)).xyz;
 #endif
   gl_Position = u_viewProj * wp;
+#ifdef SPLIT
+  v_albedo = vec4(albedo, color.a);
+  v_lit = litLight;
+  v_shade = shadeLight;
+  v_emit = vec4(emit, lit);
+#ifndef GLOSSY
+  v_specular = specular;
+#endif
+#else
+  // The view depth is the clip w of a perspective projection.
+  vec3 sunlit = Display(albedo * litLight + emit + specular, lit);
+#ifdef SHADOWS
+  v_shade = vec4(Display(albedo * shadeLight + emit, lit), color.a);
+  v_lit = vec4(sunlit, gl_Position.w);
+#else
+  v_color = vec4(sunlit, color.a);
+  v_depth = gl_Position.w;
+#endif
+#endif
 }
 )";
 
 inline constexpr const char* kMeshFS = R"(
-#if defined(TEXTURED) || defined(GLOSSY)
+#if defined(TEXTURED) || defined(GLOSSY) || defined(PER_PIXEL)
 #define SPLIT
 #endif
 precision highp float;
@@ -138,9 +168,19 @@ in vec4 v_albedo;
 in vec3 v_lit;
 in vec3 v_shade;
 in vec4 v_emit;
+uniform vec3 u_fogColor;    // linear
+uniform vec2 u_fog;         // start, 1 / (end - start), along the view axis
+uniform vec2 u_depthToView; // view depth = x / (y - window depth)
 #else
-in vec4 v_base;
-in vec4 v_sun;
+uniform vec3 u_fogColor;    // linear
+uniform vec2 u_fog;         // start, 1 / (end - start), along the view axis
+#ifdef SHADOWS
+in vec4 v_shade;
+in vec4 v_lit;
+#else
+in vec4 v_color;
+in float v_depth;
+#endif
 #endif
 #ifdef GLOSSY
 in vec3 v_worldPos;
@@ -153,9 +193,6 @@ uniform vec3 u_skyAmb;
 #elif defined(SPLIT)
 in vec3 v_specular;
 #endif
-uniform vec3 u_fogColor;    // linear
-uniform vec2 u_fog;         // start, 1 / (end - start), along the view axis
-uniform vec2 u_depthToView; // view depth = x / (y - window depth)
 layout(location = 0) out vec4 o_color;
 #ifdef TEXTURED
 in vec2 v_uv;
@@ -167,7 +204,8 @@ in vec3 v_shadowPos;
 uniform highp sampler2DShadow u_shadowMap;
 uniform float u_shadowTexel;  // in uv
 
-float ShadowAt(vec3 p) {
+// 0 in shadow .. 1 in the sun.
+float ShadowTaps(vec3 p) {
   // A soft edge from two bilinear comparisons half a texel diagonally either side: a 3x3-texel
   // footprint, the same for every pixel (a pattern that changed from pixel to pixel would show
   // as a screen of dots on soft edges), for the price of two taps (every tap costs dearly on a
@@ -175,19 +213,35 @@ float ShadowAt(vec3 p) {
   vec2 o = vec2(0.5, 0.5) * u_shadowTexel;
   float s = textureLod(u_shadowMap, vec3(p.xy + o, p.z), 0.0);
   s += textureLod(u_shadowMap, vec3(p.xy - o, p.z), 0.0);
-  // Fade out over the outer fifth of the map (and beyond its far end): no hard border.
+  return s * 0.5;
+}
+
+// The taps, faded out over the outer fifth of the map (and beyond its far end): no hard border.
+// Per pixel: a big face can reach past the map at all its corners and still be shadowed inside.
+float ShadowAt(vec3 p) {
   vec2 d = abs(p.xy - 0.5);
-  float fade = clamp((max(d.x, d.y) - 0.4) * 10.0, 0.0, 1.0);
-  return mix(s * 0.5, 1.0, max(fade, step(1.0, p.z)));
+  float fade = max(clamp((max(d.x, d.y) - 0.4) * 10.0, 0.0, 1.0), step(1.0, p.z));
+  return mix(ShadowTaps(p), 1.0, fade);
 }
 #endif
 
 void main() {
+#ifndef SPLIT
+  // Fog by the view depth (interpolated exactly per pixel), mixed in linear values.
+#ifdef SHADOWS
+  vec3 col = mix(v_shade.rgb, v_lit.rgb, ShadowAt(v_shadowPos));
+  float depth = v_lit.w, alpha = v_shade.a;
+#else
+  vec3 col = v_color.rgb;
+  float depth = v_depth, alpha = v_color.a;
+#endif
+  float f = clamp((depth - u_fog.x) * u_fog.y, 0.0, 1.0);
+  o_color = vec4(sqrt(mix(col * col, u_fogColor, f * f * (3.0 - 2.0 * f))), alpha);
+#else
   float sh = 1.0;
 #ifdef SHADOWS
   sh = ShadowAt(v_shadowPos);
 #endif
-#ifdef SPLIT
   vec4 albedo = v_albedo;
 #ifdef TEXTURED
   vec4 t = texture(u_tex, v_uv);
@@ -205,16 +259,13 @@ void main() {
   vec3 col = albedo.rgb * mix(v_shade, v_lit, sh) + v_specular * sh + v_emit.rgb;
 #endif
   float alpha = albedo.a, lit = v_emit.w;
-#else
-  vec3 col = v_base.rgb + v_sun.rgb * sh;
-  float alpha = v_base.a, lit = v_sun.w;
-#endif
   float f = clamp((u_depthToView.x / (u_depthToView.y - gl_FragCoord.z) - u_fog.x) * u_fog.y, 0.0, 1.0);
   col = mix(col, u_fogColor, f * f * (3.0 - 2.0 * f));
   // Lit colours get a soft shoulder above 0.8 so bright ones do not clip flat.
   vec3 over = max(col - 0.8, 0.0);
   col -= (over - over / (1.0 + over * 5.0)) * lit;
   o_color = vec4(sqrt(col), alpha);
+#endif
 }
 )";
 

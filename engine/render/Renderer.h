@@ -58,6 +58,11 @@ struct Lighting {
   bool shadowFollowCamera = true;
   Vec3 shadowCenter{0, 0, 0};
   float shadowRadius = 30;
+  // Plain materials (neither textured nor glossy) are lit, fogged and finished per vertex, and
+  // their pixels only look up the shadow. True: everything per pixel, as textured and glossy
+  // ones always are (the reference look: the same on faces of one colour, smoother across big
+  // fogged faces and round ones, at several times the cost per pixel).
+  bool perPixelShading = false;
 };
 
 struct DrawItem {

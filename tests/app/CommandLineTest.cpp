@@ -52,7 +52,9 @@ TEST(CommandLineTest, EveryBadOptionIsRefusedWithOneLineAndStatus64) {
       // missing values, unknown options and switches
       {{"--seconds"}, "--seconds needs a value"},
       {{"--frobnicate"}, "unknown option '--frobnicate' (--help lists the options)"},
-      {{"--debug", "people"}, "--debug 'people' is not a debug switch (there are: people-demo, checkout-demo, laptop, game-clock)"},
+      {{"--debug", "people"},
+       "--debug 'people' is not a debug switch (there are: people-demo, checkout-demo, laptop, game-clock, "
+       "per-pixel-shading)"},
       // options that do not fit together
       {{"--screenshot", "{dir}/shot.png", "--at", "5", "--seconds", "3"},
        "--at 5 is past the end of the run (--seconds 3): no screenshot would be taken"},

@@ -55,11 +55,12 @@ GLuint LinkProgram(const char* vs, const char* fs, const char* name, const std::
 
 
 bool GLRenderer::InitPrograms() {
-  for (int v = 0; v < 8; ++v) {
+  for (int v = 0; v < kMeshVariants; ++v) {
     std::string defines;
     if (v & 1) defines += "#define SHADOWS\n";
     if (v & 2) defines += "#define TEXTURED\n";
     if (v & 4) defines += "#define GLOSSY\n";
+    if (v & 8) defines += "#define PER_PIXEL\n";
     meshPrograms_[v].id = LinkProgram(shaders::kMeshVS, shaders::kMeshFS, "mesh", defines);
     if (!meshPrograms_[v].id) return false;
   }
@@ -145,11 +146,13 @@ void GLRenderer::SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float 
   const float n = std::max(camera_.nearZ, 1e-4f), f = std::max(camera_.farZ, n * 2);
   const Vec2 depthToView(f * n / (f - n), f / (f - n));
   frameShadows_ = shadowsOn;
-  for (int variant = 0; variant < 8; ++variant) {
+  perPixel_ = L.perPixelShading;
+  for (int variant = 0; variant < kMeshVariants; ++variant) {
     const bool shadowed = variant & 1;
-    if (shadowed && !shadowsOn) continue;
+    if ((shadowed && !shadowsOn) || ((variant & 8) != 0) != perPixel_) continue;
     const MeshProgram& mp = meshPrograms_[variant];
     glUseProgram(mp.id);
+    currentProgram_ = mp.id;
     glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
     glUniform3fv(mp.sunDir, 1, glm::value_ptr(toSun));
     glUniform3fv(mp.camPos, 1, glm::value_ptr(camera_.position));
@@ -165,12 +168,11 @@ void GLRenderer::SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float 
       glUniform1f(mp.shadowTexel, 1.f / kShadowSize);
     }
   }
-  currentProgram_ = meshPrograms_[(shadowsOn ? 1 : 0) | 6].id;
 }
 
 void GLRenderer::UseMeshProgram(GLuint tex, bool glossy, bool shadowed) {
-  const GLuint id =
-      meshPrograms_[(frameShadows_ && shadowed ? 1 : 0) | (tex != whiteTex_ ? 2 : 0) | (glossy ? 4 : 0)].id;
+  const GLuint id = meshPrograms_[(frameShadows_ && shadowed ? 1 : 0) | (tex != whiteTex_ ? 2 : 0) | (glossy ? 4 : 0) |
+                                  (perPixel_ ? 8 : 0)].id;
   if (id == currentProgram_) return;
   glUseProgram(id);
   currentProgram_ = id;

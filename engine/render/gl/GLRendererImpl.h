@@ -203,7 +203,8 @@ class GLRenderer final : public IRenderer {
   bool WorldToScreen(const Vec3& world, Vec2& outPixel) const override;
 
  private:
-  // Variants: index = (shadows ? 1 : 0) | (textured ? 2 : 0) | (glossy ? 4 : 0).
+  // Variants: index = (shadows ? 1 : 0) | (textured ? 2 : 0) | (glossy ? 4 : 0) | (per pixel ? 8 : 0).
+  static constexpr int kMeshVariants = 16;
   struct MeshProgram {
     GLuint id = 0;
     GLint viewProj, shadowMat, sunDir, normalOffset, tex, shadowMap, camPos, sunColor, skyAmb, groundAmb,
@@ -264,8 +265,9 @@ class GLRenderer final : public IRenderer {
   void UseMeshProgram(GLuint tex, bool glossy, bool shadowed);
 
   // Resources.
-  MeshProgram meshPrograms_[8];
+  MeshProgram meshPrograms_[kMeshVariants];
   bool frameShadows_ = false;
+  bool perPixel_ = false;  // this frame's Lighting::perPixelShading
   GLuint currentProgram_ = 0;
   DepthProgram depth_;
   SkyProgram sky_;

@@ -41,6 +41,7 @@ struct SystemState {
   std::vector<RenderSettings*> settings;
   std::vector<Light*> lights;
   int submitted = 0;
+  bool perPixel = false;
   std::vector<int> systemIds;
   World* world = nullptr;
 };
@@ -57,6 +58,7 @@ void Remove(std::vector<T*>& v, T* p) {
 render::Lighting FrameLighting() {
   auto& s = S();
   render::Lighting light;
+  light.perPixelShading = s.perPixel;
   if (!s.settings.empty()) {
     const RenderSettings* rs = s.settings.front();
     light.ambient = rs->ambient;
@@ -256,5 +258,6 @@ Vec2i RenderSystem::ScreenSize() { return S().size ? S().size() : Vec2i(1280, 72
 int RenderSystem::LastSubmitted() { return S().submitted; }
 const StaticBatches& RenderSystem::Statics() { return S().statics; }
 const ShapeMeshes& RenderSystem::Shapes() { return S().shapes; }
+void RenderSystem::SetPerPixelShading(bool on) { S().perPixel = on; }
 
 }  // namespace eng

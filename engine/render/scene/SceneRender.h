@@ -154,6 +154,8 @@ class RenderSystem {
   static int LastSubmitted();
   static const StaticBatches& Statics();
   static const ShapeMeshes& Shapes();
+  // Every material shaded per pixel (render::Lighting::perPixelShading), the reference look.
+  static void SetPerPixelShading(bool on);
   static void Uninstall();
 };
 

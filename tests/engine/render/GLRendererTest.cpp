@@ -167,6 +167,58 @@ TEST_F(GLRendererTest, SunLightsOneSideAndItsShadowDarkensTheFloor) {
   EXPECT_NEAR(flat.At(Screen({0.5f, 0, -0.25f})).Lum(), flat.At(Screen({0.5f, 0, -1.6f})).Lum(), 6);
 }
 
+TEST_F(GLRendererTest, PlainMaterialsShadedPerVertexLookLikeThePerPixelReference) {
+  // Faces of one colour in sun and in shadow, without fog and in thick fog over a big floor
+  // (two triangles across the whole fog range): the fast path and the reference agree wherever
+  // the reference is smooth around a pixel (no edge of a face or of a shadow). In fog they
+  // differ a little more: the bright colours' soft shoulder comes before the fog on the fast path.
+  struct Case {
+    const char* name;
+    float fogStart, fogEnd;
+    int tolerance;
+  };
+  const Case cases[] = {{"no fog", 500, 600, 2}, {"thick fog", 4, 14, 12}};
+  const Camera cam = LookAt({0, 2.5f, -5}, {0, 0.3f, 0});
+  auto scene = [&](IRenderer& r) {
+    DrawItem floor{plane_, Mat4(1), {}};
+    floor.material.color = Color(0.8f, 0.75f, 0.6f);
+    floor.material.roughness = 1;
+    r.Submit(floor);
+    const Color colours[3] = {Color(0.9f, 0.5f, 0.3f), Color(0.2f, 0.6f, 0.9f), Color(0.95f, 0.95f, 0.9f)};
+    for (int k = 0; k < 3; ++k) {
+      DrawItem b{box_, At({-1.5f + 1.5f * float(k), 0.5f, float(k)}), {}};
+      b.material.color = colours[k];
+      b.material.roughness = 1;
+      r.Submit(b);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lighting light = Plain();
+    light.shadows = true;
+    light.sunDirection = {-1, -1.2f, 0.4f};
+    light.shadowRadius = 6;
+    light.fogStart = c.fogStart;
+    light.fogEnd = c.fogEnd;
+    const Image fast = Frame(scene, cam, light);
+    light.perPixelShading = true;
+    const Image reference = Frame(scene, cam, light);
+    int compared = 0, off = 0;
+    for (int y = 1; y < kH - 1; ++y)
+      for (int x = 1; x < kW - 1; ++x) {
+        const Rgb r = reference.At(x, y);
+        bool smooth = true;
+        for (int dy = -1; dy <= 1 && smooth; ++dy)
+          for (int dx = -1; dx <= 1 && smooth; ++dx) smooth = reference.At(x + dx, y + dy).Near(r, 2);
+        if (!smooth) continue;
+        ++compared;
+        if (!fast.At(x, y).Near(r, c.tolerance)) ++off;
+      }
+    EXPECT_GT(compared, kW * kH / 2);
+    EXPECT_EQ(off, 0) << off << " of " << compared << " smooth pixels differ by more than " << c.tolerance;
+  }
+}
+
 TEST_F(GLRendererTest, ShadowMapFollowsTheCameraUnlessPinned) {
   // The same box and floor far from the origin: the map fitted ahead of the camera still
   // holds the shadow; pinned to the origin it does not reach that far.
