@@ -13,12 +13,16 @@
 #include "bench/BenchGame.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/Prefab.h"
 #include "engine/platform/App.h"
 #include "game/GameApp.h"
 #include "game/characters/PeopleDemo.h"
 #include "game/core/GameManager.h"
 #include "game/customers/Customer.h"
 #include "game/customers/CustomersManager.h"
+#include "game/store/CashierSpot.h"
+#include "game/store/checkout/CashierGameplayManager.h"
+#include "game/store/checkout/InteractWithCashierSpotBehaviour.h"
 
 namespace {
 
@@ -153,14 +157,21 @@ void BM_LevelFrameWithPeople(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrameWithPeople)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
-// The shop at work: the tutorial done, a full street (18 people) and as many customers in the
-// shop as the level allows (cabins + 2), shopping and queueing; split as above, plus the
-// customers manager's own part (its late update and call routine run inside "frame").
+// The shop at work: the tutorial done, every shelf full, a cashier worker serving at the desk,
+// a full street (18 people) and as many customers in the shop as the level allows (cabins + 2),
+// shopping, queueing and being served; split as above, plus the customers manager's own part
+// (its late update and call routine run inside "frame"). "served" counts the sales completed
+// during the timed frames.
 void BM_ShopFrameFullStreet(benchmark::State& state) {
   TempDir dir("people-bench");
   eng::AppOptions o;
   o.headless = true;
   o.dataDir = dir.path.string();
+  o.sets = bench::FullShelves(o, QuietHooks());
+  if (o.sets.empty()) {
+    state.SkipWithError("no shelves to stock");
+    return;
+  }
   o.sets.push_back({"IsTutorialCompleted", "1"});
   eng::AppSession s;
   if (!s.Start(o, QuietHooks())) {
@@ -170,10 +181,25 @@ void BM_ShopFrameFullStreet(benchmark::State& state) {
   for (int i = 0; i < 2000 && !InGameplay(); ++i) s.Frame();
   eng::World& w = s.GetWorld();
   auto* manager = w.FindObjectOfType<game::CustomersManager>();
-  if (!manager) {
-    state.SkipWithError("no customers manager in the level");
+  game::LevelController* level = game::LevelController::Current();
+  game::CashierGameplayManager* desk =
+      level && !level->cashierSpots.empty() && level->cashierSpots.front() ? level->cashierSpots.front()->GameplayManager()
+                                                                          : nullptr;
+  if (!manager || !desk || !desk->exitPoint) {
+    state.SkipWithError("no customers manager or checkout desk in the level");
     return;
   }
+  // The worker, from the customers' template, takes the desk from the cashier's side.
+  eng::GameObject* worker =
+      eng::data::Spawn(w, "Customer", desk->exitPoint->position(), eng::math::Euler(0, 0, 0), level->gameObject());
+  if (!worker) {
+    state.SkipWithError("no customer template for the worker");
+    return;
+  }
+  worker->SetName("Cashier Worker");
+  game::BehaviourManager* job = worker->GetComponent<game::Customer>()->GetBehaviourManager();
+  desk->cashierWorker = worker;
+  job->StartABehaviour(job->AddBehaviour<game::InteractWithCashierSpotBehaviour>());
   // Customers come quickly, and the street is filled up to its limit.
   manager->baseCustomerCallDelay = 4;
   auto fill = [&] {
@@ -187,7 +213,9 @@ void BM_ShopFrameFullStreet(benchmark::State& state) {
   state.counters["street"] = double(manager->passiveCustomers.size());
   state.counters["active"] = double(manager->customers.size());
   state.counters["active_max"] = double(manager->MaxActiveCustomerCount());
+  const int servedBefore = game::CashierGameplayManager::TotalCheckoutCount();
   Measure(state, s, w, double(w.FindObjectsOfType<game::Customer>().size()));
+  state.counters["served"] = double(game::CashierGameplayManager::TotalCheckoutCount() - servedBefore);
   s.Finish();
 }
 BENCHMARK(BM_ShopFrameFullStreet)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
