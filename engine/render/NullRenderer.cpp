@@ -87,6 +87,10 @@ bool NullRenderer::WorldToScreen(const Vec3& world, Vec2& outPixel) const {
   return ProjectToScreen(viewProj_, world, float(width_), float(height_), outPixel);
 }
 
-std::unique_ptr<IRenderer> CreateNullRenderer() { return std::make_unique<NullRenderer>(); }
+std::unique_ptr<IRenderer> CreateNullRenderer() {
+  auto r = std::make_unique<NullRenderer>();
+  r->SetSceneWanted(false);
+  return r;
+}
 
 }  // namespace eng::render

@@ -1,6 +1,8 @@
 #pragma once
 // A renderer that draws nothing: headless runs and tests. It counts what a frame submits; with
 // recording on (tests that look at what would have been drawn) it also keeps the submissions.
+// One made by CreateNullRenderer (the headless app) wants no scene unless recording: a headless
+// frame spends nothing on draw items nobody looks at, and its count holds only the overlay's.
 #include <string>
 #include <vector>
 
@@ -47,6 +49,9 @@ class NullRenderer : public IRenderer {
 
   // Keep the submissions from the next BeginFrame on (off: only counted, nothing copied).
   void SetRecording(bool on) { recording_ = on; }
+  // Off: the scene is handed over only while recording (WantsScene). On by default.
+  void SetSceneWanted(bool on) { sceneWanted_ = on; }
+  bool WantsScene() const override { return sceneWanted_ || recording_; }
   bool Recording() const { return recording_; }
   // With recording on: what the current (or, after EndFrame, the last) frame submitted.
   const std::vector<DrawItem>& Items() const { return items_; }
@@ -65,6 +70,7 @@ class NullRenderer : public IRenderer {
   int clipDepth_ = 0;
   bool inFrame_ = false;
   bool recording_ = false;
+  bool sceneWanted_ = true;
   Mat4 viewProj_{1};
   int width_ = 1, height_ = 1;
 };

@@ -102,6 +102,9 @@ class IRenderer {
   virtual void DestroyTexture(TextureId) {}
 
   virtual void BeginFrame(int width, int height, const Camera&, const Lighting&) = 0;
+  // False when nothing of the 3D scene would come of it (a headless run): the scene then
+  // submits nothing (no draw items, no world texts) between BeginFrame and EndFrame.
+  virtual bool WantsScene() const { return true; }
   // 3D, any order; opaque items are sorted by state and front to back, transparent ones back to
   // front. An item with mesh 0 or an unknown mesh is skipped.
   virtual void Submit(const DrawItem&) = 0;
@@ -143,7 +146,8 @@ class IRenderer {
 // Needs a current OpenGL 3.3 core context (see eng::platform::Window). Null when the context
 // is missing or unusable (the reason is logged).
 std::unique_ptr<IRenderer> CreateGLRenderer();
-// No GL at all: counts submissions, MeasureText still uses the font, ReadPixels returns false.
+// No GL at all: counts submissions (it wants no scene unless recording, see NullRenderer.h),
+// MeasureText still uses the font, ReadPixels returns false.
 std::unique_ptr<IRenderer> CreateNullRenderer();
 
 bool SavePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba);

@@ -90,6 +90,10 @@ void BeginAndSubmit() {
   cam.fovYDeg = render::FovYForAspect(cam.fovYDeg, sz.y > 0 ? float(sz.x) / float(sz.y) : 1.f);
   const render::Lighting light = FrameLighting();
   s.renderer->BeginFrame(sz.x, sz.y, cam, light);
+  if (!s.renderer->WantsScene()) {
+    s.submitted = 0;
+    return;
+  }
   const float sunLength = glm::length(light.sunDirection);
   const Vec3 toSun = light.shadows && sunLength > 1e-6f ? -light.sunDirection / sunLength : Vec3(0);
   // The static flag may have been set after the renderer was enabled (made in code).

@@ -310,3 +310,30 @@ TEST(NullRendererTest, KeepsSubmissionsOnlyWhenAsked) {
 }
 
 }  // namespace
+
+// A renderer that wants no scene (the headless app's, not recording) is handed none of it: no
+// batches, no pieces, no world texts, while its frames still begin and end. Recording, it is
+// handed the whole scene again.
+TEST_F(SceneBatchesTest, ARendererThatWantsNoSceneIsHandedNoneOfIt) {
+  renderer.SetRecording(false);
+  renderer.SetSceneWanted(false);
+  Piece("Wall", {0, 0, 0}, kRed);
+  Piece("Walker", {1, 0, 0}, kGreen, false);
+  world().CreateObject("Sign")->AddComponent<TextMesh>()->text = "Open all day";
+  Frame();
+  EXPECT_EQ(renderer.LastFrameDrawCalls(), 0);
+  EXPECT_EQ(RenderSystem::LastSubmitted(), 0);
+  renderer.SetRecording(true);
+  Frame();
+  EXPECT_FALSE(Submitted(true).empty());
+  EXPECT_EQ(Submitted(false).size(), 1u);
+  EXPECT_EQ(renderer.WorldTexts().size(), 1u);
+}
+
+TEST(NullRendererTest, TheHeadlessOneWantsNoSceneUnlessRecording) {
+  std::unique_ptr<IRenderer> headless = CreateNullRenderer();
+  EXPECT_FALSE(headless->WantsScene());
+  static_cast<NullRenderer&>(*headless).SetRecording(true);
+  EXPECT_TRUE(headless->WantsScene());
+  EXPECT_TRUE(NullRenderer().WantsScene());
+}
