@@ -142,6 +142,7 @@ TEST_F(CheckoutLevel, CashChangeIsCountedOntoTheDeskByTappingBillsAndCoins) {
   EXPECT_TRUE(cash->MoneyOnDesk().empty());
   EXPECT_EQ(screen->givingValueText->text, "0.00");
   EXPECT_EQ(screen->ShownScreen(), "idle");
+  EXPECT_EQ(ui->hintText->text, "Waiting for the next customer");
   EXPECT_TRUE(c->GetBehaviourManager()->IsBehaviourActive("LeaveFromBuildingBehaviour"));
   EXPECT_FALSE(spot->Line()->IsCharacterInLine(c));
 }

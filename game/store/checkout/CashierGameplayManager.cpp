@@ -391,7 +391,6 @@ void CashierGameplayManager::EndSale() {
     w->HideCheckoutPanels();
     w->ShowIdlePanel();
   }
-  if (CashierUIManager* ui = uiManager.Get()) ui->ResetForNextSale();
   _currentCustomer.Reset();
   _currentOrder = nullptr;
   items_.clear();
@@ -401,6 +400,8 @@ void CashierGameplayManager::EndSale() {
   selectionDone_ = false;
   declinable_ = false;
   stage_ = CheckoutStage::Idle;
+  // Last, so the overlay reads the desk as idle (its hint waits for the next customer).
+  if (CashierUIManager* ui = uiManager.Get()) ui->ResetForNextSale();
 }
 
 int64_t CashierGameplayManager::SumCents(const std::vector<std::string>& ids) const {
