@@ -217,6 +217,27 @@ class CheckoutLevel : public ShopLevel {
     }
     EXPECT_TRUE(tray->MarketProducts().empty()) << "a product on the tray took no tap";
   }
+  // An overlay control tapped where it shows on the screen, by a mouse click or a finger; false
+  // (and a failure) when it is not on the screen.
+  bool TapOverlay(const std::string& rest, bool finger = false) {
+    for (auto& w : eng::ui::UISystem::PressableWidgets()) {
+      if (w.path != checkout_test::Widget(rest)) continue;
+      const eng::Vec2 at(w.rect.x + w.rect.w / 2, w.rect.y + w.rect.h / 2);
+      if (finger) {
+        Input([at](auto& in) { in.OnFingerDown(6, at); });
+        Input([at](auto& in) { in.OnFingerUp(6, at); });
+      } else {
+        Input([at](auto& in) {
+          in.OnMouseMove(at, {0, 0});
+          in.OnMouseButton(eng::input::MouseButton::Left, true, at);
+        });
+        Input([at](auto& in) { in.OnMouseButton(eng::input::MouseButton::Left, false, at); });
+      }
+      return true;
+    }
+    ADD_FAILURE() << rest << " is not on the screen";
+    return false;
+  }
   std::vector<std::string> OnTray() const {
     std::vector<std::string> ids;
     for (auto& m : tray->MarketProducts())

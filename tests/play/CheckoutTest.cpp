@@ -209,8 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Shop, CheckoutCard,
 
 // A shopper's goods come out of its basket onto the tray; in cashier mode each is tapped (a
 // click or a finger, in any order) and scanned into the bag: its line ticks on the register,
-// and 0.5 s after the last the customer holds out the payment. Once the sale is booked the
-// tray is empty and put away, and the customer carries its bag out.
+// and 0.5 s after the last the customer holds out the payment, taken and keyed in on the
+// overlay by the same taps. Once the sale is booked the tray is empty and put away, and the
+// customer carries its bag out.
 class CheckoutScanning : public CheckoutLevel, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CheckoutScanning, TheTraysGoodsAreTappedIntoTheBag) {
@@ -251,9 +252,13 @@ TEST_P(CheckoutScanning, TheTraysGoodsAreTappedIntoTheBag) {
   }
   EXPECT_EQ(desk->Stage(), CheckoutStage::ShowingPayment);
   EXPECT_EQ(ui->RunningSumText(), "$" + game::checkout::AmountText(desk->TotalCents()));
-  ASSERT_TRUE(PressOverlay("PaymentButton"));
-  Type(game::checkout::AmountText(desk->TotalCents()));
-  ASSERT_TRUE(PressOverlay("CardPanel/ChargeButton"));
+  // The overlay's controls take the same taps as the tray: the payment button, the keys, the charge.
+  ASSERT_TRUE(TapOverlay("PaymentButton", finger));
+  ASSERT_EQ(desk->Stage(), CheckoutStage::CardPayment);
+  for (char ch : game::checkout::AmountText(desk->TotalCents()))
+    TapOverlay("CardPanel/Keys/Key" + (ch == '.' ? std::string("Dot") : std::string(1, ch)), finger);
+  EXPECT_EQ(card->Input(), game::checkout::AmountText(desk->TotalCents()));
+  ASSERT_TRUE(TapOverlay("CardPanel/ChargeButton", finger));
   EXPECT_EQ(desk->Stage(), CheckoutStage::Idle);
   EXPECT_EQ(game::CashierGameplayManager::TotalCheckoutCount(), 1);
   Step();
