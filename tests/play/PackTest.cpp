@@ -421,3 +421,35 @@ TEST_F(PackPlay, AToiletFromItsCrateGoesIntoACabinAndComesOutAsAPackAgain) {
 }
 
 }  // namespace
+
+namespace {
+// The packs a placer may take: the newest first, never the one in the player's hands nor an
+// emptied one. Clearing the saved document leaves the packs and the records in play as they are.
+TEST_F(PackPlay, ThePacksToUnpackAreTheNewestFirstWithoutTheHeldOrEmptiedOnes) {
+  Start(ShopOptions());
+  game::ProductData* rolls = Product("paper_everyday");
+  std::vector<game::ProductsPack*> packs;
+  for (int i = 0; i < 3; ++i)
+    packs.push_back(game::SpawnDeliveredPack(session->GetWorld(), *rolls, eng::Vec3(2.5f + 0.8f * float(i), 0.3f, 1.6f),
+                                             eng::Quat(1, 0, 0, 0)));
+  session->RunSeconds(1);
+  EXPECT_EQ(PackSave()->GetProductPacksList(), (std::vector<game::ProductsPack*>{packs[2], packs[1], packs[0]}));
+
+  PickUp(packs[1]->gameObject());
+  ASSERT_EQ(Packs()->GetProductsPack(), packs[1]);
+  EXPECT_EQ(PackSave()->GetProductPacksList(), (std::vector<game::ProductsPack*>{packs[2], packs[0]}));
+  AimAt(Board(game::ProductTypes::ToiletPaper, 0));
+  Tap(eng::input::Key::E);
+  ASSERT_EQ(packs[1]->ProductCount(), 0);
+  Tap(eng::input::Key::G);
+  Frames(3);
+  EXPECT_EQ(PackSave()->GetProductPacksList(), (std::vector<game::ProductsPack*>{packs[2], packs[0]}))
+      << "an emptied box is nothing to unpack";
+
+  PackSave()->ClearPacks();
+  Frame();
+  EXPECT_EQ(PackSave()->CurrentPacks.size(), 2u);
+  eng::data::SqlitePrefStore committed((dataDir / "prefs.db").string());
+  EXPECT_TRUE(PackRecords(committed).empty());
+}
+}  // namespace
