@@ -250,14 +250,6 @@ class GoodsLoop : public ShopPlay {
   }
   int64_t owed = 0;
   int sales = 0, rollsSold = 0;
-  // Everyone's state, for failure messages.
-  static std::string Describe() {
-    eng::Json j;
-    game::DumpCharacters(j);
-    std::string out;
-    for (auto& e : j["characters"]) out += "\n  " + e.dump();
-    return out;
-  }
 
   int RollsOnTheShelf() {
     int n = 0;
@@ -298,7 +290,7 @@ TEST_F(GoodsLoop, TwentyMinutesOfOrderingStockingAndServingBalanceToTheCent) {
     };
     // Customers at the desk come first, then the boxes, then a new order.
     if (Waiting()) {
-      ASSERT_TRUE(ServeTheLine()) << "visit " << visits << where() << Describe();
+      ASSERT_TRUE(ServeTheLine()) << "visit " << visits << where() << people::Describe();
       ++visits;
       continue;
     }

@@ -72,6 +72,15 @@ inline bool InDoorway(eng::Vec3 feet) {
   return std::hypot(dx, dz) < kBodyRadius - kTolerance;
 }
 
+// Everyone's state as the dump has it, one line each, for failure messages.
+inline std::string Describe() {
+  eng::Json j;
+  game::DumpCharacters(j);
+  std::string out;
+  for (auto& e : j["characters"]) out += "\n  " + e.dump();
+  return out;
+}
+
 }  // namespace people
 
 // The real level at play, with people to make and watch.
@@ -152,13 +161,7 @@ class PeopleLevel : public PlayFixture {
   }
 
   // Everyone's state, for failure messages.
-  static std::string Describe() {
-    eng::Json j;
-    game::DumpCharacters(j);
-    std::string out;
-    for (auto& e : j["characters"]) out += "\n  " + e.dump();
-    return out;
-  }
+  static std::string Describe() { return people::Describe(); }
 
   // Someone stands on its place: joined at the index of its place and within arrival distance.
   static bool StandsAtItsPlace(game::CharacterLine* line, game::Character* c) {
