@@ -516,8 +516,11 @@ TEST_F(CheckoutLevel, ADrawnOrderIsPickedFromTheMenuInItsOrder) {
     return n;
   };
 
+  // The hint names the item to pick next.
+  EXPECT_EQ(ui->hintText->text, "Pick Everyday Roll (item 1 of 3)");
   ASSERT_TRUE(PressOverlay(rolls));
   EXPECT_EQ(ticks(), 1);
+  EXPECT_EQ(ui->hintText->text, "Pick Everyday Roll (item 2 of 3)");
   EXPECT_EQ(ui->RunningSumText(), "$2.00");
   EXPECT_TRUE(CanPress("Menu/BackButton"));
   ASSERT_TRUE(PressOverlay("Menu/BackButton"));
@@ -528,6 +531,7 @@ TEST_F(CheckoutLevel, ADrawnOrderIsPickedFromTheMenuInItsOrder) {
   ASSERT_TRUE(PressOverlay(rolls));
   ASSERT_TRUE(PressOverlay(rolls));
   EXPECT_EQ(ticks(), 2);
+  EXPECT_EQ(ui->hintText->text, "Pick Meadow Hand Soap (item 3 of 3)");
   ASSERT_TRUE(CanPress(soaps));
   EXPECT_FALSE(CanPress(rolls));
   // The soap page shows; a roll now would be the wrong product.

@@ -192,6 +192,7 @@ void CashierUIManager::OnClickCashierMenuOptionBack() {
   _currentMenuSelectProductNo = 0;
   SetShown(backButtonObject, false);
   ShowPage(0);
+  RefreshHint();
 }
 
 void CashierUIManager::OnClickDeclineOrderButton() {
@@ -294,7 +295,11 @@ void CashierUIManager::RefreshHint() {
         if (!order) break;
         if (order->OrderType() == CustomerOrderTypes::Market) hint = "Tap each product on the tray to scan it";
         else if (order->OrderType() == CustomerOrderTypes::InteractionVisit) hint = "Ringing up the visit...";
-        else hint = "Pick the items from the menu, in order";
+        else if (size_t(_currentMenuSelectProductNo) < m->Items().size())
+          // The register lists the order too, but on a small screen this is where it reads.
+          hint = "Pick " + m->Items()[size_t(_currentMenuSelectProductNo)].displayName + " (item " +
+                 std::to_string(_currentMenuSelectProductNo + 1) + " of " + std::to_string(m->Items().size()) +
+                 ")";
         break;
       case CheckoutStage::ShowingPayment:
         hint = m->IsPaymentMethodCash() ? "Take the customer's cash" : "Take the customer's card";
