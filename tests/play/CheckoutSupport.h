@@ -193,9 +193,8 @@ class CheckoutLevel : public ShopLevel {
     return {v.x * screen.x, (1 - v.y) * screen.y};
   }
 
-  // A tap on a tray product where it shows on the screen: a mouse click, or a finger.
-  void TapProduct(game::MarketProductObject* product, bool finger = false) {
-    const eng::Vec2 at = OnScreen(product->transform()->position() + eng::Vec3(0, 0.08f, 0));
+  // A tap at a screen point (pixels, top-left origin): a mouse click, or a finger.
+  void TapAt(eng::Vec2 at, bool finger) {
     if (finger) {
       Input([at](auto& in) { in.OnFingerDown(5, at); });
       Input([at](auto& in) { in.OnFingerUp(5, at); });
@@ -206,6 +205,10 @@ class CheckoutLevel : public ShopLevel {
       });
       Input([at](auto& in) { in.OnMouseButton(eng::input::MouseButton::Left, false, at); });
     }
+  }
+  // A tap on a tray product where it shows on the screen.
+  void TapProduct(game::MarketProductObject* product, bool finger = false) {
+    TapAt(OnScreen(product->transform()->position() + eng::Vec3(0, 0.08f, 0)), finger);
   }
   // Every product on the tray scanned, the last laid out first.
   void ScanAll(bool finger = false) {
@@ -222,17 +225,7 @@ class CheckoutLevel : public ShopLevel {
   bool TapOverlay(const std::string& rest, bool finger = false) {
     for (auto& w : eng::ui::UISystem::PressableWidgets()) {
       if (w.path != checkout_test::Widget(rest)) continue;
-      const eng::Vec2 at(w.rect.x + w.rect.w / 2, w.rect.y + w.rect.h / 2);
-      if (finger) {
-        Input([at](auto& in) { in.OnFingerDown(6, at); });
-        Input([at](auto& in) { in.OnFingerUp(6, at); });
-      } else {
-        Input([at](auto& in) {
-          in.OnMouseMove(at, {0, 0});
-          in.OnMouseButton(eng::input::MouseButton::Left, true, at);
-        });
-        Input([at](auto& in) { in.OnMouseButton(eng::input::MouseButton::Left, false, at); });
-      }
+      TapAt({w.rect.x + w.rect.w / 2, w.rect.y + w.rect.h / 2}, finger);
       return true;
     }
     ADD_FAILURE() << rest << " is not on the screen";
@@ -243,6 +236,17 @@ class CheckoutLevel : public ShopLevel {
     for (auto& m : tray->MarketProducts())
       if (m) ids.push_back(m->Product()->ID());
     return ids;
+  }
+
+  // The catalog's orders cut down to `id` alone (what the desk draws for a customer without an
+  // order), the desk told.
+  void OnlyCatalogOrder(const std::string& id) {
+    game::CustomerOrderData* only = nullptr;
+    for (auto& o : catalog->CustomerOrderDatas)
+      if (o->ID == id) only = o.Get();
+    ASSERT_NE(only, nullptr) << id;
+    catalog->CustomerOrderDatas = {eng::RecordRef<game::CustomerOrderData>(only)};
+    spot->Initialize();
   }
 
   eng::Json Dumped() const {

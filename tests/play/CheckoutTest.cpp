@@ -495,17 +495,12 @@ TEST_F(CheckoutLevel, ACashierWorkerServesAndKeepsTheWholeCash) {
 // back button starts the ticks over, the running sum adds what was picked.
 TEST_F(CheckoutLevel, ADrawnOrderIsPickedFromTheMenuInItsOrder) {
   desk->paymentKinds = game::PaymentKinds::CardOnly;
-  game::CustomerOrderData* restock = nullptr;
-  for (auto& o : catalog->CustomerOrderDatas)
-    if (o->ID == "order_home_restock") restock = o.Get();
-  ASSERT_NE(restock, nullptr);  // a roll, a roll, a soap
-  catalog->CustomerOrderDatas = {eng::RecordRef<game::CustomerOrderData>(restock)};
-  spot->Initialize();
+  ASSERT_NO_FATAL_FAILURE(OnlyCatalogOrder("order_home_restock"));  // a roll, a roll, a soap
   WalkToTheDeskAndUseIt();
   game::Customer* c = Send({}, CustomerOrderTypes::Default);
   ASSERT_TRUE(UntilAtCounter(c));
-  ASSERT_EQ(desk->CurrentOrder(), restock);
-  ASSERT_EQ(c->Order(), restock);
+  ASSERT_EQ(desk->CurrentOrder()->ID, "order_home_restock");
+  ASSERT_EQ(c->Order(), desk->CurrentOrder());
   ASSERT_TRUE(ui->IsMenuShown());
   const std::string rolls = "Menu/Pages/Page0/Entries/paper_everyday", soaps = "Menu/Pages/Page2/Entries/soap_meadow";
   ASSERT_TRUE(CanPress(rolls));
@@ -627,12 +622,7 @@ TEST_F(CheckoutLevel, TheDumpListsTheOverlaysControlsThatShow) {
   };
   using Set = std::set<std::string>;
   desk->paymentKinds = game::PaymentKinds::CardOnly;
-  game::CustomerOrderData* restock = nullptr;
-  for (auto& o : catalog->CustomerOrderDatas)
-    if (o->ID == "order_home_restock") restock = o.Get();
-  ASSERT_NE(restock, nullptr);  // a roll, a roll, a soap
-  catalog->CustomerOrderDatas = {eng::RecordRef<game::CustomerOrderData>(restock)};
-  spot->Initialize();
+  ASSERT_NO_FATAL_FAILURE(OnlyCatalogOrder("order_home_restock"));  // a roll, a roll, a soap
   EXPECT_EQ(listed(), Set{}) << "nothing of the overlay away from the desk";
   WalkToTheDeskAndUseIt();
   EXPECT_EQ(listed(), Set{"NoMoreCustomers/LeaveButton"});
