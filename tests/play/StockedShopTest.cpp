@@ -3,6 +3,7 @@
 // shelf spots, take one or two products per shelf into their baskets, visit at most one more
 // shelf and stand in the checkout line with what they took; the shelves keep the rest. A cashier
 // worker at the desk keeps a busy shop moving.
+#include <algorithm>
 #include <map>
 
 #include "CheckoutSupport.h"
@@ -83,6 +84,7 @@ class StockedShop : public CheckoutLevel {
       if (!at && t.atShelf) t.takenPerVisit.push_back(held - t.basketAtVisit);
       t.atShelf = at;
       t.reachedCheckoutLine |= game::CharacterLine::IndexIn(checkout->charactersJoinedToLine, c) >= 0;
+      closestToPlayer = std::min(closestToPlayer, people::Horizontal(c->transform()->position(), player->transform()->position()));
     }
   }
   template <class F>
@@ -111,6 +113,7 @@ class StockedShop : public CheckoutLevel {
 
   game::CharacterLine* checkout = nullptr;
   std::map<std::string, Trip> trips;
+  float closestToPlayer = 1e9f;  // the nearest any shopper came to the player
 };
 
 // Ten minutes with nobody at the desk: as many shoppers as the shop allows come in, one shop
@@ -234,6 +237,7 @@ TEST_F(StockedShop, ABusyTenMinutesServedAtTheDeskKeepsEveryoneClearAndEveryProd
   std::erase_if(expected, [](auto& e) { return e.second == 0; });
   EXPECT_EQ(OnShelves(), expected);
   EXPECT_LT(people::Horizontal(player->transform()->position(), {2.6f, 0, 0.4f}), 0.3f) << "the crowd moved the player";
+  EXPECT_LT(closestToPlayer, 1.f) << "the player stood out of the shoppers' way";
   EXPECT_EQ(insideSolid, 0);
   EXPECT_EQ(insideDoor, 0);
   EXPECT_EQ(insidePlayer, 0);
