@@ -27,10 +27,11 @@ constexpr int kShadowSteps = 8;
 constexpr float kLod1Pixels = 24, kLod2Pixels = 10;
 constexpr float kShadowLod1Texels = 24, kShadowLod2Texels = 6;
 // A coarser level also stands in wherever its surface strays by less than this from the shape
-// (pixels on screen, texels in the shadow map), and casters smaller than kTinyCasterTexels
-// (bounding radius) throw no shadow the map could hold.
-constexpr float kLodErrorPixels = 0.5f, kLodErrorTexels = 0.5f;
-constexpr float kTinyCasterTexels = 0.5f;
+// (pixels on screen, texels in the shadow map: a shadow's edge is softened over three texels),
+// and casters smaller than kTinyCasterTexels (bounding radius: an eye, a nose, a button) throw
+// no shadow the soft edge would keep.
+constexpr float kLodErrorPixels = 1.0f, kLodErrorTexels = 1.5f;
+constexpr float kTinyCasterTexels = 1.5f;
 // Opaque items at least this big on screen (bounding sphere radius, pixels) are drawn to depth
 // first, so what they hide is never shaded.
 constexpr float kOccluderPixels = 150;

@@ -356,7 +356,7 @@ TEST_F(GLRendererTest, CullingKeepsWhatReachesIntoTheView) {
 // Distant and small things are drawn from their coarser levels, but only where the difference
 // is too small to see: a box rounded by 1 cm loses its rounding long before one rounded by 30 cm.
 TEST_F(GLRendererTest, RoundingIsDrawnOnlyWhereItShows) {
-  const MeshData fine = prim::RoundedBox({0.2f, 0.2f, 0.2f}, 0.01f, 3), soft = prim::RoundedBox({1, 1, 1}, 0.3f, 3);
+  const MeshData fine = prim::RoundedBox({0.2f, 0.2f, 0.2f}, 0.02f, 3), soft = prim::RoundedBox({1, 1, 1}, 0.3f, 3);
   const MeshId fineId = R().CreateMesh(fine), softId = R().CreateMesh(soft);
   const Camera cam = LookAt({0, 0, 0}, {0, 0, 1});
   auto triangles = [&](MeshId mesh, float distance) {
@@ -365,7 +365,7 @@ TEST_F(GLRendererTest, RoundingIsDrawnOnlyWhereItShows) {
   };
   auto tris = [](const MeshData& m, size_t level) { return int64_t(m.Lod(level).indices.size() / 3); };
   EXPECT_EQ(triangles(fineId, 0.25f), tris(fine, 0));  // close up: every step of the rounding
-  EXPECT_EQ(triangles(fineId, 12.f), tris(fine, 2));   // a plain box: 1 cm is a fraction of a pixel
+  EXPECT_EQ(triangles(fineId, 12.f), tris(fine, 2));   // a plain box: 2 cm is a fraction of a pixel
   EXPECT_EQ(triangles(softId, 12.f), tris(soft, 1));   // 30 cm of rounding still shows
   R().DestroyMesh(fineId);
   R().DestroyMesh(softId);
