@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "bench/BenchGame.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/data/Prefab.h"
 #include "engine/platform/App.h"
@@ -161,7 +162,7 @@ BENCHMARK(BM_LevelFrameWithPeople)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecon
 // a full street (18 people) and as many customers in the shop as the level allows (cabins + 2),
 // shopping, queueing and being served; split as above, plus the customers manager's own part
 // (its late update and call routine run inside "frame"). "served" counts the sales completed
-// during the timed frames.
+// during the timed frames, "spawns_per_game_s" the passers-by spawned (each an allocating frame).
 void BM_ShopFrameFullStreet(benchmark::State& state) {
   TempDir dir("people-bench");
   eng::AppOptions o;
@@ -214,8 +215,13 @@ void BM_ShopFrameFullStreet(benchmark::State& state) {
   state.counters["active"] = double(manager->customers.size());
   state.counters["active_max"] = double(manager->MaxActiveCustomerCount());
   const int servedBefore = game::CashierGameplayManager::TotalCheckoutCount();
+  const int spawnedBefore = manager->SpawnCount();
+  const double started = eng::Time::time();
   Measure(state, s, w, double(w.FindObjectsOfType<game::Customer>().size()));
   state.counters["served"] = double(game::CashierGameplayManager::TotalCheckoutCount() - servedBefore);
+  // People spawned from a template per second of game time: each is an allocating frame.
+  const double seconds = eng::Time::time() - started;
+  state.counters["spawns_per_game_s"] = seconds > 0 ? double(manager->SpawnCount() - spawnedBefore) / seconds : 0;
   s.Finish();
 }
 BENCHMARK(BM_ShopFrameFullStreet)->Unit(benchmark::kMicrosecond)->MinTime(3.0);

@@ -84,6 +84,8 @@ class CustomersManager : public eng::Component {
   // Game time of the last activation (-1 before the first) and how many there were.
   double LastActivationTime() const { return lastActivation_; }
   int ActivationCount() const { return activations_; }
+  // How many people the street has spawned so far.
+  int SpawnCount() const { return spawned_; }
 
  private:
   eng::Routine CallRoutine(bool forced);
