@@ -226,8 +226,20 @@ MeshId GLRenderer::CreateMesh(const MeshData& data) {
     for (size_t k = 0; ok && k < lod.indices.size(); ++k) ok = lod.indices[k] < lod.vertices.size();
     if (ok) levels.push_back(&lod);
   }
+  const Bounds bounds = ComputeBounds(data);
+  const float radius = glm::length(bounds.Size()) * 0.5f;
+  std::vector<uint32_t> indices;
   for (const MeshData* d : levels) {
     MeshLevel l;
+    // The mesh's indices, then its big faces once more for the depth pass.
+    indices.assign(d->indices.begin(), d->indices.end());
+    const float minArea = kOccluderFaceShare * radius * radius;
+    for (size_t k = 0; k + 2 < d->indices.size(); k += 3) {
+      const Vec3 a = d->vertices[d->indices[k]].pos, b = d->vertices[d->indices[k + 1]].pos,
+                 c = d->vertices[d->indices[k + 2]].pos;
+      if (glm::length(glm::cross(b - a, c - a)) * 0.5f >= minArea)
+        indices.insert(indices.end(), d->indices.begin() + long(k), d->indices.begin() + long(k + 3));
+    }
     glGenVertexArrays(1, &l.vao);
     glGenBuffers(1, &l.vbo);
     glGenBuffers(1, &l.ibo);
@@ -236,7 +248,7 @@ MeshId GLRenderer::CreateMesh(const MeshData& data) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d->vertices.size() * sizeof(Vertex)), d->vertices.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, l.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d->indices.size() * sizeof(uint32_t)), d->indices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
     const GLsizei vs = sizeof(Vertex);
     glEnableVertexAttribArray(0);
@@ -261,12 +273,12 @@ MeshId GLRenderer::CreateMesh(const MeshData& data) {
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     l.count = GLsizei(d->indices.size());
+    l.occluderCount = GLsizei(indices.size() - d->indices.size());
     l.error = d->error;
     m.levels.push_back(l);
   }
-  const Bounds b = ComputeBounds(data);
-  m.center = b.Center();
-  m.radius = glm::length(b.Size()) * 0.5f;
+  m.center = bounds.Center();
+  m.radius = radius;
   m.alive = true;
   meshes_.push_back(m);
   return MeshId(meshes_.size() - 1);

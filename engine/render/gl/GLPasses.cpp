@@ -106,8 +106,9 @@ void GLRenderer::BeginMainTarget(GLint targetFbo) {
 }
 
 void GLRenderer::DepthPrepass() {
-  // Depth of the big occluders first (walls, floors, shelves): indoors most pixels are covered
-  // several times over, and a pixel costs far more to shade than to depth-test.
+  // Depth of the big occluders first (walls, floors, shelves), their big faces only: indoors
+  // most pixels are covered several times over, and a pixel costs far more to shade than to
+  // depth-test.
   bool prepass = false;
   for (const Batch& b : opaque_) prepass = prepass || b.occluder;
   if (prepass) {
@@ -117,10 +118,14 @@ void GLRenderer::DepthPrepass() {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     for (const Batch& b : opaque_) {
       if (!b.occluder) continue;
-      ApplyFaceState(b.doubleSided, b.mirrored);
       const MeshLevel& m = LevelOf(*FindMesh(b.mesh), b.level);
+      if (m.occluderCount == 0) continue;
+      ApplyFaceState(b.doubleSided, b.mirrored);
       BindInstances(m, b.first);
-      DrawMesh(m, GLsizei(b.count));
+      glDrawElementsInstanced(GL_TRIANGLES, m.occluderCount, GL_UNSIGNED_INT,
+                              (void*)(uintptr_t(m.count) * sizeof(uint32_t)), GLsizei(b.count));
+      ++stats_.drawCalls;
+      stats_.triangles += int64_t(m.occluderCount / 3) * b.count;
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   }

@@ -35,6 +35,10 @@ constexpr float kTinyCasterTexels = 1.5f;
 // Opaque items at least this big on screen (bounding sphere radius, pixels) are drawn to depth
 // first, so what they hide is never shaded.
 constexpr float kOccluderPixels = 150;
+// Of an occluder only the faces of at least this share of its bounding radius squared go to
+// the depth pass (walls, floors, ceilings of a merged patch; not its trims and small pieces,
+// which hide little and cost as much per triangle).
+constexpr float kOccluderFaceShare = 0.01f;
 constexpr int kAtlasSize = 1024;
 constexpr GLuint kColorAttrib = 11;  // per-vertex colour of the mesh shader
 constexpr float kGlyphBase = 40.f;             // glyph distance fields are baked at this size
@@ -54,6 +58,8 @@ static_assert(sizeof(Instance) == 128, "instance layout");
 struct MeshLevel {
   GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0;  // cbo: vertex colours, if the mesh has them
   GLsizei count = 0;
+  // The big faces again, after the `count` indices of the mesh: what the depth pass draws.
+  GLsizei occluderCount = 0;
   float error = -1;  // mesh units (MeshData::error)
 };
 

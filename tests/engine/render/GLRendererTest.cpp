@@ -555,6 +555,26 @@ TEST_F(GLRendererTest, CopiesOfAMeshShareOneDrawCall) {
   EXPECT_LE(one, 2);  // the boxes and the sky
 }
 
+TEST_F(GLRendererTest, TheDepthPassTakesOnlyTheBigFacesOfAnOccluder) {
+  // A wall (two big triangles) merged with a small knob (a box of twelve): the depth pass lays
+  // down the wall alone, the colour pass draws both, and the knob is still seen in front of it.
+  MeshData wall = prim::Plane({4, 4});
+  Append(wall, prim::Box({0.1f, 0.1f, 0.1f}), At({0, 0.05f, 0}), false);
+  const MeshId id = R().CreateMesh(wall);
+  ASSERT_NE(id, 0u);
+  const Camera cam = LookAt({0, 3, -0.5f}, {0, 0, 0});
+  const Image img = Frame(
+      [&](IRenderer& r) {
+        DrawItem d = Unlit(id, Mat4(1), Color(0.2f, 0.4f, 0.9f));
+        r.Submit(d);
+      },
+      cam);
+  EXPECT_EQ(R().LastFrameStats().triangles, 2 + 14 + 1);  // depth pass, colour pass, the sky
+  EXPECT_TRUE(img.At(Screen({0, 0.1f, 0})).Near(Byte(Color(0.2f, 0.4f, 0.9f)), 2));
+  EXPECT_TRUE(img.At(Screen({1.5f, 0, 1.5f})).Near(Byte(Color(0.2f, 0.4f, 0.9f)), 2));
+  R().DestroyMesh(id);
+}
+
 TEST_F(GLRendererTest, WorldTextShowsInTheScene) {
   const Camera cam = LookAt({0, 1, -2}, {0, 1, 0});
   // The text reads from the -Z side, where the camera is.
