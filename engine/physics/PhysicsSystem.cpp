@@ -188,6 +188,7 @@ void SystemImpl::Uninstall() {
       if (g->kind == Group::Kind::Compound) rb->body_ = kNoBody;
   }
   groups.clear();
+  ordered.clear();
   byBody.clear();
   groupOf.clear();
   triggerPairs.clear();
@@ -390,6 +391,7 @@ void SystemImpl::Destroy(Group& g) {
   }
   if (g.kind == Group::Kind::Compound)
     if (Rigidbody* rb = g.rb.Get()) rb->body_ = kNoBody;
+  if (auto it = std::find(ordered.begin(), ordered.end(), &g); it != ordered.end()) ordered.erase(it);
   groups.erase(key);
 }
 
@@ -462,11 +464,11 @@ void SystemImpl::SyncPose(Group& g) {
 
 void SystemImpl::SyncPoses() {
   if (!sim) return;
-  for (auto& [key, g] : groups) SyncPose(*g);
+  for (Group* g : ordered) SyncPose(*g);
 }
 
 void SystemImpl::WriteBack() {
-  for (auto& [key, g] : groups) {
+  for (Group* g : ordered) {
     if (g->motion != Motion::Dynamic || g->body == kNoBody) continue;
     GameObject* owner = g->owner.Get();
     if (!owner) continue;
@@ -479,10 +481,9 @@ void SystemImpl::WriteBack() {
   }
 }
 
-SystemImpl::KeyEntry* SystemImpl::FindKey(Object* key) {
-  auto it = std::lower_bound(keys_.begin(), keys_.end(), key,
-                             [](const KeyEntry& e, Object* k) { return std::less<>()(e.key, k); });
-  return it != keys_.end() && it->key == key ? &*it : nullptr;
+SystemImpl::KeyEntry* SystemImpl::FindKey(uint64_t id) {
+  auto it = std::lower_bound(keys_.begin(), keys_.end(), id, [](const KeyEntry& e, uint64_t k) { return e.id < k; });
+  return it != keys_.end() && it->id == id ? &*it : nullptr;
 }
 
 // ---------------------------------------------------------------- changes nobody announced
@@ -539,7 +540,7 @@ void SystemImpl::BringUpToDate() {
   if (!dirty) {
     // The common case: nothing announced, so one pass looks for what nobody announced and syncs
     // the poses on the way.
-    for (auto& [key, gp] : groups) {
+    for (Group* gp : ordered) {
       Group& g = *gp;
       if (Changed(g)) {
         dirty = true;
@@ -592,15 +593,15 @@ void SystemImpl::Reconcile() {
   }
   // Each key once (sorted by key, then link: the first link of a key stays).
   keys_.clear();
-  for (size_t l = 0; l < links_.size(); ++l) keys_.push_back({links_[l].key, int(l), -1});
+  for (size_t l = 0; l < links_.size(); ++l) keys_.push_back({links_[l].key->InstanceId(), int(l), -1});
   std::sort(keys_.begin(), keys_.end(), [](const KeyEntry& a, const KeyEntry& b) {
-    return a.key != b.key ? std::less<>()(a.key, b.key) : a.firstLink < b.firstLink;
+    return a.id != b.id ? a.id < b.id : a.firstLink < b.firstLink;
   });
-  keys_.erase(std::unique(keys_.begin(), keys_.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.key == b.key; }),
+  keys_.erase(std::unique(keys_.begin(), keys_.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.id == b.id; }),
               keys_.end());
   for (size_t l = 0; l < links_.size(); ++l) {
     const Link& link = links_[l];
-    KeyEntry& e = *FindKey(link.key);
+    KeyEntry& e = *FindKey(link.key->InstanceId());
     if (e.want < 0) {
       e.want = int(wants_.size());
       Collider* single = link.kind == Group::Kind::Compound ? nullptr : link.collider;
@@ -614,10 +615,9 @@ void SystemImpl::Reconcile() {
 
   // Groups nobody wants any more.
   gone_.clear();
-  for (auto& [key, g] : groups)
-    if (!FindKey(key)) gone_.push_back(key);
-  for (Object* key : gone_)
-    if (Group* g = GroupOfKey(key)) Destroy(*g);
+  for (Group* g : ordered)
+    if (!FindKey(g->keyId)) gone_.push_back(g);
+  for (Group* g : gone_) Destroy(*g);
 
   for (const Want& w : wants_) {
     Group* g = GroupOfKey(w.key);
@@ -625,7 +625,9 @@ void SystemImpl::Reconcile() {
     if (fresh) {
       auto up = std::make_unique<Group>();
       up->key = w.key;
+      up->keyId = w.key->InstanceId();
       g = up.get();
+      ordered.push_back(g);
       groups[w.key] = std::move(up);
     }
     GameObject* owner = w.kind == Group::Kind::Compound ? w.rb->gameObject() : w.single->gameObject();
@@ -758,7 +760,7 @@ void SystemImpl::EvaluatePairs() {
   // ---- triggers
   std::vector<TriggerPair>& now = triggerNow_;
   now.clear();
-  for (auto& [key, gp] : groups) {
+  for (Group* gp : ordered) {
     Group& g = *gp;
     if (!g.trigger || g.body == kNoBody) continue;
     Collider* tc = g.single.Get();
@@ -771,12 +773,11 @@ void SystemImpl::EvaluatePairs() {
       if (!g.rb && og->IsStaticLike()) continue;
       Collider* rep = Representative(*og, *tc);
       if (!rep) continue;
-      now.push_back({Ref<Collider>(tc), og->key, Ref<Collider>(rep)});
+      now.push_back({Ref<Collider>(tc), og->key, Ref<Collider>(rep), tc->InstanceId(), og->keyId});
     }
   }
   auto tless = [](const TriggerPair& x, const TriggerPair& y) {
-    if (x.trigger.GetRaw() != y.trigger.GetRaw()) return std::less<>()(x.trigger.GetRaw(), y.trigger.GetRaw());
-    return std::less<>()(x.otherKey, y.otherKey);
+    return x.triggerId != y.triggerId ? x.triggerId < y.triggerId : x.otherId < y.otherId;
   };
   std::sort(now.begin(), now.end(), tless);
   {
@@ -814,17 +815,17 @@ void SystemImpl::EvaluatePairs() {
     Collider* ca = PartCollider(*ga, ct.partA);
     Collider* cb = PartCollider(*gb, ct.partB);
     if (!ca || !cb) continue;
-    ContactPair p{ga->key, gb->key, Ref<Collider>(ca), Ref<Collider>(cb), ct.point, ct.normal};
-    if (std::less<>()(p.keyB, p.keyA)) {
+    ContactPair p{ga->key, gb->key, ga->keyId, gb->keyId, Ref<Collider>(ca), Ref<Collider>(cb), ct.point, ct.normal};
+    if (p.idB < p.idA) {
       std::swap(p.keyA, p.keyB);
+      std::swap(p.idA, p.idB);
       std::swap(p.a, p.b);
       p.normal = -p.normal;
     }
     cnow.push_back(std::move(p));
   }
   auto cless = [](const ContactPair& x, const ContactPair& y) {
-    if (x.keyA != y.keyA) return std::less<>()(x.keyA, y.keyA);
-    return std::less<>()(x.keyB, y.keyB);
+    return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB;
   };
   std::sort(cnow.begin(), cnow.end(), cless);
   {
@@ -861,7 +862,7 @@ void SystemImpl::Substep() {
   if (!sim) return;
   Flush();
   inStep = true;
-  for (auto& [key, g] : groups)
+  for (Group* g : ordered)
     if (g->body != kNoBody && g->motion != Motion::Static) g->velocity = sim->GetLinearVelocity(g->body);
   sim->Step(Time::fixedDeltaTime() > 0 ? Time::fixedDeltaTime() : 1.f / 60.f);
   WriteBack();

@@ -39,6 +39,7 @@ struct Group {
   enum class Kind { Single, Compound, Character };
   Kind kind = Kind::Single;
   Object* key = nullptr;  // the Rigidbody (Compound) or the Collider
+  uint64_t keyId = 0;     // the key's instance id: its place in every ordering
   Ref<Rigidbody> rb;      // Compound; for a Single, the Rigidbody it sits under (triggers)
   Ref<Collider> single;   // Single and Character
   Ref<GameObject> owner;  // whose Transform the body follows
@@ -84,6 +85,10 @@ struct SystemImpl {
   std::vector<Ref<Collider>> colliders;  // registered (enabled, active); nulls compacted
   std::unordered_map<Collider*, size_t> registered;
   std::unordered_map<Object*, std::unique_ptr<Group>> groups;
+  // The groups in the order they were made. Everything that walks the groups walks this list, and
+  // pairs are ordered by instance ids: the simulation and its events never depend on where the
+  // heap put an object (which changes from run to run).
+  std::vector<Group*> ordered;
   std::unordered_map<BodyId, Group*> byBody;
   std::unordered_map<Collider*, Object*> groupOf;  // collider -> key of the group it is in
   bool dirty = true;
@@ -93,19 +98,21 @@ struct SystemImpl {
     Ref<Collider> trigger;
     Object* otherKey = nullptr;
     Ref<Collider> other;
+    uint64_t triggerId = 0, otherId = 0;  // the trigger's and the other key's instance ids
   };
-  std::vector<TriggerPair> triggerPairs;  // sorted by (trigger, otherKey)
+  std::vector<TriggerPair> triggerPairs;  // sorted by (triggerId, otherId)
   // Scratch of EvaluatePairs, kept from step to step.
   std::vector<TriggerPair> triggerNow_, triggerMerged_;
   std::vector<size_t> triggerEnters_;
   std::vector<BodyId> inside_;
   struct ContactPair {
     Object* keyA = nullptr;
-    Object* keyB = nullptr;  // keyA < keyB
+    Object* keyB = nullptr;
+    uint64_t idA = 0, idB = 0;  // the keys' instance ids, idA < idB
     Ref<Collider> a, b;
     Vec3 point{0}, normal{0};  // normal from b towards a
   };
-  std::vector<ContactPair> contactPairs;  // sorted by (keyA, keyB)
+  std::vector<ContactPair> contactPairs;  // sorted by (idA, idB)
   std::vector<ContactPair> contactNow_, contactMerged_;
   std::vector<Contact> contacts_;
   std::vector<Ref<Component>> notified_;  // the receivers' components during one notification
@@ -172,16 +179,16 @@ struct SystemImpl {
     Rigidbody* rb;
   };
   struct KeyEntry {
-    Object* key;
+    uint64_t id;  // the key's instance id
     int firstLink;
     int want;  // index in wants_, -1 until made
   };
   std::vector<Want> wants_;
   std::vector<Link> links_;
-  std::vector<KeyEntry> keys_;  // sorted by key
-  std::vector<Object*> gone_;
+  std::vector<KeyEntry> keys_;  // sorted by id
+  std::vector<Group*> gone_;
   std::vector<PartSig> sigs_;
-  KeyEntry* FindKey(Object* key);
+  KeyEntry* FindKey(uint64_t id);
 
   // ---- queries
   bool HitTriggers(QueryTriggers q) const;
