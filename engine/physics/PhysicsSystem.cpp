@@ -91,20 +91,6 @@ void Notify(Collider& c, F&& call) {
   }
 }
 
-struct Event {
-  enum class Type { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
-  Type type;
-  Ref<Collider> a, b;
-  Vec3 point{0}, normal{0}, relVel{0};
-};
-std::vector<Event> g_events;
-bool g_dispatching = false;
-
-void Queue(Event::Type t, Collider* a, Collider* b, Vec3 point = Vec3(0), Vec3 normal = Vec3(0),
-           Vec3 relVel = Vec3(0)) {
-  g_events.push_back({t, Ref<Collider>(a), Ref<Collider>(b), point, normal, relVel});
-}
-
 Collision MakeCollision(Collider& self, Collider& other, Vec3 point, Vec3 normal, Vec3 relVel) {
   Collision c;
   c.collider = &other;
@@ -117,11 +103,17 @@ Collision MakeCollision(Collider& self, Collider& other, Vec3 point, Vec3 normal
   return c;
 }
 
-void Dispatch() {
-  if (g_dispatching) return;  // the outer loop gets to the new ones
-  g_dispatching = true;
-  for (size_t i = 0; i < g_events.size(); ++i) {
-    Event e = g_events[i];
+}  // namespace
+
+void SystemImpl::Queue(Event::Type t, Collider* a, Collider* b, Vec3 point, Vec3 normal, Vec3 relVel) {
+  events_.push_back({t, Ref<Collider>(a), Ref<Collider>(b), point, normal, relVel});
+}
+
+void SystemImpl::Dispatch() {
+  if (dispatching_) return;  // the outer loop gets to the new ones
+  dispatching_ = true;
+  for (size_t i = 0; i < events_.size(); ++i) {
+    Event e = events_[i];
     Collider* a = e.a.Get();
     Collider* b = e.b.Get();
     if (!a || !b) continue;
@@ -146,11 +138,9 @@ void Dispatch() {
       }
     }
   }
-  g_events.clear();
-  g_dispatching = false;
+  events_.clear();
+  dispatching_ = false;
 }
-
-}  // namespace
 
 // ======================================================================== SystemImpl
 
@@ -193,7 +183,7 @@ void SystemImpl::Uninstall() {
   groupOf.clear();
   triggerPairs.clear();
   contactPairs.clear();
-  g_events.clear();
+  events_.clear();
   sim.reset();
   world = nullptr;
   systemId = 0;

@@ -116,6 +116,15 @@ struct SystemImpl {
   std::vector<ContactPair> contactNow_, contactMerged_;
   std::vector<Contact> contacts_;
   std::vector<Ref<Component>> notified_;  // the receivers' components during one notification
+  // Trigger and collision events waiting to be told, in the order they happened.
+  struct Event {
+    enum class Type { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+    Type type;
+    Ref<Collider> a, b;
+    Vec3 point{0}, normal{0}, relVel{0};
+  };
+  std::vector<Event> events_;
+  bool dispatching_ = false;
 
   static SystemImpl& Get();
   bool Installed() const { return sim != nullptr; }
@@ -160,6 +169,11 @@ struct SystemImpl {
   void SyncPose(Group& g);
   void DropPairsOf(Collider* c);
   void PrunePairs();
+  void Queue(Event::Type t, Collider* a, Collider* b, Vec3 point = Vec3(0), Vec3 normal = Vec3(0),
+             Vec3 relVel = Vec3(0));
+  // Tells the waiting events to the components; an event told from inside one waits for the
+  // outer loop.
+  void Dispatch();
   Collider* PartCollider(const Group& g, int part) const;
   Collider* Representative(const Group& g, const Collider& near) const;
 
