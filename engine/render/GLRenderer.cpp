@@ -394,10 +394,9 @@ void GLRenderer::EndFrame() {
   glDepthMask(GL_TRUE);
   lastStats_ = stats_;
   const GLenum err = glGetError();
-  static bool errWarned = false;
-  if (err != GL_NO_ERROR && !errWarned) {
+  if (err != GL_NO_ERROR && !glErrorWarned_) {
     Log::Error("Renderer: GL error " + std::to_string(err) + " during the frame");
-    errWarned = true;
+    glErrorWarned_ = true;
   }
 }
 

@@ -310,6 +310,7 @@ class GLRenderer final : public IRenderer {
   std::vector<OverlayBatch> overlayBatches_;
   std::vector<ScissorBox> clipStack_;
   FrameStats stats_, lastStats_;
+  bool glErrorWarned_ = false;  // a GL error is told once per renderer
   // Kept between frames so a frame allocates nothing once they have grown.
   std::vector<uint32_t> order_;
   std::vector<Batch> opaque_, casters_, stillCasters_;
