@@ -60,11 +60,6 @@ Vec2 UiTextures::Size(std::string_view name) {
   return it == t.end() ? Vec2(0, 0) : it->second.size;
 }
 
-void UiTextures::Clear() {
-  Textures().clear();
-  WarnedTextures().clear();
-}
-
 // ---- world quad -------------------------------------------------------------------------------
 namespace detail {
 render::MeshId WorldQuadMesh(render::IRenderer* renderer) {

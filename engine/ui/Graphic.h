@@ -9,7 +9,8 @@
 
 namespace eng::ui {
 
-// Textures the UI can name in data ("texture": "coin"). The platform registers them once loaded.
+// Textures the UI can name in data ("texture": "icon"). The platform registers them once loaded;
+// the names belong to the session (a new world starts with none).
 class UiTextures {
  public:
   // size: the image's pixel size (for preserveAspect); {0, 0} when unknown.
@@ -17,7 +18,6 @@ class UiTextures {
   // 0 when the name is unknown (logged once per name).
   static render::TextureId Find(std::string_view name);
   static Vec2 Size(std::string_view name);
-  static void Clear();
 };
 
 namespace detail {

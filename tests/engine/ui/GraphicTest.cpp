@@ -162,7 +162,6 @@ TEST_F(GraphicTest, TexturedImageKeepsItsAspect) {
   Frame();
   EXPECT_EQ(renderer.rects[0].tex, 0u);
   EXPECT_EQ(log.Count("unknown texture missing"), 1);
-  UiTextures::Clear();
 }
 
 // ---- text -------------------------------------------------------------------------------------
