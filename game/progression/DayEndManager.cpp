@@ -8,15 +8,11 @@ namespace game {
 REGISTER_COMPONENT(DayEndManager)
 
 void DayEndManager::Awake() {
-  if (instance_ && instance_.Get() != this) {
-    world().Destroy(gameObject());
-    return;
-  }
-  instance_ = eng::Ref<DayEndManager>(this);
+  if (!ClaimSingle(this)) world().Destroy(gameObject());
 }
 
 void DayEndManager::OnDestroy() {
-  if (instance_.GetRaw() == this) instance_.Reset();
+  ReleaseSingle(this);
 }
 
 void DayEndManager::AddAProductAsSold(const ProductData* product) {

@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/core/Single.h"
 
 namespace game {
 
@@ -30,7 +31,7 @@ class DayEndManager : public eng::Component {
     int64_t totalGainCents = 0, totalSpendCents = 0;
   };
 
-  static DayEndManager* Instance() { return instance_.Get(); }
+  static DayEndManager* Instance() { return SingleInstance<DayEndManager>(); }
 
   void Awake() override;
   void OnDestroy() override;
@@ -53,7 +54,6 @@ class DayEndManager : public eng::Component {
   Report TakeReport();
 
  private:
-  static inline eng::Ref<DayEndManager> instance_;
   Report report_;
 };
 

@@ -4,20 +4,25 @@
 #include "game/core/GameManager.h"
 #include "game/core/GlobalCatalogManager.h"
 #include "game/core/ObjectPoolingManager.h"
+#include "game/progression/DayEndManager.h"
 
 using namespace game;
 
 namespace {
+// Rows a pool discarded in this session (the discarded row itself is gone).
+struct DiscardedRows {
+  int count = 0;
+};
+
 class PooledRow : public eng::Component, public IPoolable {
   TYPE_INFO(PooledRow, eng::Component)
  public:
   int taken = 0, returned = 0;
-  static inline int discarded = 0;  // the discarded row itself is gone
   eng::GameObject* worldObject() override { return gameObject(); }
   void OnTakeFromPool(ObjectPool*) override { ++taken; }
   void OnReturnToPool() override { ++returned; }
   void OnDestroyPoolObject() override {
-    ++discarded;
+    ++world().Service<DiscardedRows>().count;
     world().Destroy(gameObject());
   }
 };
@@ -149,7 +154,6 @@ TEST_F(CoreUnits, PoolHandsBackTheSameObjectAndDiscardsPastTheCap) {
   Write("templates/Row.json", R"({"name":"Row","components":[{"type":"PooledRow"}]})");
   Write("templates/Plain.json", R"({"name":"Plain","components":[{"type":"NotPooled"}]})");
   auto& w = MakeWorld();
-  PooledRow::discarded = 0;
   auto* mgr = w.CreateObject("Pool")->AddComponent<ObjectPoolingManager>();
   mgr->poolObjects.resize(2);
   mgr->poolObjects[0].poolObject = "Plain";
@@ -180,7 +184,7 @@ TEST_F(CoreUnits, PoolHandsBackTheSameObjectAndDiscardsPastTheCap) {
   mgr->Release<PooledRow>(b);
   mgr->Release<PooledRow>(c);
   mgr->Release<PooledRow>(d);  // third idle object with a cap of 2
-  EXPECT_EQ(PooledRow::discarded, 1);
+  EXPECT_EQ(w.Service<DiscardedRows>().count, 1);
   EXPECT_EQ(mgr->poolObjects[1].InactiveCount(), 2);
 }
 
@@ -220,6 +224,33 @@ TEST_F(CoreUnits, SingletonSecondCopyDestroysItselfMissingOneIsMadeAndNoneAfterQ
   EXPECT_EQ(w.FindObjectsOfType<Solo>().size(), 0u);
 }
 
+// Everything the game keeps as single instances and flags belongs to the session: the next one
+// starts with none of it, whatever the last one left behind.
+TEST_F(CoreUnits, TheNextSessionStartsCleanOfTheLastOnesInstancesAndFlags) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    if (run) NewSession();
+    auto& w = MakeWorld();
+    EXPECT_FALSE(BootManager::AppReady());
+    EXPECT_EQ(DayEndManager::Instance(), nullptr);
+    EXPECT_FALSE(Solo::HasInstance());
+    EXPECT_FALSE(w.IsQuitting());
+    EXPECT_TRUE(eng::data::WarnOncePerKey("test", "key", "first warning of the session"));
+
+    BootManager::ContinueToGameScene();
+    auto* day = w.CreateObject("DayEndManager")->AddComponent<DayEndManager>();
+    day->IncreaseTotalGainCents(250);
+    w.CreateObject("Solo")->AddComponent<Solo>();
+    EXPECT_TRUE(BootManager::AppReady());
+    EXPECT_EQ(DayEndManager::Instance(), day);
+    EXPECT_EQ(DayEndManager::Instance()->Current().totalGainCents, 250);
+    EXPECT_TRUE(Solo::HasInstance());
+    EXPECT_FALSE(eng::data::WarnOncePerKey("test", "key", "said already"));
+    w.Quit();
+    EXPECT_TRUE(w.IsQuitting());
+  }
+}
+
 // The settings and the catalog hold their records by handle: a reload of the content frees the
 // old records, and what they keep reads as empty (the settings load the new record) instead of
 // reaching freed memory.
@@ -230,6 +261,8 @@ TEST_F(CoreUnits, SettingsAndCatalogSurviveAReloadOfTheContent) {
   auto& w = MakeWorld();
   auto* cat = w.CreateObject("Catalog")->AddComponent<GlobalCatalogManager>();
   ASSERT_EQ(cat->ProductDatas.size(), 1u);
+  const int number = GlobalCatalogManager::CatalogNumber(*cat->ProductDatas[0]);
+  EXPECT_EQ(cat->ProductByNumber(number), cat->ProductDatas[0].Get());
   EXPECT_FLOAT_EQ(GameSettingsData::Instance()->turnSensitivity, 0.3f);
   ASSERT_TRUE(PublisherSettings::Instance());
   EXPECT_EQ(PublisherSettings::Instance()->key, "old");
@@ -243,4 +276,5 @@ TEST_F(CoreUnits, SettingsAndCatalogSurviveAReloadOfTheContent) {
   EXPECT_EQ(PublisherSettings::Instance()->key, "new");
   EXPECT_FALSE(cat->ProductDatas[0]) << "the catalog's old record reads as gone";
   EXPECT_EQ(cat->FindProduct("X"), nullptr);
+  EXPECT_EQ(cat->ProductByNumber(number), nullptr) << "nor does its number lead to the freed record";
 }
