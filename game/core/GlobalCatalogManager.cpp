@@ -73,8 +73,8 @@ void GlobalCatalogManager::NumberRecords() {
   productsByNumber_.clear();
   furnitureByNumber_.clear();
   auto addProduct = [&](ProductData* p) {
-    auto [it, fresh] = productsByNumber_.emplace(CatalogNumber(*p), p);
-    if (!fresh && it->second != p && it->second->ID != p->ID)
+    auto [it, fresh] = productsByNumber_.emplace(CatalogNumber(*p), eng::RecordRef<ProductData>(p));
+    if (!fresh && it->second.Get() != p && it->second->ID != p->ID)
       eng::Log::Error("The products " + it->second->ID + " and " + p->ID +
                       " share a catalog number; saves naming it find " + it->second->ID);
   };
@@ -85,8 +85,8 @@ void GlobalCatalogManager::NumberRecords() {
   for (auto& ref : FurnitureDatas) {
     FurnitureData* f = ref.Get();
     if (!f) continue;
-    auto [it, fresh] = furnitureByNumber_.emplace(CatalogNumber(*f), f);
-    if (!fresh && it->second != f && it->second->ID != f->ID)
+    auto [it, fresh] = furnitureByNumber_.emplace(CatalogNumber(*f), eng::RecordRef<FurnitureData>(f));
+    if (!fresh && it->second.Get() != f && it->second->ID != f->ID)
       eng::Log::Error("The furniture records " + it->second->ID + " and " + f->ID +
                       " share a catalog number; saves naming it find " + it->second->ID);
   }
@@ -94,11 +94,11 @@ void GlobalCatalogManager::NumberRecords() {
 
 ProductData* GlobalCatalogManager::ProductByNumber(int number) const {
   auto it = productsByNumber_.find(number);
-  return it == productsByNumber_.end() ? nullptr : it->second;
+  return it == productsByNumber_.end() ? nullptr : it->second.Get();
 }
 FurnitureData* GlobalCatalogManager::FurnitureByNumber(int number) const {
   auto it = furnitureByNumber_.find(number);
-  return it == furnitureByNumber_.end() ? nullptr : it->second;
+  return it == furnitureByNumber_.end() ? nullptr : it->second.Get();
 }
 
 }  // namespace game

@@ -45,8 +45,9 @@ class GlobalCatalogManager : public eng::Component {
  private:
   void NumberRecords();
   float averagePriceMultiplier_ = 1;
-  std::unordered_map<int, ProductData*> productsByNumber_;
-  std::unordered_map<int, FurnitureData*> furnitureByNumber_;
+  // By handle too: after a reload of the content a number finds nothing until the catalog loads anew.
+  std::unordered_map<int, eng::RecordRef<ProductData>> productsByNumber_;
+  std::unordered_map<int, eng::RecordRef<FurnitureData>> furnitureByNumber_;
 };
 
 }  // namespace game
