@@ -13,26 +13,33 @@
 using namespace eng;
 
 namespace {
-// What the services of these tests saw, in order, across worlds.
-std::vector<std::string>* g_seen = nullptr;
-void Seen(std::string what) {
-  if (g_seen) g_seen->push_back(std::move(what));
-}
+// What a world's services and components saw, in order: the test's own list, which outlives the
+// world (a world's first service, so it goes last).
+using Trace = std::vector<std::string>;
+struct TraceTo {
+  Trace* list = nullptr;
+  void Add(std::string what) const {
+    if (list) list->push_back(std::move(what));
+  }
+};
 
 struct Counter {
   int n = 0;
 };
 struct Older {
-  ~Older() { Seen("~Older"); }
+  explicit Older(World& w) : trace(w.Service<TraceTo>()) {}
+  ~Older() { trace.Add("~Older"); }
+  TraceTo trace;
 };
 // Made from its world, asks for another service while it goes.
 struct Newer {
-  explicit Newer(World& w) : world(w) {}
+  explicit Newer(World& w) : world(w), trace(w.Service<TraceTo>()) {}
   ~Newer() {
-    Seen("~Newer");
+    trace.Add("~Newer");
     Service<Counter>().n = 7;  // made anew during teardown, and destroyed too
   }
   World& world;
+  TraceTo trace;
 };
 
 // Uses a service from its OnDestroy, and notes which world its callbacks run in.
@@ -42,22 +49,19 @@ class User : public Component {
   World* ranIn = nullptr;
   void Awake() override { ranIn = World::Current(); }
   void OnDestroy() override {
-    Seen("OnDestroy with counter " + std::to_string(Service<Counter>().n));
+    world().Service<TraceTo>().Add("OnDestroy with counter " + std::to_string(Service<Counter>().n));
   }
 };
 REGISTER_COMPONENT(User)
 
-class ServicesTest : public ::testing::Test {
- protected:
-  void SetUp() override { g_seen = &seen; }
-  void TearDown() override { g_seen = nullptr; }
-  std::vector<std::string> seen;
-};
+class ServicesTest : public ::testing::Test {};
 }  // namespace
 
 TEST_F(ServicesTest, OneInstancePerTypeMadeOnFirstUseAndGoneWithTheWorld) {
+  Trace seen;
   {
     World w;
+    w.Service<TraceTo>().list = &seen;
     EXPECT_EQ(w.FindService<Counter>(), nullptr);
     Service<Counter>().n = 3;
     EXPECT_EQ(&w.Service<Counter>(), w.FindService<Counter>());

@@ -8,33 +8,33 @@
 using namespace eng;
 
 namespace {
-std::vector<std::string>* g_calls = nullptr;
+// The lifecycle calls the probes of a world received, in order (a service of that world).
+struct Calls {
+  std::vector<std::string> list;
+};
 
 class Probe : public Component {
   TYPE_INFO(Probe, Component)
  public:
   std::string id = "p";
-  void Awake() override { g_calls->push_back(id + ".Awake"); }
-  void OnEnable() override { g_calls->push_back(id + ".OnEnable"); }
-  void Start() override { g_calls->push_back(id + ".Start"); }
-  void Update() override { g_calls->push_back(id + ".Update"); }
-  void LateUpdate() override { g_calls->push_back(id + ".LateUpdate"); }
-  void OnDisable() override { g_calls->push_back(id + ".OnDisable"); }
-  void OnDestroy() override { g_calls->push_back(id + ".OnDestroy"); }
+  void Awake() override { Note(".Awake"); }
+  void OnEnable() override { Note(".OnEnable"); }
+  void Start() override { Note(".Start"); }
+  void Update() override { Note(".Update"); }
+  void LateUpdate() override { Note(".LateUpdate"); }
+  void OnDisable() override { Note(".OnDisable"); }
+  void OnDestroy() override { Note(".OnDestroy"); }
+
+ private:
+  void Note(const char* what) { world().Service<Calls>().list.push_back(id + what); }
 };
 
-class WorldTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    g_calls = &calls;
-  }
-  void TearDown() override { g_calls = nullptr; }
-  std::vector<std::string> calls;
-};
+class WorldTest : public ::testing::Test {};
 }  // namespace
 
 TEST_F(WorldTest, LifecycleOrderOfAComponent) {
   World w;
+  const auto& calls = w.Service<Calls>().list;
   auto* go = w.CreateObject("A");
   go->AddComponent<Probe>();
   w.Step(0.016f);
@@ -42,11 +42,11 @@ TEST_F(WorldTest, LifecycleOrderOfAComponent) {
   w.Destroy(go);
   EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate",
                                              "p.OnDisable", "p.OnDestroy"}));
-  calls.clear();
 }
 
 TEST_F(WorldTest, InactiveObjectDefersAwakeUntilActivated) {
   World w;
+  const auto& calls = w.Service<Calls>().list;
   auto* parent = w.CreateObject("Parent");
   parent->SetActive(false);
   auto* child = w.CreateObject("Child", parent);
