@@ -11,8 +11,8 @@
 //   MethodRegistry::Register("LaptopUIManager", "Open", [](Component* c, const Json& arg) { ... });
 // or, at namespace scope in a .cpp,
 //   REGISTER_METHOD_ARG(LaptopUIManager, Open, int)      // calls self.Open(int from arg)
-//   REGISTER_METHOD_VOID(LaptopUIManager, Close)         // calls self.Close()
-//   REGISTER_METHOD(LaptopUIManager, Show, [](LaptopUIManager& self, const Json& arg) { ... })
+//   REGISTER_METHOD_VOID(MenuWindow, Close)         // calls self.Close()
+//   REGISTER_METHOD(MenuWindow, Show, [](MenuWindow& self, const Json& arg) { ... })
 // Built in for every target: type "GameObject" with "SetActive" (bool; also written as method
 // "GameObject.SetActive" without a type), and for every component type "enabled" (bool).
 // A call whose "arg" is missing receives the value the event was raised with (a slider's value,

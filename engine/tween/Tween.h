@@ -1,6 +1,6 @@
 #pragma once
-// Tweens: values animated over time, for doors, products hopping into shelf slots, panels,
-// bubbles, coins and pulsing price tags.
+// Tweens: values animated over time, for doors, objects hopping into place, panels, bubbles,
+// icons flying to a counter and pulsing labels.
 //
 //   tween::Move(box->transform(), slot, 0.4f).SetEase(tween::Ease::OutQuad).OnComplete([&] { ... });
 //   auto s = tween::Sequence();

@@ -74,8 +74,8 @@ class Image : public Graphic {
 // wrap breaks lines at spaces to fit the width; without it lines run past the rect.
 // bold is drawn as a double stroke; upperCase shows ASCII letters (and Latin-1 letters) in
 // capitals. autoSize picks the largest size in [minFontSize, maxFontSize] at which the text fits
-// its rectangle (wrapping as set), for long names and prices in small labels.
-// In data: { "type": "Text", "text": "Buy", "fontSize": 40, "color": "#ffffff",
+// its rectangle (wrapping as set), for long names and numbers in small labels.
+// In data: { "type": "Text", "text": "OK", "fontSize": 40, "color": "#ffffff",
 //   "alignment": "MiddleCenter", "autoSize": true, "minFontSize": 18, "maxFontSize": 40 }.
 class Text : public Graphic {
   TYPE_INFO(Text, Graphic)

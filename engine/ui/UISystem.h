@@ -52,7 +52,7 @@ class UISystem {
   // The object hit at a screen point (the raycast target itself), or null.
   static GameObject* Raycast(Vec2 screenPos);
 
-  // Presses the object at a world path ("HUD/Laptop/BuyButton") the way a player would: a
+  // Presses the object at a world path ("HUD/Menu/OkButton") the way a player would: a
   // pointer down and up at the centre of its rectangle, through the same hit test, so a panel
   // covering it takes the press instead. True when the press reached an active, interactable
   // pointer handler on that object. Failures are logged as warnings.

@@ -106,7 +106,7 @@ void GLRenderer::BeginMainTarget(GLint targetFbo) {
 }
 
 void GLRenderer::DepthPrepass() {
-  // Depth of the big occluders first (walls, floors, shelves), their big faces only: indoors
+  // Depth of the big occluders first (walls, floors, big props), their big faces only: indoors
   // most pixels are covered several times over, and a pixel costs far more to shade than to
   // depth-test.
   bool prepass = false;

@@ -16,7 +16,7 @@
 
 namespace eng::render::gl {
 
-// Sized for software rendering (Mesa's llvmpipe on two cores keeps a shop of ~300 objects
+// Sized for software rendering (Mesa's llvmpipe on two cores keeps a level of ~300 objects
 // above 30 fps at 1280x720): the map is re-drawn every frame, and a bigger one costs far more
 // than its share of texels.
 constexpr int kShadowSize = 1024;

@@ -126,7 +126,7 @@ class RenderSettings : public Component {
   void OnDisable() override;
 };
 
-// Text standing in the 3D scene (signs, price tags).
+// Text standing in the 3D scene (signs, labels).
 class TextMesh : public Component {
   TYPE_INFO(TextMesh, Component)
  public:

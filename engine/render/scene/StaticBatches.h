@@ -1,7 +1,7 @@
 #pragma once
 // Level geometry that stays put (MeshRenderers marked static) drawn merged: the pieces of one
 // patch of ground (a square of kCellSize metres) that share a material but for their colour are
-// baked into one mesh with vertex colours, so a shop of hundreds of walls, tiles and signs costs
+// baked into one mesh with vertex colours, so a level of hundreds of walls, tiles and signs costs
 // a few dozen draws, and each patch is still culled on its own.
 //
 // Every frame each member is checked against what its batch was built from: when it moves,
