@@ -2,19 +2,8 @@
 // The animation controller of an animated object: a bag of named parameters that game code sets
 // and a pose driver (a procedural rig) that turns them into a pose once per frame.
 //
-// Parameters the game's people read (their kinds as the game sets them):
-//   "MovementInput" float  walk blend, 0 standing .. 0.8 walking (eased by the animator handler)
-//   "Speed"         float  the player body's walk blend (0..1)
-//   "IsCarrying"    bool   holding something in front (a served item, a bag, a pack)
-//   "IsInteractingWithShelf" bool  taking products from a shelf
-//   "InPayment"     bool   holding out cash or a card at the checkout
-//   "IsInteracting" bool   busy with the hands: wiping, washing, working a desk, a cabin visit
-//   "IsCooking"     bool   a kitchen worker at the stove
-//   "IsSitting"     bool   seated (a visit spot may name it as its interaction parameter)
-//   "Puke"          trigger  a bout of sickness (a few seconds, then back to normal)
-//   "Die"           trigger  collapse to the ground and stay there
-// Other animated objects use their own: "IsOpen" (bool, boxes, bins), "Drive" (trigger, the
-// delivery car), "MotionTime" (float, fill levels), "OrderNo" (int).
+// Parameters are named by the game: floats, ints, bools and triggers, read by the pose driver
+// (ProceduralRig names the ones it reads) or by whatever else the game animates.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -103,8 +103,8 @@ RigPose BlendPoses(const RigPose& a, const RigPose& b, float t) {
 }
 
 void ProceduralRig::Fields(FieldVisitor& v) {
-  v("walkParameter", walkParameter)("carryParameter", carryParameter)("shelfParameter", shelfParameter)(
-      "payParameter", payParameter)("interactParameter", interactParameter)("cookParameter", cookParameter)(
+  v("walkParameter", walkParameter)("carryParameter", carryParameter)("reachParameter", reachParameter)(
+      "offerParameter", offerParameter)("interactParameter", interactParameter)("cookParameter", cookParameter)(
       "sitParameter", sitParameter)("pukeTrigger", pukeTrigger)("dieTrigger", dieTrigger)("blendTime", blendTime)(
       "strideScale", strideScale)("pukeDuration", pukeDuration)("seed", seed);
 }
@@ -272,9 +272,9 @@ void ProceduralRig::Pose(const Animator& a, float dt) {
   bool alive = !dead_;
   SmoothWeight(RigLayer::Sit, alive && a.GetBool(sitParameter), blendTime, dt);
   SmoothWeight(RigLayer::Interact, alive && (a.GetBool(interactParameter) || a.GetBool(cookParameter)), blendTime, dt);
-  SmoothWeight(RigLayer::Shelf, alive && a.GetBool(shelfParameter), blendTime, dt);
+  SmoothWeight(RigLayer::Reach, alive && a.GetBool(reachParameter), blendTime, dt);
   SmoothWeight(RigLayer::Carry, alive && a.GetBool(carryParameter), blendTime, dt);
-  SmoothWeight(RigLayer::Pay, alive && a.GetBool(payParameter), blendTime, dt);
+  SmoothWeight(RigLayer::Offer, alive && a.GetBool(offerParameter), blendTime, dt);
   if (puking_) pukeTime_ += dt;
   float pw = SmoothWeight(RigLayer::Puke, alive && puking_ && pukeTime_ < pukeDuration, 0.6f, dt);
   if (puking_ && pukeTime_ >= pukeDuration && pw <= 1e-3f) puking_ = false;
@@ -302,9 +302,9 @@ void ProceduralRig::Pose(const Animator& a, float dt) {
   layer(RigLayer::Walk, &ProceduralRig::WalkLayer);
   layer(RigLayer::Sit, &ProceduralRig::SitLayer);
   layer(RigLayer::Interact, &ProceduralRig::InteractLayer);
-  layer(RigLayer::Shelf, &ProceduralRig::ShelfLayer);
+  layer(RigLayer::Reach, &ProceduralRig::ReachLayer);
   layer(RigLayer::Carry, &ProceduralRig::CarryLayer);
-  layer(RigLayer::Pay, &ProceduralRig::PayLayer);
+  layer(RigLayer::Offer, &ProceduralRig::OfferLayer);
   layer(RigLayer::Look, &ProceduralRig::LookLayer);
   layer(RigLayer::Puke, &ProceduralRig::PukeLayer);
   layer(RigLayer::Die, &ProceduralRig::DieLayer);
@@ -408,7 +408,7 @@ void ProceduralRig::InteractLayer(RigPose& p) const {
   p.headRot = glm::slerp(p.headRot, kIdentity, 0.7f) * RX(14.f);
 }
 
-void ProceduralRig::ShelfLayer(RigPose& p) const {
+void ProceduralRig::ReachLayer(RigPose& p) const {
   float k = hipHeight_ / 0.91f;
   float height = 0.5f + 0.5f * std::sin(kTau * time_ / 3.4f + float(seed % 13));
   float reach = 0.5f + 0.5f * std::sin(kTau * 0.8f * time_);
@@ -431,7 +431,7 @@ void ProceduralRig::CarryLayer(RigPose& p) const {
   p.spineRot = p.spineRot * RX(-4.f);
 }
 
-void ProceduralRig::PayLayer(RigPose& p) const {
+void ProceduralRig::OfferLayer(RigPose& p) const {
   float k = hipHeight_ / 0.91f;
   float wobble = 0.006f * k * std::sin(kTau * 0.9f * time_);
   p.hand[1] = shoulder_[1] + k * Vec3(-0.07f, -0.16f, 0.43f) + Vec3(0, wobble, 0);

@@ -20,9 +20,9 @@
 //            moves (feet stay planted), stride from the walk parameter, arm swing, body bob
 //   sit      seated, hands on the thighs
 //   interact both hands busy in front (wiping, washing, cooking, a desk)
-//   shelf    one arm reaching forward and up, browsing
+//   reach    one arm reaching forward and up, looking over what it reaches for
 //   carry    both arms forward holding something
-//   pay      right arm held out with a card or notes
+//   offer    right arm held out, handing something over
 //   puke     a few seconds bent forward, hands on knees, head down, heaving (trigger)
 //   die      collapse to the ground over about a second and stay there (trigger)
 //   look     head (and a little of the spine) turns towards a point set from code
@@ -44,7 +44,7 @@ enum class RigJoint {
 };
 const char* RigJointName(RigJoint j);
 
-enum class RigLayer { Walk, Sit, Interact, Shelf, Carry, Pay, Puke, Die, Look, Count };
+enum class RigLayer { Walk, Sit, Interact, Reach, Carry, Offer, Puke, Die, Look, Count };
 
 // A whole pose in the rig's terms, before it is put on the joints. Index 0 is the left side,
 // 1 the right. Rotations of Root, Hips, Spine and Head are offsets from their rest rotation.
@@ -67,11 +67,12 @@ RigPose BlendPoses(const RigPose& a, const RigPose& b, float t);
 class ProceduralRig : public Component, public IPoseDriver {
   TYPE_INFO(ProceduralRig, Component)
  public:
-  // The animator parameters read; data may rename them (the player's body walks on "Speed").
+  // The animator parameters read; the game names its own in data (the player's body walks on
+  // "Speed").
   std::string walkParameter = "MovementInput";
   std::string carryParameter = "IsCarrying";
-  std::string shelfParameter = "IsInteractingWithShelf";
-  std::string payParameter = "InPayment";
+  std::string reachParameter = "IsReaching";
+  std::string offerParameter = "IsOffering";
   std::string interactParameter = "IsInteracting";
   std::string cookParameter = "IsCooking";
   std::string sitParameter = "IsSitting";
@@ -129,9 +130,9 @@ class ProceduralRig : public Component, public IPoseDriver {
   void WalkLayer(RigPose& p) const;
   void SitLayer(RigPose& p) const;
   void InteractLayer(RigPose& p) const;
-  void ShelfLayer(RigPose& p) const;
+  void ReachLayer(RigPose& p) const;
   void CarryLayer(RigPose& p) const;
-  void PayLayer(RigPose& p) const;
+  void OfferLayer(RigPose& p) const;
   void PukeLayer(RigPose& p) const;
   void DieLayer(RigPose& p) const;
   void LookLayer(RigPose& p) const;

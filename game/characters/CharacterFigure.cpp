@@ -205,7 +205,10 @@ GameObject* BuildCharacterFigure(GameObject* owner, const CharacterLooks& looks)
   }
 
   auto* rig = owner->GetComponent<eng::ProceduralRig>();
-  if (!rig) rig = owner->AddComponent<eng::ProceduralRig>();
+  if (!rig) {
+    rig = owner->AddComponent<eng::ProceduralRig>();
+    UseGameAnimationParameters(*rig);
+  }
   rig->Bind();
   owner->GetOrAddComponent<eng::Animator>()->SetPoseDriver(rig, rig->Handle());
   return root;

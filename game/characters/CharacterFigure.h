@@ -12,12 +12,14 @@
 #include "engine/anim/ProceduralRig.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/characters/AnimationParameters.h"
 #include "game/characters/CharacterLooks.h"
 
 namespace game {
 
 // Builds (or rebuilds) the figure under `owner` and returns its Root joint. Adds a
-// ProceduralRig and an Animator to `owner` when it has none, and binds the rig.
+// ProceduralRig (reading the game's parameters) and an Animator to `owner` when it has none, and
+// binds the rig.
 eng::GameObject* BuildCharacterFigure(eng::GameObject* owner, const CharacterLooks& looks);
 
 // Builds a figure on its object when it wakes. Data: {"type": "CharacterFigure", "seed": -1}

@@ -790,6 +790,11 @@ SHOPPERS = [
 ]
 
 
+# A person's rig reads the shelf and payment poses under the game's animation parameter names
+# (game/characters/AnimationParameters.h).
+PERSON_RIG = {"type": "ProceduralRig", "reachParameter": "IsInteractingWithShelf", "offerParameter": "InPayment"}
+
+
 def customer(name, looks=None):
     """A shopper: walks the navigation mesh with a crowd agent, its body a figure of simple
     shapes posed by the procedural rig (`looks`, or someone random). Behaviours hang under
@@ -863,7 +868,7 @@ def customer(name, looks=None):
         # Seen by trigger volumes (the entrance, cabins); the crowd moves it, nothing pushes it.
         {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
     ], children=[
-        node("Model", comps=[{"type": "Animator"}, {"type": "ProceduralRig"}, figure, {"type": "AnimatorHandler"}]),
+        node("Model", comps=[{"type": "Animator"}, PERSON_RIG, figure, {"type": "AnimatorHandler"}]),
         node("Behaviours", comps=[{"type": "BehaviourManager", "isWaitsGameStateToStart": True, "character": ".",
                                    "initialBehaviour": []}], children=behaviours),
         cash, card, basket, bag,

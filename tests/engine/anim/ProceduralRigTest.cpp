@@ -151,7 +151,7 @@ struct Flip {
 };
 
 TEST_F(RigFixture, PosesBlendInAndOutWithoutJumps) {
-  const Flip flips[] = {{"IsCarrying", false}, {"IsInteractingWithShelf", false}, {"InPayment", false},
+  const Flip flips[] = {{"IsCarrying", false}, {"IsReaching", false}, {"IsOffering", false},
                         {"IsInteracting", false}, {"IsCooking", false}, {"IsSitting", false},
                         {"Puke", true}};
   for (const Flip& f : flips) {

@@ -125,6 +125,25 @@ TEST_F(FigureTest, WalksFromItsAnimatorOnceBuilt) {
   EXPECT_GT(person->GetComponent<eng::ProceduralRig>()->gaitWeight(), 0.9f);
 }
 
+TEST_F(FigureTest, ItsRigTakesThePosesTheGameAsksForAtShelvesAndAtTheCheckout) {
+  const struct {
+    const char* parameter;
+    eng::RigLayer layer;
+  } cases[] = {{game::kShelfAnimationParameter, eng::RigLayer::Reach},
+               {game::kPaymentAnimationParameter, eng::RigLayer::Offer}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    auto* person = Person(game::LooksForSeed(4));
+    auto* rig = person->GetComponent<eng::ProceduralRig>();
+    person->GetComponent<eng::Animator>()->SetBool(c.parameter, true);
+    Frames(60);
+    EXPECT_GT(rig->LayerWeight(c.layer), 0.9f);
+    person->GetComponent<eng::Animator>()->SetBool(c.parameter, false);
+    Frames(60);
+    EXPECT_LT(rig->LayerWeight(c.layer), 0.1f);
+  }
+}
+
 TEST_F(FigureTest, RebuildingReplacesTheOldFigure) {
   auto* person = Person(game::LooksForSeed(4));
   size_t objects = world().ObjectCount();

@@ -15,6 +15,7 @@
 #include "engine/data/Prefab.h"
 #include "engine/data/PrefStore.h"
 #include "engine/data/Record.h"
+#include "game/characters/AnimationParameters.h"
 #include "game/core/PhysicsLayers.h"
 #include "engine/render/scene/SceneRender.h"
 #include "engine/routine/Routine.h"
@@ -249,12 +250,20 @@ TEST_F(ContentTest, EveryTemplateSpawnsWithoutProblems) {
   ASSERT_GT(names.size(), 30u);
   auto& w = MakeWorld();
   eng::LogCapture log;
+  size_t rigs = 0;
   for (auto& n : names) {
     eng::GameObject* go = eng::data::Spawn(w, n);
     ASSERT_NE(go, nullptr) << n;
     EXPECT_EQ(go->name(), n);
+    // A person poses at shelves and at the checkout from the parameters the game sets.
+    for (auto* rig : go->GetComponentsInChildren<eng::ProceduralRig>(true)) {
+      ++rigs;
+      EXPECT_EQ(rig->reachParameter, game::kShelfAnimationParameter) << n;
+      EXPECT_EQ(rig->offerParameter, game::kPaymentAnimationParameter) << n;
+    }
     w.DestroyImmediate(go);
   }
+  EXPECT_GT(rigs, 0u) << "the people's templates carry their rigs";
   EXPECT_EQ(Problems(log), "");
 }
 
