@@ -55,7 +55,6 @@ class NavSceneTest : public SessionTest {
 
   void SetUp() override {
     eng::Random::Seed(7);
-    eng::Time::SetTimeScale(1);
     eng::physics::test::UseTestLayers();
     NavSystem::Install(world());
     Box("Floor", layer::kGround, {0, -0.1f, 0}, {20, 0.2f, 20});

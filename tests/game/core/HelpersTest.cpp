@@ -157,7 +157,6 @@ TEST_F(Helpers, DoScalePopsFromNothingPastItsSizeAndBack) {
   };
   eng::StartRoutine(owner, unscaled());
   for (int i = 0; i < 120 && !done; ++i) Frames(1);
-  eng::Time::SetTimeScale(1);
   EXPECT_TRUE(done);
   EXPECT_EQ(t->localScale(), Vec3(2));
 }
