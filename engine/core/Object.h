@@ -7,7 +7,7 @@ namespace eng {
 
 // Every world object and component carries a shared liveness handle. A Ref<T> keeps the handle
 // and reads as empty once its target is destroyed, so holding a reference to something that may
-// go away (a customer, a pack, a shelf) is always safe.
+// go away (a person, a box, a door) is always safe.
 struct LiveHandle {
   bool alive = true;
 };

@@ -3,14 +3,14 @@
 //   PersistentEvent onClickPersistent;
 //   void Fields(FieldVisitor& v) override { v("onClick", onClickPersistent); }
 // and data lists what it calls:
-//   "onClick": [ { "target": "HUD/Laptop", "type": "LaptopUIManager", "method": "Open", "arg": 2 },
-//                { "target": "HUD/Laptop/Home", "type": "GameObject", "method": "SetActive", "arg": false } ]
+//   "onClick": [ { "target": "HUD/Menu", "type": "MenuWindow", "method": "Open", "arg": 2 },
+//                { "target": "HUD/Menu/Home", "type": "GameObject", "method": "SetActive", "arg": false } ]
 // "target" is an object path resolved like every other reference in data. "type" names a
 // component on the target (its own type or a base type); "method" is an operation registered for
 // that type (or a base of it):
-//   MethodRegistry::Register("LaptopUIManager", "Open", [](Component* c, const Json& arg) { ... });
+//   MethodRegistry::Register("MenuWindow", "Open", [](Component* c, const Json& arg) { ... });
 // or, at namespace scope in a .cpp,
-//   REGISTER_METHOD_ARG(LaptopUIManager, Open, int)      // calls self.Open(int from arg)
+//   REGISTER_METHOD_ARG(MenuWindow, Open, int)      // calls self.Open(int from arg)
 //   REGISTER_METHOD_VOID(MenuWindow, Close)         // calls self.Close()
 //   REGISTER_METHOD(MenuWindow, Show, [](MenuWindow& self, const Json& arg) { ... })
 // Built in for every target: type "GameObject" with "SetActive" (bool; also written as method

@@ -2,7 +2,7 @@
 // The content store: read-only authored data under one folder.
 //   templates/<Name>.json           object trees copied into the world ("create a copy of a template")
 //   levels/<Name>.json              levels ("Game Scene")
-//   catalog/<Folder>/<file>.json    catalog records loaded by folder ("ProductDatas" ...)
+//   catalog/<Folder>/<file>.json    catalog records loaded by folder (one folder a kind)
 //   <Path>.json                     single records by path ("Game Resources/Game Settings Data")
 #include <optional>
 #include <string>

@@ -1,11 +1,11 @@
 #pragma once
 // Building object trees from data. A node:
-//   { "name": "Shelf", "active": true, "tag": "Wall", "layer": 6 | "Ground",
+//   { "name": "Lamp", "active": true, "tag": "Wall", "layer": 6 | "Ground",
 //     "position": [x, y, z], "rotation": [pitch, yaw, roll], "scale": [x, y, z] | s,
-//     "components": [ { "type": "ProductsShelf", "enabled": true, ...fields } ],
+//     "components": [ { "type": "MeshRenderer", "enabled": true, ...fields } ],
 //     "children": [ ...nodes ],
-//     "template": "ShelfUnit",              // start from a template instead (its own refs stay inside it)
-//     "set": [ { "path": "Tag", "type": "PriceTag", ...fields } ] }   // field overrides on the copy
+//     "template": "LampPost",               // start from a template instead (its own refs stay inside it)
+//     "set": [ { "path": "Sign", "type": "TextMesh", ...fields } ] }   // field overrides on the copy
 // A level file: { "objects": [ ...nodes ] }.
 #include <functional>
 #include <optional>

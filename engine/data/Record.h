@@ -1,6 +1,6 @@
 #pragma once
-// Catalog records: authored, shared, read-mostly data (products, furniture, orders, settings).
-// A record file is JSON: {"type": "ProductData", ...fields}. Records are owned by the running
+// Catalog records: authored, shared, read-mostly data (the game's kinds of things, settings).
+// A record file is JSON: {"type": "ItemData", ...fields}. Records are owned by the running
 // world's record store (a session service) until it is cleared or the world ends. Code that keeps
 // a record past the frame it looked it up in holds a RecordRef<T>, which reads as empty once the
 // record is gone; a plain pointer is for the moment only.
@@ -33,7 +33,7 @@ class Record {
   // Called once after the fields are read (references to other records resolved).
   virtual void OnLoaded() {}
 
-  // Where it came from ("catalog/ProductDatas/PaperClassic"); empty for records made at run time.
+  // Where it came from ("catalog/ItemDatas/RedLamp"); empty for records made at run time.
   const std::string& AssetPath() const { return assetPath_; }
   // Stable across runs: derived from the asset path. 0 for run-time records.
   int StableId() const { return stableId_; }
@@ -70,7 +70,7 @@ class Records {
 
 // A record kept past the moment: reads as empty once the record is destroyed, so a settings
 // cache, a catalog list or a reference in data never reaches a freed record. In data it is the
-// record's path, e.g. "catalog/ProductDatas/PaperClassic".
+// record's path, e.g. "catalog/ItemDatas/RedLamp".
 template <class T>
 class RecordRef {
  public:

@@ -27,7 +27,7 @@ namespace eng::input {
 //   3.00 touch down 1 200 500  3.10 touch move 1 260 500
 //   3.20 touch up 1            (optionally "touch up 1 x y"; otherwise where the finger is)
 //   3.0  touch drag 2 900 400 1000 400 0.5   down, moved linearly every frame, up after 0.5 s
-//   4.00 press HUD/Laptop/BuyButton          queue a widget press (InputState::TakeWidgetPresses)
+//   4.00 press HUD/Menu/OkButton             queue a widget press (InputState::TakeWidgetPresses)
 //   5.0  text Hello world      typed text
 //   5.5  shot /tmp/cart.png    a picture of the window at the end of this frame (TakeShots)
 //   6.0  quit                  InputState::RequestQuit
