@@ -8,6 +8,7 @@
 // shop's income multiplier.
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "CheckoutSupport.h"
 #include "LaptopSupport.h"
@@ -34,11 +35,11 @@ class GoodsLoop : public ShopPlay {
   static float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
   // Walks (W held, turned towards the point every frame) until within `near` m of it; false
-  // when it did not get there in time.
-  bool WalkTo(Vec3 to, float near = 0.3f) {
+  // when it did not get there within `seconds`.
+  bool WalkTo(Vec3 to, float near = 0.3f, int seconds = 20) {
     Frame([](auto& in) { in.OnKey(Key::W, true); });
     bool there = false;
-    for (int i = 0; i < 60 * 20 && !there; ++i) {
+    for (int i = 0; i < 60 * seconds && !there; ++i) {
       const Vec3 at = player->transform()->position();
       there = Flat(at, to) < near;
       if (!there) {
@@ -92,26 +93,16 @@ class GoodsLoop : public ShopPlay {
     return bought ? spent : -1;
   }
 
-  // Carries one box lying at the kerb to the roll shelf, stocks what fits and puts the box down
-  // (an emptied one turned away from the shelves). False when a step did not work out.
+  // Carries one box lying at the kerb to the roll shelf (or the one beside it that it picked up
+  // instead), stocks what fits and puts the box down (an emptied one turned away from the
+  // shelves); `lastCarried` is the box it carried. False when a step did not work out.
   bool CarryIn(eng::GameObject* box) {
     why = "going out";
     if (!GoOutside()) return false;
-    // Up to the box (again, should someone have knocked it on meanwhile).
-    why = "walking to the box";
-    for (int tries = 0; tries < 3; ++tries) {
-      const Vec3 at = box->transform()->position();
-      const Vec3 from = Vec3(at.x, 0, at.z) + glm::normalize(Vec3(kOutside.x - at.x, 0, kOutside.z - at.z)) * 1.0f;
-      if (!WalkTo(from, 0.35f)) return false;
-      if (Flat(player->transform()->position(), box->transform()->position()) < 1.5f) break;
-    }
-    FaceTowards(box->transform()->position() + Vec3(0, 0.1f, 0));
-    Frames(3);
-    Tap(Key::E);
-    Frames(2);
-    auto* pack = box->GetComponent<game::ProductsPack>();
     why = "picking it up";
-    if (!pack || Packs()->GetProductsPack() != pack) return false;
+    game::ProductsPack* pack = PickUp(box);
+    if (!pack) return false;
+    lastCarried = pack->gameObject();
     why = "carrying it in";
     if (!GoInside() || !WalkTo(kShelfSpot, 0.3f)) return false;
     for (int board = 2; board >= 0 && pack->ProductCount() > 0; --board) {
@@ -132,6 +123,32 @@ class GoodsLoop : public ShopPlay {
     return Hold()->CurrentHoldingObject() == nullptr;
   }
   std::string why;
+  eng::GameObject* lastCarried = nullptr;
+
+  // Up to the box and picks it up, as a player does when it is not quite where it was: up to its
+  // side towards the doorway, again where it lies now should a passer-by have kicked it on, and
+  // round it from other sides when the way there is blocked (people, the box against something)
+  // or the look reached nothing to pick up. A box lying in front of this one that came up instead
+  // is carried first (this one waits for the next trip). The pack in hand, null when it never
+  // got hold of one.
+  game::ProductsPack* PickUp(eng::GameObject* box) {
+    static constexpr float kSides[] = {0, 0, 60, -60, 120, -120, 180, 0, 90, -90};
+    for (float side : kSides) {
+      const Vec3 at = box->transform()->position();
+      Vec3 out(kOutside.x - at.x, 0, kOutside.z - at.z);
+      out = glm::length(out) > 0.1f ? glm::normalize(out) : Vec3(1, 0, 0);
+      const float r = side * eng::math::kDeg2Rad;
+      const Vec3 dir(out.x * std::cos(r) + out.z * std::sin(r), 0, -out.x * std::sin(r) + out.z * std::cos(r));
+      if (!WalkTo(Vec3(at.x, 0, at.z) + dir * 0.9f, 0.35f, 10)) continue;
+      if (Flat(player->transform()->position(), box->transform()->position()) > 1.5f) continue;  // it moved on
+      FaceTowards(box->transform()->position() + Vec3(0, 0.1f, 0));
+      Frames(3);
+      Tap(Key::E);
+      Frames(2);
+      if (game::ProductsPack* held = Packs()->GetProductsPack()) return held;
+    }
+    return nullptr;
+  }
 
   // ---- the desk --------------------------------------------------------------------------------
   // In front of the counter, beside the first place of the customers' line.
@@ -272,7 +289,8 @@ TEST_F(GoodsLoop, TwentyMinutesOfOrderingStockingAndServingBalanceToTheCent) {
     last = now;
   });
   int64_t spent = 0;
-  int orders = 0, carried = 0, boxesBought = 0, visits = 0;
+  int orders = 0, boxesBought = 0, visits = 0;
+  std::set<uint64_t> carried;  // the boxes carried in (one a passer-by pushed back out is carried again)
   const double end = eng::Time::time() + 20 * 60;
   while (eng::Time::time() < end) {
     const bool waiting = !this->orders->Orders().empty() || !this->orders->Delivering().empty();
@@ -295,11 +313,11 @@ TEST_F(GoodsLoop, TwentyMinutesOfOrderingStockingAndServingBalanceToTheCent) {
       continue;
     }
     if (!boxes.empty()) {
-      ASSERT_TRUE(CarryIn(boxes.front())) << "box " << carried << where() << ", the box at "
+      ASSERT_TRUE(CarryIn(boxes.front())) << "box " << carried.size() << where() << ", the box at "
                                           << boxes.front()->transform()->position().x << ", "
                                           << boxes.front()->transform()->position().y << ", "
                                           << boxes.front()->transform()->position().z;
-      ++carried;
+      carried.insert(lastCarried->InstanceId());
       continue;
     }
     if (!waiting && RollsOnTheShelf() + 12 <= 48) {
@@ -319,10 +337,10 @@ TEST_F(GoodsLoop, TwentyMinutesOfOrderingStockingAndServingBalanceToTheCent) {
   EXPECT_GE(orders, 2);
   // Every box bought came and was carried in, or is on its way or at the kerb as the time ends.
   int remaining = 0;
-  for (eng::GameObject* b : PacksAbout()) remaining += b->transform()->position().x > kKerb;
+  for (eng::GameObject* b : PacksAbout()) remaining += b->transform()->position().x > kKerb && !carried.count(b->InstanceId());
   for (auto* list : {&this->orders->Orders(), &this->orders->Delivering()})
     for (auto& o : *list) remaining += int(o.ProductDatas.size());
-  EXPECT_EQ(carried + remaining, boxesBought);
+  EXPECT_EQ(int(carried.size()) + remaining, boxesBought);
   EXPECT_GT(stocked, 0);
   // The customers took the rolls the player put out, and paid at the desk for them.
   const int taken = stocked - RollsOnTheShelf();
@@ -334,7 +352,7 @@ TEST_F(GoodsLoop, TwentyMinutesOfOrderingStockingAndServingBalanceToTheCent) {
       << "the start less the purchases plus the goods sold at their prices times the multiplier";
   std::printf("twenty minutes: %d orders, %d boxes carried in, %d rolls stocked, %d taken, %d sales at %d visits to the "
               "desk (%d rolls), $%.2f spent, $%.2f taken at the desk\n",
-              orders, carried, stocked, taken, sales, visits, rollsSold, double(spent) / 100, double(owed) / 100);
+              orders, int(carried.size()), stocked, taken, sales, visits, rollsSold, double(spent) / 100, double(owed) / 100);
 }
 
 }  // namespace
