@@ -44,6 +44,14 @@ function(game_tests name dir)
   add_executable(${name} ${_src})
   game_link(${name} PRIVATE ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  # The tests' own sources are the larger half of the build and none of its hot code (that is the
+  # engine and the game, built as they ship): they compile with light optimisation, or none under
+  # the sanitizers.
+  if(GAME_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  else()
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   include(GoogleTest)
   # Test names without their parameter's printed bytes: the same name in every build, so a
   # failure can be looked up and rerun by name (named cases keep their names).
