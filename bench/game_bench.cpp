@@ -52,13 +52,12 @@ void BM_HeadlessBootToGameplay(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessBootToGameplay)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One frame of the running level (after a couple of seconds of play), and the heap allocations
-// of such a frame: in the steady state there should be none.
-void BM_LevelFrame(benchmark::State& state) {
-  TempDir dir("game-bench");
+// Starts the game with `o`, plays two seconds into the level and times one frame per iteration,
+// with its heap allocations; skips the benchmark with `failed` when the game does not start.
+void TimeSteadyFrames(benchmark::State& state, const eng::AppOptions& o, const char* failed) {
   eng::AppSession s;
-  if (!s.Start(HeadlessOptions(dir), QuietHooks())) {
-    state.SkipWithError("the game did not start");
+  if (!s.Start(o, QuietHooks())) {
+    state.SkipWithError(failed);
     return;
   }
   for (int i = 0; i < 2000 && !InGameplay(); ++i) s.Frame();
@@ -71,6 +70,13 @@ void BM_LevelFrame(benchmark::State& state) {
   }
   allocs.Report(state);
   s.Finish();
+}
+
+// One frame of the running level (after a couple of seconds of play), and the heap allocations
+// of such a frame: in the steady state there should be none.
+void BM_LevelFrame(benchmark::State& state) {
+  TempDir dir("game-bench");
+  TimeSteadyFrames(state, HeadlessOptions(dir), "the game did not start");
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 
@@ -85,22 +91,8 @@ void BM_StockedLevelFrame(benchmark::State& state) {
   }
   eng::AppOptions o = HeadlessOptions(dir);
   o.sets = sets;
-  eng::AppSession s;
-  if (!s.Start(o, QuietHooks())) {
-    state.SkipWithError("the game did not start again");
-    return;
-  }
-  for (int i = 0; i < 2000 && !InGameplay(); ++i) s.Frame();
-  s.RunSeconds(2);
-  FrameAllocations allocs;
-  for (auto _ : state) {
-    allocs.Begin();
-    s.Frame();
-    allocs.End();
-  }
-  allocs.Report(state);
   state.counters["stocked_shelves"] = double(sets.size());
-  s.Finish();
+  TimeSteadyFrames(state, o, "the game did not start again");
 }
 BENCHMARK(BM_StockedLevelFrame)->Unit(benchmark::kMicrosecond);
 

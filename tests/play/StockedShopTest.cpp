@@ -96,6 +96,21 @@ class StockedShop : public CheckoutLevel {
         },
         seconds);
   }
+  // Watches `seconds` of play and gives the game time of each customer called in meanwhile.
+  std::vector<double> ActivationTimesOver(double seconds) {
+    std::vector<double> times;
+    int activations = manager->ActivationCount();
+    Watch(
+        [&] {
+          if (manager->ActivationCount() != activations) {
+            activations = manager->ActivationCount();
+            times.push_back(manager->LastActivationTime());
+          }
+          return false;
+        },
+        seconds);
+    return times;
+  }
 
   // A trip as a shopper's should be: in through the door, queued at a shelf spot, one or two
   // products at each of one or two shelves, then in the checkout line.
@@ -122,17 +137,7 @@ class StockedShop : public CheckoutLevel {
 TEST_F(StockedShop, TenMinutesShoppersStandInTheCheckoutLineWithWhatTheyTook) {
   const Counts initial = OnShelves();
   ASSERT_EQ(initial.size(), 4u) << "two kinds of rolls and two of soap on the shelves";
-  std::vector<double> times;
-  int activations = manager->ActivationCount();
-  Watch(
-      [&] {
-        if (manager->ActivationCount() != activations) {
-          activations = manager->ActivationCount();
-          times.push_back(manager->LastActivationTime());
-        }
-        return false;
-      },
-      600);
+  const std::vector<double> times = ActivationTimesOver(600);
   const int most = manager->MaxActiveCustomerCount();
   ASSERT_GE(most, 2);
   ASSERT_EQ(int(times.size()), most) << ::testing::PrintToString(times);
@@ -205,17 +210,7 @@ TEST_F(StockedShop, ABusyTenMinutesServedAtTheDeskKeepsEveryoneClearAndEveryProd
     for (auto& id : r.productIds) ++sold[id];
     servedNames.push_back(r.customer);
   });
-  std::vector<double> times;
-  int activations = manager->ActivationCount();
-  Watch(
-      [&] {
-        if (manager->ActivationCount() != activations) {
-          activations = manager->ActivationCount();
-          times.push_back(manager->LastActivationTime());
-        }
-        return false;
-      },
-      600);
+  const std::vector<double> times = ActivationTimesOver(600);
 
   // The desk keeps up, so customers are missing all along and come one interval apart; everyone
   // called in has been served but those still in the shop.
