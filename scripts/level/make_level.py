@@ -563,9 +563,14 @@ def store():
           "openDoorInteractable": "Store/Entrance/OpenDoorInteractable", "leftDoor": "Store/Entrance/LeftDoor",
           "rightDoor": "Store/Entrance/RightDoor", "storeEnterPoint": "Store/Entrance/StoreEnterPoint"}
     # Seen only through gaps: plain ground with nothing to walk on (customers must not wander
-    # behind the shop).
+    # behind the shop). None under the shop's first block, whose floor always hides it (ground
+    # drawn there would only be paid for under every pixel of the floor): three strips round
+    # it, reaching under its outer walls.
+    bx0, bz = -2.65, 4.9
     back_lot = node("BackLot", comps=[
-        block_mesh("#cfc8b8", -13, FRONT_X - 0.1, -0.32, -0.02, -15, 15, castShadows=False)])
+        block_mesh("#cfc8b8", -13, bx0, -0.32, -0.02, -15, 15, castShadows=False),
+        block_mesh("#cfc8b8", bx0, FRONT_X - 0.1, -0.32, -0.02, bz, 15, castShadows=False),
+        block_mesh("#cfc8b8", bx0, FRONT_X - 0.1, -0.32, -0.02, -15, -bz, castShadows=False)])
     return node("Store", comps=[lc], children=[
         static(expands_manager()), entrance(), checkout(), laptop_corner(), furn, static(decor()), points(),
         static(worker_stations()), static(back_lot)])
