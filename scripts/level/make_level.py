@@ -168,7 +168,13 @@ def roof_node():
         # A little short of the wall faces so the edge never shares a plane with the shop front.
         box([ROOF_W, ROOF_T, ROOF_W], "#fff6e8", [0, ROOF_T / 2, 0], roughness=0.9, castShadows=False,
             emissive="#fff2de30"),
-        box([ROOF_W, 0.02, ROOF_W], "#9aa5ad", [0, ROOF_T + 0.01, 0], castShadows=False),
+        # The roofing on top: its face up and a 2 cm rim round it, no underside (it would only
+        # ever be drawn behind the ceiling).
+        mesh("plane", [ROOF_W - 0.04, 0, ROOF_W - 0.04], "#9aa5ad", [0, ROOF_T + 0.02, 0], castShadows=False),
+        box([ROOF_W, 0.02, 0.02], "#9aa5ad", [0, ROOF_T + 0.01, ROOF_W / 2 - 0.01], castShadows=False),
+        box([ROOF_W, 0.02, 0.02], "#9aa5ad", [0, ROOF_T + 0.01, -ROOF_W / 2 + 0.01], castShadows=False),
+        box([0.02, 0.02, ROOF_W - 0.04], "#9aa5ad", [ROOF_W / 2 - 0.01, ROOF_T + 0.01, 0], castShadows=False),
+        box([0.02, 0.02, ROOF_W - 0.04], "#9aa5ad", [-ROOF_W / 2 + 0.01, ROOF_T + 0.01, 0], castShadows=False),
         rbox([1.6, 0.05, 0.5], "#fffdf5", [0, -0.03, -0.9], radius=0.02, emissive="#fff4dcd0", castShadows=False),
         rbox([1.6, 0.05, 0.5], "#fffdf5", [0, -0.03, 0.9], radius=0.02, emissive="#fff4dcd0", castShadows=False),
     ])
