@@ -572,11 +572,14 @@ def store():
     # behind the shop). None under the shop's first block, whose floor always hides it (ground
     # drawn there would only be paid for under every pixel of the floor): three strips round
     # it, reaching under its outer walls.
-    bx0, bz = -2.65, 4.9
+    centres = [cell_center(*c) for c in BASE_CELLS]
+    bx0 = min(x for x, _ in centres) - CELL / 2 + WALL_T / 2
+    bz0 = min(z for _, z in centres) - CELL / 2 + WALL_T / 2
+    bz1 = max(z for _, z in centres) + CELL / 2 - WALL_T / 2
     back_lot = node("BackLot", comps=[
         block_mesh("#cfc8b8", -13, bx0, -0.32, -0.02, -15, 15, castShadows=False),
-        block_mesh("#cfc8b8", bx0, FRONT_X - 0.1, -0.32, -0.02, bz, 15, castShadows=False),
-        block_mesh("#cfc8b8", bx0, FRONT_X - 0.1, -0.32, -0.02, -15, -bz, castShadows=False)])
+        block_mesh("#cfc8b8", bx0, FRONT_X - 0.1, -0.32, -0.02, bz1, 15, castShadows=False),
+        block_mesh("#cfc8b8", bx0, FRONT_X - 0.1, -0.32, -0.02, -15, bz0, castShadows=False)])
     return node("Store", comps=[lc], children=[
         static(expands_manager()), entrance(), checkout(), laptop_corner(), furn, static(decor()), points(),
         static(worker_stations()), static(back_lot)])
