@@ -17,7 +17,6 @@
 // This file: set-up, meshes and textures, and the frame's start and end. The rest of the
 // renderer is in engine/render/gl/ (see GLRendererImpl.h).
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -279,6 +278,7 @@ MeshId GLRenderer::CreateMesh(const MeshData& data) {
   }
   m.center = bounds.Center();
   m.radius = radius;
+  m.box = bounds;
   m.alive = true;
   meshes_.push_back(m);
   return MeshId(meshes_.size() - 1);
@@ -358,6 +358,9 @@ void GLRenderer::Submit(const DrawItem& item) {
   const float scale = std::max(glm::length(m3[0]), std::max(glm::length(m3[1]), glm::length(m3[2])));
   q.radius = m->radius * scale;
   q.scale = scale;
+  q.bottom = item.model[3].y;
+  for (int a = 0; a < 3; ++a)
+    q.bottom += std::min(item.model[a].y * m->box.min[a], item.model[a].y * m->box.max[a]);
   q.depth = glm::dot(q.center - camera_.position, glm::normalize(camera_.rotation) * Vec3(0, 0, 1));
   q.mirrored = glm::determinant(m3) < 0;
   q.visible = true;

@@ -3,6 +3,7 @@
 // casters, the outlined and transparent items, and every instance uploaded in one buffer.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 #include "engine/render/gl/GLRendererImpl.h"
@@ -122,9 +123,16 @@ ShadowPlan GLRenderer::PlanShadows(const ViewPlan& v) {
   sh.shadowMat = bias * sh.lightViewProj;
   const auto lightPlanes = FrustumPlanes(sh.lightViewProj);
   // A caster counts if it is in the map and its shadow, swept from it along the light for
-  // up to 2R, can reach the view.
-  const Vec3 sweep = v.sunDir * (2 * R);
+  // up to 2R, can reach the view. Under a sun above the horizon the sweep ends once it is below
+  // every receiver: what lies lower holds nothing a shadow could fall on.
+  float lowest = std::numeric_limits<float>::max();
+  for (const Queued& q : queued_)
+    if (q.item.material.receiveShadows) lowest = std::min(lowest, q.bottom);
+  const float sinks = -v.sunDir.y;
   auto shadowReachesView = [&](const Queued& q) {
+    float length = 2 * R;
+    if (sinks > kLowSunSine) length = std::clamp((q.center.y + q.radius - lowest) / sinks, 0.f, length);
+    const Vec3 sweep = v.sunDir * length;
     for (const Vec4& p : v.planes) {
       const float d0 = glm::dot(Vec3(p), q.center) + p.w, d1 = d0 + glm::dot(Vec3(p), sweep);
       if (std::max(d0, d1) < -q.radius) return false;

@@ -22,6 +22,9 @@ namespace eng::render::gl {
 constexpr int kShadowSize = 1024;
 // The shadow map's centre moves in steps of this part of its radius (a whole number of texels).
 constexpr int kShadowSteps = 8;
+// Under a sun lower than this (the sine of its height) shadows are long enough that a caster's
+// is swept the whole length of the map.
+constexpr float kLowSunSine = 0.1f;
 // Detail levels: on screen by the bounding sphere's radius in pixels, in the shadow map by its
 // radius in texels.
 constexpr float kLod1Pixels = 24, kLod2Pixels = 10;
@@ -67,6 +70,7 @@ struct MeshGL {
   std::vector<MeshLevel> levels;  // 0 = full detail
   Vec3 center{0};
   float radius = 0;
+  Bounds box;  // mesh units
   bool alive = false;
 };
 
@@ -80,6 +84,7 @@ struct Queued {
   Vec3 center;  // world bounding sphere
   float radius;
   float scale;  // the model's largest axis scale
+  float bottom;  // the lowest world height of its box
   float depth;  // along the camera's forward
   bool mirrored;
   bool visible;

@@ -287,6 +287,36 @@ TEST_F(GLRendererTest, AStillOrMovingCastersShadowFollowsIt) {
   }
 }
 
+// A moving caster out of view is drawn into the map only if its shadow can fall in view: its
+// shadow is followed along the light down to the lowest surface that receives one, not beyond.
+TEST_F(GLRendererTest, AMovingCasterOutOfViewCostsNothingUnlessItsShadowFallsInView) {
+  Lighting light = Plain();
+  light.shadows = true;
+  light.sunDirection = {-1, -1, 0};
+  light.shadowRadius = 12;
+  // Looking along +Z at eye height: at 10 m the view ends at x = 7.7 and y = -4.27.
+  const Camera cam = LookAt({0, 1.5f, 0}, {0, 1.5f, 1});
+  auto frame = [&](std::optional<Vec3> box) {
+    return Frame(
+        [&](IRenderer& r) {
+          DrawItem floor{plane_, At({0, 0, 10}, Vec3(2)), {}};
+          floor.material.color = Color(0.8f, 0.8f, 0.8f);
+          r.Submit(floor);
+          if (box) r.Submit(DrawItem{box_, At(*box), {}});
+        },
+        cam, light);
+  };
+  frame(std::nullopt);
+  const int64_t alone = R().LastFrameStats().triangles;
+  // Its shadow falls at x 10..12, out of view; followed on past the floor it would cross the view.
+  frame(Vec3(11.5f, 0.5f, 10));
+  EXPECT_EQ(R().LastFrameStats().triangles, alone);
+  // Its shadow reaches x 7..9, and the view to 7.7.
+  const Image img = frame(Vec3(8.5f, 0.5f, 10));
+  EXPECT_GT(R().LastFrameStats().triangles, alone);
+  EXPECT_GT(img.At(Screen({5, 0, 10})).Lum() - img.At(Screen({7.4f, 0, 10})).Lum(), 25);
+}
+
 // A surface turned well away from the sun looks the same whether it looks at the shadow map or
 // not, which is what lets the faces of static batches the sun cannot reach skip it.
 TEST_F(GLRendererTest, ShadowsChangeNothingWhereTheSunCannotReach) {
