@@ -17,6 +17,7 @@
 // This file: set-up, meshes and textures, and the frame's start and end. The rest of the
 // renderer is in engine/render/gl/ (see GLRendererImpl.h).
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -197,6 +198,8 @@ bool GLRenderer::Init() {
   }
   haveStencil_ = stencilBits > 0;
   if (!haveStencil_) Log::Warning("Renderer: no stencil buffer; outlines are off");
+  const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  splitScenes_ = rendererName && std::strstr(rendererName, "llvmpipe");
 
   const GLenum err = glGetError();
   if (err != GL_NO_ERROR) {

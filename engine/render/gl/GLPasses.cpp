@@ -137,6 +137,7 @@ void GLRenderer::OpaquePass(const ShadowPlan& sh) {
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glActiveTexture(GL_TEXTURE0);
   GLuint boundTex = 0;
+  int sinceFlush = 0;
   for (const Batch& b : opaque_) {
     ApplyFaceState(b.doubleSided, b.mirrored);
     UseMeshProgram(b.tex, b.glossy, b.shadowed);
@@ -147,6 +148,10 @@ void GLRenderer::OpaquePass(const ShadowPlan& sh) {
     const MeshLevel& m = LevelOf(*FindMesh(b.mesh), b.level);
     BindInstances(m, b.first);
     DrawMesh(m, GLsizei(b.count));
+    if (splitScenes_ && ++sinceFlush == kBatchesPerScene) {
+      glFlush();
+      sinceFlush = 0;
+    }
   }
 }
 

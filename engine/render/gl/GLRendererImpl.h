@@ -25,6 +25,8 @@ constexpr int kShadowSteps = 8;
 // Under a sun lower than this (the sine of its height) shadows are long enough that a caster's
 // is swept the whole length of the map.
 constexpr float kLowSunSine = 0.1f;
+// Opaque batches per part of the pass when the pass is handed over in parts (splitScenes_).
+constexpr int kBatchesPerScene = 20;
 // Detail levels: on screen by the bounding sphere's radius in pixels, in the shadow map by its
 // radius in texels.
 constexpr float kLod1Pixels = 24, kLod2Pixels = 10;
@@ -299,6 +301,10 @@ class GLRenderer final : public IRenderer {
   bool atlasFullWarned_ = false;
   std::unordered_map<int, Glyph> glyphs_;
   bool haveStencil_ = false;
+  // Mesa's software rasteriser starts on a scene only once it is flushed, and works on one
+  // while the next is being built: the opaque pass hands it over in parts (on a tiling GPU a
+  // flush mid-pass would cost a resolve).
+  bool splitScenes_ = false;
   bool badMeshWarned_ = false;
 
   // Frame state.
