@@ -127,6 +127,9 @@ struct AppSession::Impl {
   input::InputState* input = nullptr;
   bool started = false, finished = false;
   bool contentFailed = false;
+  // The last frame drawn waits to be shown until the next one is about to be drawn, so a
+  // renderer that draws on other threads works on it while the game steps on (Frame).
+  bool showPending = false;
 };
 
 AppSession::AppSession() : impl_(std::make_unique<Impl>()) {}
@@ -220,6 +223,10 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
   SceneManager::Install(world);
   Impl* mp = &m;
   RenderSystem::Install(world, renderer, [mp] { return Vec2i(mp->winW, mp->winH); });
+  world.AddSystem(Phase::Render, [mp] {
+    if (mp->showPending && mp->window) mp->window->Swap();
+    mp->showPending = false;
+  }, RenderSystem::kBeginFrameOrder - 1);
   ui::UISystem::Install(world, renderer, m.input);
   physics::PhysicsSystem::Install(world);
   nav::NavSystem::Install(world);
@@ -296,7 +303,7 @@ void AppSession::Frame() {
     else if (!WriteScreenshot(m.opt.screenshot)) m.exitCode = 3;
     if (!m.opt.seconds) s.quit = true;
   }
-  if (m.window) m.window->Swap();
+  m.showPending = m.window != nullptr;
   if (m.opt.seconds && now + 1e-6 >= *m.opt.seconds) s.quit = true;
 }
 

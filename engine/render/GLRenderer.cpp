@@ -392,6 +392,8 @@ void GLRenderer::EndFrame() {
 
   MainPasses(targetFbo);
   OverlayPass();
+  // The rasteriser finishes the frame while the game steps on to the next (splitScenes_).
+  if (splitScenes_) glFlush();
 
   glBindVertexArray(0);
   glUseProgram(0);
