@@ -224,7 +224,7 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
   Impl* mp = &m;
   RenderSystem::Install(world, renderer, [mp] { return Vec2i(mp->winW, mp->winH); });
   world.AddSystem(Phase::Render, [mp] {
-    if (mp->showPending && mp->window) mp->window->Swap();
+    if (mp->showPending) mp->window->Swap();
     mp->showPending = false;
   }, RenderSystem::kBeginFrameOrder - 1);
   ui::UISystem::Install(world, renderer, m.input);

@@ -363,9 +363,6 @@ void GLRenderer::Submit(const DrawItem& item) {
   const float scale = std::max(glm::length(m3[0]), std::max(glm::length(m3[1]), glm::length(m3[2])));
   q.radius = m->radius * scale;
   q.scale = scale;
-  q.bottom = item.model[3].y;
-  for (int a = 0; a < 3; ++a)
-    q.bottom += std::min(item.model[a].y * m->box.min[a], item.model[a].y * m->box.max[a]);
   q.depth = glm::dot(q.center - camera_.position, glm::normalize(camera_.rotation) * Vec3(0, 0, 1));
   q.mirrored = glm::determinant(m3) < 0;
   q.visible = true;

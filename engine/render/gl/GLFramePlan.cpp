@@ -21,6 +21,15 @@ std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
   return p;
 }
 
+namespace {
+// The lowest world height of a mesh's box placed by `model`.
+float BoxBottom(const Mat4& model, const Bounds& box) {
+  float y = model[3].y;
+  for (int a = 0; a < 3; ++a) y += std::min(model[a].y * box.min[a], model[a].y * box.max[a]);
+  return y;
+}
+}  // namespace
+
 bool SphereVisible(const std::array<Vec4, 6>& planes, const Vec3& c, float r) {
   for (const Vec4& p : planes)
     if (glm::dot(Vec3(p), c) + p.w < -r) return false;
@@ -127,7 +136,8 @@ ShadowPlan GLRenderer::PlanShadows(const ViewPlan& v) {
   // every receiver: what lies lower holds nothing a shadow could fall on.
   float lowest = std::numeric_limits<float>::max();
   for (const Queued& q : queued_)
-    if (q.item.material.receiveShadows) lowest = std::min(lowest, q.bottom);
+    if (q.item.material.receiveShadows)
+      lowest = std::min(lowest, BoxBottom(q.item.model, FindMesh(q.item.mesh)->box));
   const float sinks = -v.sunDir.y;
   auto shadowReachesView = [&](const Queued& q) {
     float length = 2 * R;

@@ -86,7 +86,6 @@ struct Queued {
   Vec3 center;  // world bounding sphere
   float radius;
   float scale;  // the model's largest axis scale
-  float bottom;  // the lowest world height of its box
   float depth;  // along the camera's forward
   bool mirrored;
   bool visible;
