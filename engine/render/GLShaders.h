@@ -12,7 +12,8 @@ namespace eng::render::shaders {
 // Lit meshes. Built in variants by #define lines put after the #version line:
 // SHADOWS (sample the sun's shadow map), TEXTURED (multiply by u_tex), GLOSSY (specular and rim
 // per pixel, for shiny materials), PER_PIXEL (fog, the soft shoulder and the way back to display
-// values worked out per pixel: the reference the fast path is held to).
+// values worked out per pixel: the reference the fast path is held to), FOG (mix in the fog by
+// depth; left out for what lies wholly nearer than the fog's start, where it adds nothing).
 //
 // The fast path (plain materials, neither textured nor glossy, nor PER_PIXEL) lights per
 // vertex: our meshes are low-poly, flat faces carry one normal, and on a software rasteriser
@@ -235,8 +236,11 @@ void main() {
   vec3 col = v_color.rgb;
   float depth = v_depth, alpha = v_color.a;
 #endif
+#ifdef FOG
   float f = clamp((depth - u_fog.x) * u_fog.y, 0.0, 1.0);
-  o_color = vec4(sqrt(mix(col * col, u_fogColor, f * f * (3.0 - 2.0 * f))), alpha);
+  col = sqrt(mix(col * col, u_fogColor, f * f * (3.0 - 2.0 * f)));
+#endif
+  o_color = vec4(col, alpha);
 #else
   float sh = 1.0;
 #ifdef SHADOWS
@@ -259,8 +263,10 @@ void main() {
   vec3 col = albedo.rgb * mix(v_shade, v_lit, sh) + v_specular * sh + v_emit.rgb;
 #endif
   float alpha = albedo.a, lit = v_emit.w;
+#ifdef FOG
   float f = clamp((u_depthToView.x / (u_depthToView.y - gl_FragCoord.z) - u_fog.x) * u_fog.y, 0.0, 1.0);
   col = mix(col, u_fogColor, f * f * (3.0 - 2.0 * f));
+#endif
   // Lit colours get a soft shoulder above 0.8 so bright ones do not clip flat.
   vec3 over = max(col - 0.8, 0.0);
   col -= (over - over / (1.0 + over * 5.0)) * lit;

@@ -104,6 +104,7 @@ void GLRenderer::BuildOpaqueBatches() {
     }
     instances_.push_back(MakeInstance(q.item));
     opaque_.back().count++;
+    if (Fogged(q.depth, q.radius)) opaque_.back().fogged = true;
     if (q.pixels >= kOccluderPixels) opaque_.back().occluder = true;
   }
   std::sort(opaque_.begin(), opaque_.end(),

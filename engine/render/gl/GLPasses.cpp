@@ -140,7 +140,7 @@ void GLRenderer::OpaquePass(const ShadowPlan& sh) {
   int sinceFlush = 0;
   for (const Batch& b : opaque_) {
     ApplyFaceState(b.doubleSided, b.mirrored);
-    UseMeshProgram(b.tex, b.glossy, b.shadowed);
+    UseMeshProgram(b.tex, b.glossy, b.shadowed, b.fogged);
     if (b.tex != boundTex) {
       glBindTexture(GL_TEXTURE_2D, b.tex);
       boundTex = b.tex;
@@ -256,7 +256,7 @@ void GLRenderer::TransparentPass() {
       if (!trans_[i].text) {
         const Queued& q = queued_[trans_[i].index];
         const GLuint tex = TextureName(q.item.material.texture);
-        UseMeshProgram(tex, Glossy(q.item.material), q.item.material.receiveShadows);
+        UseMeshProgram(tex, Glossy(q.item.material), q.item.material.receiveShadows, Fogged(q.depth, q.radius));
         ApplyFaceState(q.item.material.doubleSided, q.mirrored);
         glBindTexture(GL_TEXTURE_2D, tex);
         const MeshLevel& m = LevelOf(*FindMesh(q.item.mesh), q.level);

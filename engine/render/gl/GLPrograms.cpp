@@ -61,6 +61,7 @@ bool GLRenderer::InitPrograms() {
     if (v & 2) defines += "#define TEXTURED\n";
     if (v & 4) defines += "#define GLOSSY\n";
     if (v & 8) defines += "#define PER_PIXEL\n";
+    if (v & 16) defines += "#define FOG\n";
     meshPrograms_[v].id = LinkProgram(shaders::kMeshVS, shaders::kMeshFS, "mesh", defines);
     if (!meshPrograms_[v].id) return false;
   }
@@ -170,9 +171,10 @@ void GLRenderer::SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float 
   }
 }
 
-void GLRenderer::UseMeshProgram(GLuint tex, bool glossy, bool shadowed) {
+void GLRenderer::UseMeshProgram(GLuint tex, bool glossy, bool shadowed, bool fogged) {
   const GLuint id = meshPrograms_[(frameShadows_ && shadowed ? 1 : 0) | (tex != whiteTex_ ? 2 : 0) | (glossy ? 4 : 0) |
-                                  (perPixel_ ? 8 : 0)].id;
+                                  (perPixel_ ? 8 : 0) | (fogged ? 16 : 0)]
+                        .id;
   if (id == currentProgram_) return;
   glUseProgram(id);
   currentProgram_ = id;

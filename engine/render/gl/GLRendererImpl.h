@@ -103,6 +103,7 @@ struct Batch {
   float nearDepth;
   bool occluder = false;  // big on screen: its depth is laid down first
   bool shadowed = true;   // samples the shadow map (Material::receiveShadows)
+  bool fogged = false;    // some instance reaches into the fog
 };
 
 struct Glyph {
@@ -216,8 +217,9 @@ class GLRenderer final : public IRenderer {
   bool WorldToScreen(const Vec3& world, Vec2& outPixel) const override;
 
  private:
-  // Variants: index = (shadows ? 1 : 0) | (textured ? 2 : 0) | (glossy ? 4 : 0) | (per pixel ? 8 : 0).
-  static constexpr int kMeshVariants = 16;
+  // Variants: index = (shadows ? 1 : 0) | (textured ? 2 : 0) | (glossy ? 4 : 0) | (per pixel ? 8 : 0) |
+  // (fog ? 16 : 0).
+  static constexpr int kMeshVariants = 32;
   struct MeshProgram {
     GLuint id = 0;
     GLint viewProj, shadowMat, sunDir, normalOffset, tex, shadowMap, camPos, sunColor, skyAmb, groundAmb,
@@ -275,7 +277,10 @@ class GLRenderer final : public IRenderer {
   void SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float texelWorld);
   // The mesh program for this frame's shadow setting, a texture (white = untextured) and
   // whether the material is glossy.
-  void UseMeshProgram(GLuint tex, bool glossy, bool shadowed);
+  void UseMeshProgram(GLuint tex, bool glossy, bool shadowed, bool fogged);
+  // Whether fog can reach any point of a bounding sphere `radius` around a point `depth` ahead
+  // of the camera (anything nearer than the fog's start is drawn without working fog out).
+  bool Fogged(float depth, float radius) const { return depth + radius > lighting_.fogStart; }
 
   // Resources.
   MeshProgram meshPrograms_[kMeshVariants];

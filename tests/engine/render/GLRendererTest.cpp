@@ -538,6 +538,37 @@ TEST_F(GLRendererTest, MaterialsGlossEmitFogAndTexture) {
   R().DestroyTexture(tex);
 }
 
+TEST_F(GLRendererTest, FogIsWorkedOutForWhatReachesIntoItAndLeftOutNearer) {
+  // A long floor whose centre lies nearer than the fog's start but whose far end lies beyond
+  // the fog's end, and a box wholly nearer than the start, in plain and in per-pixel shading:
+  // the floor's far end takes the fog colour, and the box looks as it does with no fog at all.
+  const Camera cam = LookAt({0, 1.5f, 0}, {0, 1.2f, 10});
+  const Vec3 boxAt(0, 0.5f, 5), farFloor(0, 0, 85);
+  auto scene = [&](IRenderer& r) {
+    DrawItem floor{plane_, At({0, 0, 30}, Vec3(1, 1, 6)), {}};  // 20 m by 120 m: z -30 .. 90
+    floor.material.color = Color(0.3f, 0.5f, 0.2f);
+    r.Submit(floor);
+    DrawItem box{box_, At(boxAt), {}};
+    box.material.color = Color(0.9f, 0.4f, 0.2f);
+    r.Submit(box);
+  };
+  for (const bool perPixel : {false, true}) {
+    SCOPED_TRACE(perPixel ? "per pixel" : "per vertex");
+    Lighting light = Plain();
+    light.perPixelShading = perPixel;
+    light.skyHorizon = Color(0.6f, 0.7f, 0.8f);  // below the bright colours' soft shoulder
+    const Image clear = Frame(scene, cam, light);
+    light.fogStart = 40;
+    light.fogEnd = 80;
+    const Image fogged = Frame(scene, cam, light);
+    EXPECT_TRUE(fogged.At(Screen(farFloor)).Near(Byte(light.skyHorizon), 2))
+        << fogged.At(Screen(farFloor)) << " vs the fog colour " << Byte(light.skyHorizon);
+    EXPECT_FALSE(clear.At(Screen(farFloor)).Near(Byte(light.skyHorizon), 20));
+    EXPECT_TRUE(fogged.At(Screen(boxAt)).Near(clear.At(Screen(boxAt)), 1))
+        << fogged.At(Screen(boxAt)) << " vs " << clear.At(Screen(boxAt));
+  }
+}
+
 TEST_F(GLRendererTest, OnlyDoubleSidedPlanesShowTheirBack) {
   const Camera cam = LookAt({0, 0, -3}, {0, 0, 0});
   // The plane faces +Y; turned about X by +90 degrees it faces +Z, away from the camera.
