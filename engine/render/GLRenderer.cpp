@@ -17,6 +17,7 @@
 // This file: set-up, meshes and textures, and the frame's start and end. The rest of the
 // renderer is in engine/render/gl/ (see GLRendererImpl.h).
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -25,6 +26,45 @@
 
 namespace eng::render {
 namespace gl {
+
+namespace {
+// The big-face triangles `tris` (index triples) as faces: each triangle that shares an edge
+// with the next one, in the same plane, so that the two make a convex quad, becomes that quad.
+std::vector<OccluderFace> OccluderFaces(const std::vector<Vertex>& v, const uint32_t* tris, size_t count) {
+  std::vector<OccluderFace> faces;
+  auto pos = [&](size_t k) { return v[tris[k]].pos; };
+  size_t k = 0;
+  while (k + 2 < count) {
+    const Vec3 t[3] = {pos(k), pos(k + 1), pos(k + 2)};
+    OccluderFace f;
+    f.count = 3;
+    std::copy(t, t + 3, f.p);
+    if (k + 5 < count) {
+      const Vec3 u[3] = {pos(k + 3), pos(k + 4), pos(k + 5)};
+      const Vec3 normal = glm::cross(t[1] - t[0], t[2] - t[0]);
+      // The shared edge runs a -> b in t and b -> a in u; the quad is a, (u's third), b, (t's third).
+      for (int e = 0; e < 3 && f.count == 3; ++e) {
+        const Vec3 a = t[e], b = t[(e + 1) % 3], third = t[(e + 2) % 3];
+        for (int g = 0; g < 3; ++g) {
+          if (u[g] != b || u[(g + 1) % 3] != a) continue;
+          const Vec3 other = u[(g + 2) % 3];
+          const Vec3 quad[4] = {a, other, b, third};
+          bool convex = std::fabs(glm::dot(glm::normalize(normal), other - a)) < 1e-5f * glm::length(other - a) + 1e-7f;
+          for (int i = 0; i < 4 && convex; ++i)
+            convex = glm::dot(normal, glm::cross(quad[(i + 1) % 4] - quad[i], quad[(i + 2) % 4] - quad[(i + 1) % 4])) > 0;
+          if (!convex) break;
+          std::copy(quad, quad + 4, f.p);
+          f.count = 4;
+          break;
+        }
+      }
+    }
+    faces.push_back(f);
+    k += f.count == 4 ? 6 : 3;
+  }
+  return faces;
+}
+}  // namespace
 
 
 void DeleteLevels(MeshGL& m) {
@@ -57,9 +97,9 @@ GLRenderer::~GLRenderer() {
     if (t.alive) glDeleteTextures(1, &t.tex);
   GLuint texs[] = {whiteTex_, shadowTex_, atlasTex_, stillTex_};
   glDeleteTextures(4, texs);
-  GLuint bufs[] = {instanceVbo_, overlayVbo_, textVbo_};
-  glDeleteBuffers(3, bufs);
-  GLuint vaos[] = {emptyVao_, overlayVao_, textVao_};
+  GLuint bufs[] = {instanceVbo_, overlayVbo_, textVbo_, skyVbo_};
+  glDeleteBuffers(4, bufs);
+  GLuint vaos[] = {skyVao_, overlayVao_, textVao_};
   glDeleteVertexArrays(3, vaos);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (stillFbo_) glDeleteFramebuffers(1, &stillFbo_);
@@ -156,7 +196,13 @@ bool GLRenderer::Init() {
   glBindTexture(GL_TEXTURE_2D, 0);
 
   glGenBuffers(1, &instanceVbo_);
-  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &skyVbo_);
+  glBindVertexArray(skyVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vec2), nullptr);
+  glBindVertexArray(0);
 
   glGenVertexArrays(1, &overlayVao_);
   glGenBuffers(1, &overlayVbo_);
@@ -278,6 +324,7 @@ MeshId GLRenderer::CreateMesh(const MeshData& data) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     l.count = GLsizei(d->indices.size());
     l.occluderCount = GLsizei(indices.size() - d->indices.size());
+    l.faces = OccluderFaces(d->vertices, indices.data() + d->indices.size(), size_t(l.occluderCount));
     l.error = d->error;
     m.levels.push_back(l);
   }

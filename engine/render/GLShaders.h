@@ -301,14 +301,16 @@ layout(location = 0) out vec4 o_color;
 void main() { o_color = u_color; }
 )";
 
-// Full-screen sky gradient drawn at the far plane behind everything opaque. The view ray is
-// linear across the screen, so the vertex shader hands it over and the pixels only normalise.
+// Sky gradient drawn at the far plane behind everything opaque, in rectangles of the screen
+// given in clip x, y. The view ray is linear across the screen, so the vertex shader hands it
+// over and the pixels only normalise.
 inline constexpr const char* kSkyVS = R"(
 precision highp float;
+layout(location = 0) in vec2 a_pos;
 uniform mat3 u_rayBasis;   // camera right * tan(half fov x), up * tan(half fov y), forward
 out vec3 v_ray;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec2 p = a_pos;
   v_ray = u_rayBasis * vec3(p, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }

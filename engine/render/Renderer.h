@@ -87,6 +87,7 @@ enum class TextAlign { Left, Center, Right };
 struct FrameStats {
   int drawCalls = 0;
   int64_t triangles = 0;
+  int64_t skyTriangles = 0;  // of `triangles`: the sky's rectangles, where nothing covers it
 };
 
 class IRenderer {

@@ -75,6 +75,27 @@ void GLRenderer::PickVisibleAndLevels(const ViewPlan& v) {
   }
 }
 
+void GLRenderer::CullHidden() {
+  occlusion_.Begin(width_, height_, viewProj_);
+  // The faces the depth pass draws, with the same culling of back faces.
+  for (const Queued& q : queued_) {
+    if (!q.visible || q.item.material.transparent || q.pixels < kOccluderPixels) continue;
+    const MeshLevel& m = LevelOf(*FindMesh(q.item.mesh), q.level);
+    const auto drawn = q.item.material.doubleSided ? OcclusionGrid::Faces::Both
+                       : q.mirrored                 ? OcclusionGrid::Faces::Clockwise
+                                                    : OcclusionGrid::Faces::CounterClockwise;
+    for (const OccluderFace& f : m.faces) {
+      Vec3 world[4];
+      for (int i = 0; i < f.count; ++i) world[i] = Vec3(q.item.model * Vec4(f.p[i], 1));
+      occlusion_.AddFace(world, f.count, drawn);
+    }
+  }
+  // What lies wholly behind them. The nearest face over any cell always stays: its item's
+  // sphere reaches at least as near as the face.
+  for (Queued& q : queued_)
+    if (q.visible && occlusion_.Hides(q.center, q.radius)) q.visible = false;
+}
+
 void GLRenderer::BuildOpaqueBatches() {
   // Same face state, texture, mesh and level share one instanced draw.
   order_.clear();

@@ -11,6 +11,7 @@ namespace eng::render::gl {
 void GLRenderer::MainPasses(GLint targetFbo) {
   const ViewPlan view = PlanView();
   PickVisibleAndLevels(view);
+  CullHidden();
   instances_.clear();
   BuildOpaqueBatches();
   const ShadowPlan shadow = PlanShadows(view);
@@ -177,10 +178,32 @@ void GLRenderer::SkyPass(const ViewPlan& v) {
   glUniform3fv(sky_.skyTop, 1, glm::value_ptr(top));
   glUniform3fv(sky_.skyHorizon, 1, glm::value_ptr(horizon));
   glUniform3fv(sky_.ground, 1, glm::value_ptr(ground));
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  // Only where no big face of the depth pass covers the screen: runs of open cells, row by row.
+  skyVerts_.clear();
+  const int cols = occlusion_.Columns(), rows = occlusion_.Rows();
+  const float cellX = 2.f * OcclusionGrid::kCellPixels / float(width_);
+  const float cellY = 2.f * OcclusionGrid::kCellPixels / float(height_);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols;) {
+      if (occlusion_.Covered(c, r)) {
+        ++c;
+        continue;
+      }
+      const int start = c;
+      while (c < cols && !occlusion_.Covered(c, r)) ++c;
+      const float x0 = -1 + cellX * float(start), x1 = std::min(1.f, -1 + cellX * float(c));
+      const float y0 = -1 + cellY * float(r), y1 = std::min(1.f, -1 + cellY * float(r + 1));
+      skyVerts_.insert(skyVerts_.end(), {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}});
+    }
+  }
+  if (skyVerts_.empty()) return;
+  glBindVertexArray(skyVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(skyVerts_.size() * sizeof(Vec2)), skyVerts_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(skyVerts_.size()));
   ++stats_.drawCalls;
-  ++stats_.triangles;
+  stats_.triangles += int64_t(skyVerts_.size() / 3);
+  stats_.skyTriangles = int64_t(skyVerts_.size() / 3);
 }
 
 void GLRenderer::OutlinePass() {

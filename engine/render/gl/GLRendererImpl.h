@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/Font.h"
+#include "engine/render/OcclusionGrid.h"
 #include "engine/render/Renderer.h"
 
 namespace eng::render::gl {
@@ -60,11 +61,19 @@ struct Instance {
 static_assert(sizeof(Instance) == 128, "instance layout");
 
 // One detail level of a mesh: its buffers and a vertex array that also reads the instances.
+// A big face of a mesh as the frame's occlusion grid takes it: a triangle, or two triangles
+// that make a flat convex quad (points in order around it, mesh units).
+struct OccluderFace {
+  Vec3 p[4];
+  int count = 0;
+};
+
 struct MeshLevel {
   GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0;  // cbo: vertex colours, if the mesh has them
   GLsizei count = 0;
   // The big faces again, after the `count` indices of the mesh: what the depth pass draws.
   GLsizei occluderCount = 0;
+  std::vector<OccluderFace> faces;  // the same big faces
   float error = -1;  // mesh units (MeshData::error)
 };
 
@@ -260,6 +269,9 @@ class GLRenderer final : public IRenderer {
   void MainPasses(GLint targetFbo);
   ViewPlan PlanView() const;
   void PickVisibleAndLevels(const ViewPlan& v);
+  // Lays the big faces of the items drawn to depth first into occlusion_ and leaves out of the
+  // frame what they hide whole.
+  void CullHidden();
   void BuildOpaqueBatches();
   ShadowPlan PlanShadows(const ViewPlan& v);
   void CollectOutlinedAndTransparent();
@@ -293,7 +305,10 @@ class GLRenderer final : public IRenderer {
   OverlayProgram overlay_;
   std::vector<MeshGL> meshes_{MeshGL{}};
   std::vector<TextureGL> textures_{TextureGL{}};
-  GLuint whiteTex_ = 0, instanceVbo_ = 0, emptyVao_ = 0;
+  GLuint whiteTex_ = 0, instanceVbo_ = 0;
+  OcclusionGrid occlusion_;
+  GLuint skyVao_ = 0, skyVbo_ = 0;
+  std::vector<Vec2> skyVerts_;  // the sky's rectangles this frame, in clip x, y
   GLuint shadowTex_ = 0, shadowFbo_ = 0;
   // The still casters' depth alone; each frame it is copied into the shadow map and the moving
   // casters are drawn over it. Redrawn when the signature of what it holds changes.

@@ -391,7 +391,7 @@ TEST_F(GLRendererTest, RoundingIsDrawnOnlyWhereItShows) {
   const Camera cam = LookAt({0, 0, 0}, {0, 0, 1});
   auto triangles = [&](MeshId mesh, float distance) {
     Frame([&](IRenderer& r) { r.Submit(Unlit(mesh, At({0, 0, distance}), Color(1, 1, 1))); }, cam);
-    return R().LastFrameStats().triangles - 1;  // less the sky
+    return R().LastFrameStats().triangles - R().LastFrameStats().skyTriangles;
   };
   auto tris = [](const MeshData& m, size_t level) { return int64_t(m.Lod(level).indices.size() / 3); };
   EXPECT_EQ(triangles(fineId, 0.25f), tris(fine, 0));  // close up: every step of the rounding
@@ -630,10 +630,62 @@ TEST_F(GLRendererTest, TheDepthPassTakesOnlyTheBigFacesOfAnOccluder) {
         r.Submit(d);
       },
       cam);
-  EXPECT_EQ(R().LastFrameStats().triangles, 2 + 14 + 1);  // depth pass, colour pass, the sky
+  EXPECT_EQ(R().LastFrameStats().triangles - R().LastFrameStats().skyTriangles, 2 + 14);  // depth pass, colour pass
   EXPECT_TRUE(img.At(Screen({0, 0.1f, 0})).Near(Byte(Color(0.2f, 0.4f, 0.9f)), 2));
   EXPECT_TRUE(img.At(Screen({1.5f, 0, 1.5f})).Near(Byte(Color(0.2f, 0.4f, 0.9f)), 2));
   R().DestroyMesh(id);
+}
+
+TEST_F(GLRendererTest, WhatTheBigFacesHideWholeIsLeftOutAndTheSkyDrawnOnlyWhereItShows) {
+  // Two tall slabs with a gap between them, seen from in front. Behind them: a box wholly
+  // hidden and a box reaching past the right slab's edge.
+  const Camera cam = LookAt({0, 1, -1}, {0, 1, 0});
+  const Color red(0.9f, 0.1f, 0.1f), green(0.1f, 0.8f, 0.2f), grey(0.5f, 0.5f, 0.5f);
+  const Vec3 hiddenAt(-1.3f, 1, 6), peekingAt(2.5f, 1, 6), gap(0, 1, 1.8f);
+  auto slabs = [&](IRenderer& r) {
+    r.Submit(Unlit(box_, At({-0.65f, 1, 2}, Vec3(1.2f, 5, 0.2f)), grey));
+    r.Submit(Unlit(box_, At({0.65f, 1, 2}, Vec3(1.2f, 5, 0.2f)), grey));
+  };
+  const Image skyOnly = Frame([](IRenderer&) {}, cam);
+  const Image slabsOnly = Frame(slabs, cam);
+  const FrameStats slabStats = R().LastFrameStats();
+  const Image all = Frame(
+      [&](IRenderer& r) {
+        slabs(r);
+        r.Submit(Unlit(box_, At(hiddenAt), red));
+        r.Submit(Unlit(box_, At(peekingAt), green));
+      },
+      cam);
+  const FrameStats allStats = R().LastFrameStats();
+  const Image peeking = Frame(
+      [&](IRenderer& r) {
+        slabs(r);
+        r.Submit(Unlit(box_, At(peekingAt), green));
+      },
+      cam);
+  const FrameStats peekingStats = R().LastFrameStats();
+  auto scene = [](const FrameStats& s) { return s.triangles - s.skyTriangles; };
+  EXPECT_GT(scene(peekingStats), scene(slabStats)) << "the peeking box is drawn";
+  EXPECT_EQ(scene(allStats), scene(peekingStats)) << "the hidden box costs nothing";
+  EXPECT_EQ(all.px, peeking.px);
+  EXPECT_TRUE(all.At(Screen({2.95f, 1, 5.5f})).Near(Byte(green), 2)) << all.At(Screen({2.95f, 1, 5.5f}));
+  // The sky: drawn through the gap as it is with nothing in front, and not behind the slabs.
+  EXPECT_TRUE(slabsOnly.At(Screen(gap)).Near(skyOnly.At(Screen(gap)), 1))
+      << slabsOnly.At(Screen(gap)) << " vs " << skyOnly.At(Screen(gap));
+  EXPECT_GT(slabStats.skyTriangles, 0);
+
+  // A single-sided plane showing the camera its back: the depth pass culls that face, so the
+  // box behind it is drawn and seen.
+  const Color blue(0.1f, 0.2f, 0.9f);
+  const Mat4 awayPlane = At({0, 1, 2}) * glm::rotate(Mat4(1), math::kPi / 2, Vec3(1, 0, 0)) *
+                         glm::scale(Mat4(1), Vec3(0.2f));
+  const Image backed = Frame(
+      [&](IRenderer& r) {
+        r.Submit(Unlit(plane_, awayPlane, Color(1, 1, 1)));
+        r.Submit(Unlit(box_, At({0, 1, 6}), blue));
+      },
+      cam);
+  EXPECT_TRUE(backed.At(Screen({0, 1, 5.5f})).Near(Byte(blue), 2)) << backed.At(Screen({0, 1, 5.5f}));
 }
 
 TEST_F(GLRendererTest, WorldTextShowsInTheScene) {
