@@ -11,6 +11,14 @@ constexpr float kDepthMargin = 1e-6f;
 constexpr float kMinW = 1e-6f;
 }  // namespace
 
+void OcclusionGrid::ClampToScreen(float& minX, float& maxX, float& minY, float& maxY) const {
+  const float k = float(kCellPixels), right = float(width_) + k, top = float(height_) + k;
+  minX = std::clamp(minX, -k, right);
+  maxX = std::clamp(maxX, -k, right);
+  minY = std::clamp(minY, -k, top);
+  maxY = std::clamp(maxY, -k, top);
+}
+
 void OcclusionGrid::Begin(int width, int height, const Mat4& viewProj) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
@@ -78,7 +86,11 @@ void OcclusionGrid::AddConvex(const Vec4* clip, int n, Faces drawn) {
     minY = std::min(minY, a.y);
     maxY = std::max(maxY, a.y);
   }
+  // Kept to the screen before they become whole numbers (a face clipped at the near plane can
+  // reach far beyond it; NaN from a broken matrix holds nothing).
+  if (!(minX <= maxX && minY <= maxY)) return;
   const float k = float(kCellPixels);
+  ClampToScreen(minX, maxX, minY, maxY);
   const int c0 = std::max(0, int(std::ceil(minX / k))), c1 = std::min(cols_ - 1, int(std::floor(maxX / k)) - 1);
   const int r0 = std::max(0, int(std::ceil(minY / k))), r1 = std::min(rows_ - 1, int(std::floor(maxY / k)) - 1);
   auto inside = [&](float x, float y) {
@@ -113,7 +125,9 @@ bool OcclusionGrid::Hides(const Vec3& center, float radius) const {
     maxY = std::max(maxY, y);
     nearest = std::min(nearest, c.z * inv * 0.5f + 0.5f);
   }
+  if (!(minX <= maxX && minY <= maxY && nearest <= 1)) return false;
   const float k = float(kCellPixels);
+  ClampToScreen(minX, maxX, minY, maxY);
   const int c0 = std::max(0, int(std::floor(minX / k))), c1 = std::min(cols_ - 1, int(std::floor(maxX / k)));
   const int r0 = std::max(0, int(std::floor(minY / k))), r1 = std::min(rows_ - 1, int(std::floor(maxY / k)));
   if (c0 > c1 || r0 > r1) return false;

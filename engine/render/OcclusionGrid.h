@@ -44,6 +44,7 @@ class OcclusionGrid {
 
  private:
   void AddConvex(const Vec4* clip, int count, Faces drawn);
+  void ClampToScreen(float& minX, float& maxX, float& minY, float& maxY) const;
 
   int width_ = 0, height_ = 0, cols_ = 0, rows_ = 0;
   Mat4 viewProj_{1};
