@@ -25,6 +25,7 @@ ROOF_T = 0.22
 ROOF_W = CELL + WALL_T - 0.04
 FRONT_X = 7.25          # inner edge of the shop
 DOOR_HALF = 1.0         # the doorway spans z -1..1
+JAMB_PROUD = 0.005      # how far the door frame's jambs stand into the doorway
 STREET_END = 35.0
 
 BASE_CELLS = [(-1, 0), (0, 0), (-1, -1), (0, -1)]
@@ -299,8 +300,10 @@ def entrance():
             {"type": "NavMeshGate", "center": [0, 1.2, 0], "size": [0.9, 2.4, 2 * DOOR_HALF], "shut": True}]),
         node("DoorFrame", comps=[
             block_mesh("#ffffff", FRONT_X - 0.12, FRONT_X + 0.14, 2.38, 2.5, -DOOR_HALF - 0.05, DOOR_HALF + 0.05),
-            block_mesh("#ffffff", FRONT_X - 0.12, FRONT_X + 0.14, 0, 2.5, DOOR_HALF, DOOR_HALF + 0.08),
-            block_mesh("#ffffff", FRONT_X - 0.12, FRONT_X + 0.14, 0, 2.5, -DOOR_HALF - 0.08, -DOOR_HALF),
+            # The jambs stand a little proud of the walls' ends, so no face of theirs lies in the
+            # same plane as a wall's (coplanar faces flicker in stripes).
+            block_mesh("#ffffff", FRONT_X - 0.12, FRONT_X + 0.14, 0, 2.5, DOOR_HALF - JAMB_PROUD, DOOR_HALF + 0.08),
+            block_mesh("#ffffff", FRONT_X - 0.12, FRONT_X + 0.14, 0, 2.5, -DOOR_HALF - 0.08, -DOOR_HALF + JAMB_PROUD),
             block_mesh("#8d9aa3", FRONT_X - 0.3, FRONT_X + 0.3, -0.01, 0.012, -DOOR_HALF, DOOR_HALF),
         ]),
         node("Doormat", pos=[7.95, 0, 0], comps=[
