@@ -135,8 +135,8 @@ bool GLRenderer::Init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   // Shadow map: depth texture with hardware comparison and bilinear PCF. Sixteen bits step by
-  // about a millimetre over the map's depth range, and on a software rasteriser the lookups wait
-  // on memory: half the bytes of a 24-bit map make them cheaper.
+  // about a millimetre over the map's depth range, and on a software rasteriser half the bytes
+  // of a 24-bit map make the lookups a little cheaper.
   glGenTextures(1, &shadowTex_);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
