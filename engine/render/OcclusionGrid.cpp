@@ -91,19 +91,35 @@ void OcclusionGrid::AddConvex(const Vec4* clip, int n, Faces drawn) {
   if (!(minX <= maxX && minY <= maxY)) return;
   const float k = float(kCellPixels);
   ClampToScreen(minX, maxX, minY, maxY);
-  const int c0 = std::max(0, int(std::ceil(minX / k))), c1 = std::min(cols_ - 1, int(std::floor(maxX / k)) - 1);
   const int r0 = std::max(0, int(std::ceil(minY / k))), r1 = std::min(rows_ - 1, int(std::floor(maxY / k)) - 1);
-  auto inside = [&](float x, float y) {
-    for (int i = 0; i < n; ++i)
-      if (ex[i] * x + ey[i] * y + e0[i] < 0) return false;
-    return true;
+  // Where the face holds the line y: x from `left` to `right` (empty when left > right).
+  auto span = [&](float y, float& left, float& right) {
+    left = -k;
+    right = float(width_) + k;
+    for (int i = 0; i < n; ++i) {
+      const float rest = ey[i] * y + e0[i];  // inside: ex * x + rest >= 0
+      if (ex[i] > 0) left = std::max(left, -rest / ex[i]);
+      else if (ex[i] < 0) right = std::min(right, -rest / ex[i]);
+      else if (rest < 0) right = -2 * k;
+    }
   };
+  // A row of cells is held where both its lines are: one run of cells, the face being convex.
+  float left0, right0;
+  span(float(r0) * k, left0, right0);
   for (int r = r0; r <= r1; ++r) {
     const float y0 = float(r) * k, y1 = y0 + k;
+    float left1, right1;
+    span(y1, left1, right1);
+    const float left = std::max(left0, left1), right = std::min(right0, right1);
+    left0 = left1;
+    right0 = right1;
+    if (!(left < right)) continue;
+    const int c0 = std::max(0, int(std::ceil(std::max(left, -k) / k)));
+    const int c1 = std::min(cols_ - 1, int(std::floor(std::min(right, float(width_) + k) / k)) - 1);
+    const float farY = (ay > 0 ? ay * y1 : ay * y0) + c;
     for (int col = c0; col <= c1; ++col) {
-      const float x0 = float(col) * k, x1 = x0 + k;
-      if (!inside(x0, y0) || !inside(x1, y0) || !inside(x0, y1) || !inside(x1, y1)) continue;
-      const float far = std::max({ax * x0 + ay * y0, ax * x1 + ay * y0, ax * x0 + ay * y1, ax * x1 + ay * y1}) + c;
+      const float x0 = float(col) * k;
+      const float far = (ax > 0 ? ax * (x0 + k) : ax * x0) + farY;
       float& d = depth_[size_t(r * cols_ + col)];
       d = std::min(d, far);
     }
