@@ -56,6 +56,7 @@ void OcclusionGrid::AddConvex(const Vec4* clip, int n, Faces drawn) {
     const float inv = 1.f / clip[i].w;
     p[i] = Vec2((clip[i].x * inv * 0.5f + 0.5f) * float(width_), (clip[i].y * inv * 0.5f + 0.5f) * float(height_));
     z[i] = clip[i].z * inv * 0.5f + 0.5f;
+    if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y) || !std::isfinite(z[i])) return;  // a broken matrix
   }
   float area2 = 0;
   for (int i = 0; i < n; ++i) {
@@ -74,23 +75,21 @@ void OcclusionGrid::AddConvex(const Vec4* clip, int n, Faces drawn) {
   const float c = z[0] - ax * p[0].x - ay * p[0].y;
   // Edges as lines ex * x + ey * y + e0 >= 0 inside.
   float ex[5], ey[5], e0[5];
-  float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+  float minY = p[0].y, maxY = p[0].y;
   for (int i = 0; i < n; ++i) {
     const Vec2 a = p[i], b = p[(i + 1) % n];
     const float s = ccw ? 1.f : -1.f;
     ex[i] = -(b.y - a.y) * s;
     ey[i] = (b.x - a.x) * s;
     e0[i] = -(ex[i] * a.x + ey[i] * a.y);
-    minX = std::min(minX, a.x);
-    maxX = std::max(maxX, a.x);
     minY = std::min(minY, a.y);
     maxY = std::max(maxY, a.y);
   }
   // Kept to the screen before they become whole numbers (a face clipped at the near plane can
-  // reach far beyond it; NaN from a broken matrix holds nothing).
-  if (!(minX <= maxX && minY <= maxY)) return;
+  // reach far beyond it).
   const float k = float(kCellPixels);
-  ClampToScreen(minX, maxX, minY, maxY);
+  minY = std::clamp(minY, -k, float(height_) + k);
+  maxY = std::clamp(maxY, -k, float(height_) + k);
   const int r0 = std::max(0, int(std::ceil(minY / k))), r1 = std::min(rows_ - 1, int(std::floor(maxY / k)) - 1);
   // Where the face holds the line y: x from `left` to `right` (empty when left > right).
   auto span = [&](float y, float& left, float& right) {
@@ -132,16 +131,17 @@ bool OcclusionGrid::Hides(const Vec3& center, float radius) const {
   for (int i = 0; i < 8; ++i) {
     const Vec3 corner = center + radius * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
     const Vec4 c = viewProj_ * Vec4(corner, 1);
-    if (c.w < kMinW || c.z < -c.w) return false;
+    if (!(c.w >= kMinW && c.z >= -c.w)) return false;  // reaches the near plane (or is no number)
     const float inv = 1.f / c.w;
     const float x = (c.x * inv * 0.5f + 0.5f) * float(width_), y = (c.y * inv * 0.5f + 0.5f) * float(height_);
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(c.z * inv)) return false;
     minX = std::min(minX, x);
     maxX = std::max(maxX, x);
     minY = std::min(minY, y);
     maxY = std::max(maxY, y);
     nearest = std::min(nearest, c.z * inv * 0.5f + 0.5f);
   }
-  if (!(minX <= maxX && minY <= maxY && nearest <= 1)) return false;
+  if (!(nearest <= 1)) return false;
   const float k = float(kCellPixels);
   ClampToScreen(minX, maxX, minY, maxY);
   const int c0 = std::max(0, int(std::floor(minX / k))), c1 = std::min(cols_ - 1, int(std::floor(maxX / k)));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/render/Renderer.h"
 
 using eng::Mat4;
@@ -94,4 +96,16 @@ TEST(OcclusionGridTest, CellsAlongAnEdgeStayOpen) {
   EXPECT_FALSE(g.Covered(g.Columns() / 2, g.Rows() / 2));
   EXPECT_FALSE(g.Hides({0, 0, 20}, 0.1f));
   EXPECT_TRUE(g.Hides({-2, 0, 20}, 0.5f));
+}
+
+TEST(OcclusionGridTest, ABrokenFaceCoversNothingAndABrokenBoxIsNeverHidden) {
+  OcclusionGrid g;
+  g.Begin(kW, kH, ViewProj());
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Vec3 broken[4] = {{-2, -2, 10}, {2, -2, 10}, {nan, 2, 10}, {-2, 2, 10}};
+  g.AddFace(broken, 4, Faces::Both);
+  EXPECT_EQ(g.CoveredShare(), 0.f);
+  Wall(g, 10, 2);
+  EXPECT_TRUE(g.Hides({0, 0, 15}, 1));
+  EXPECT_FALSE(g.Hides({nan, 0, 15}, 1));
 }
