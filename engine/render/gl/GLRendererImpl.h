@@ -60,7 +60,6 @@ struct Instance {
 };
 static_assert(sizeof(Instance) == 128, "instance layout");
 
-// One detail level of a mesh: its buffers and a vertex array that also reads the instances.
 // A big face of a mesh as the frame's occlusion grid takes it: a triangle, or two triangles
 // that make a flat convex quad (points in order around it, mesh units).
 struct OccluderFace {
@@ -68,6 +67,7 @@ struct OccluderFace {
   int count = 0;
 };
 
+// One detail level of a mesh: its buffers and a vertex array that also reads the instances.
 struct MeshLevel {
   GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0;  // cbo: vertex colours, if the mesh has them
   GLsizei count = 0;
