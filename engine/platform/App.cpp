@@ -223,10 +223,14 @@ bool AppSession::Start(const AppOptions& opt, const AppHooks& hooks) {
   SceneManager::Install(world);
   Impl* mp = &m;
   RenderSystem::Install(world, renderer, [mp] { return Vec2i(mp->winW, mp->winH); });
-  world.AddSystem(Phase::Render, [mp] {
+  // The last frame is shown while the next is drawn, when the renderer says (after the work that
+  // does not draw into the window), or else once this frame's drawing is done.
+  auto show = [mp] {
     if (mp->showPending) mp->window->Swap();
     mp->showPending = false;
-  }, RenderSystem::kBeginFrameOrder - 1);
+  };
+  if (renderer && m.window) renderer->SetShowHook(show);
+  world.AddSystem(Phase::Render, show, RenderSystem::kEndFrameOrder + 1);
   ui::UISystem::Install(world, renderer, m.input);
   physics::PhysicsSystem::Install(world);
   nav::NavSystem::Install(world);

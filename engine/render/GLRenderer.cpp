@@ -95,13 +95,14 @@ GLRenderer::~GLRenderer() {
     if (m.alive) DeleteLevels(m);
   for (TextureGL& t : textures_)
     if (t.alive) glDeleteTextures(1, &t.tex);
-  GLuint texs[] = {whiteTex_, shadowTex_, atlasTex_, stillTex_};
-  glDeleteTextures(4, texs);
+  GLuint texs[] = {whiteTex_, shadowTexs_[0], shadowTexs_[1], atlasTex_, stillTex_};
+  glDeleteTextures(5, texs);
   GLuint bufs[] = {instanceVbo_, overlayVbo_, textVbo_, skyVbo_};
   glDeleteBuffers(4, bufs);
   GLuint vaos[] = {skyVao_, overlayVao_, textVao_};
   glDeleteVertexArrays(3, vaos);
-  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  for (GLuint& fbo : shadowFbos_)
+    if (fbo) glDeleteFramebuffers(1, &fbo);
   if (stillFbo_) glDeleteFramebuffers(1, &stillFbo_);
   for (GLuint p : {depth_.id, sky_.id, text3d_.id, overlay_.id})
     if (p) glDeleteProgram(p);
@@ -134,37 +135,44 @@ bool GLRenderer::Init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-  // Shadow map: depth texture with hardware comparison and bilinear PCF. Sixteen bits step by
+  // Shadow maps: depth textures with hardware comparison and bilinear PCF. Sixteen bits step by
   // about a millimetre over the map's depth range, and on a software rasteriser half the bytes
-  // of a 24-bit map make the lookups a little cheaper.
-  glGenTextures(1, &shadowTex_);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_SHORT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo_);
+  // of a 24-bit map make the lookups a little cheaper. Two, used in turn: the map a frame draws
+  // into is never the one the last frame's drawing (perhaps still in flight) reads, so setting
+  // it up never waits for that drawing to finish.
   GLint prevFbo = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &prevFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
   GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  const bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  bool shadowOk = true;
+  for (int k = 0; k < 2; ++k) {
+    glGenTextures(1, &shadowTexs_[k]);
+    glBindTexture(GL_TEXTURE_2D, shadowTexs_[k]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbos_[k]);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbos_[k]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexs_[k], 0);
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadowOk = shadowOk && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prevFbo));
   if (!shadowOk) {
     Log::Warning("Renderer: shadow map framebuffer incomplete; shadows off");
-    glDeleteFramebuffers(1, &shadowFbo_);
-    shadowFbo_ = 0;
+    for (GLuint& fbo : shadowFbos_) {
+      glDeleteFramebuffers(1, &fbo);
+      fbo = 0;
+    }
   }
   // The still casters' map, copied into the shadow map each frame (without it every caster is
   // drawn every frame).
-  if (shadowFbo_) {
+  if (shadowFbos_[0]) {
     glGenTextures(1, &stillTex_);
     glBindTexture(GL_TEXTURE_2D, stillTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,

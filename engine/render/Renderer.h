@@ -2,6 +2,7 @@
 // The renderer the rest of the engine draws through. One implementation uses OpenGL 3.3 core
 // (shaders kept valid GLSL ES 3.00), the other draws nothing and serves headless runs and tests.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -135,6 +136,13 @@ class IRenderer {
   virtual void PopClip() = 0;
 
   virtual void EndFrame() = 0;
+  // How the window's last picture is shown: EndFrame calls `show` once, at the moment that
+  // suits the renderer best: after the frame's work that draws nothing into the window (the
+  // planning, the shadow map), before anything is drawn into it. A software rasteriser finishes
+  // the last picture meanwhile, and the wait for it comes as late as it can. `show` runs with
+  // the window's framebuffer bound, still holding the last picture whole. A renderer that takes
+  // no hook ignores it; then the caller shows the picture itself.
+  virtual void SetShowHook(std::function<void()> show) { (void)show; }
   // The last frame's pixels, top row first. Call after EndFrame and before the window swaps.
   virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) = 0;
   virtual int LastFrameDrawCalls() const = 0;

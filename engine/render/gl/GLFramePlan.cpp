@@ -136,7 +136,7 @@ ShadowPlan GLRenderer::PlanShadows(const ViewPlan& v) {
   // Casters around the shadow centre, in a light space snapped to steps of whole texels.
   const float R = v.shadowRadius;
   ShadowPlan sh;
-  sh.on = lighting_.shadows && shadowFbo_ != 0;
+  sh.on = lighting_.shadows && shadowFbos_[0] != 0;
   sh.texelWorld = 2 * R / kShadowSize;
   casters_.clear();
   stillCasters_.clear();

@@ -19,6 +19,12 @@ void GLRenderer::MainPasses(GLint targetFbo) {
   UploadInstances();
 
   if (shadow.on) ShadowPass(shadow);
+  // The last picture is shown only now: on a software rasteriser its last scenes are drawn
+  // while this frame is planned and its shadow map set up, and only then does the wait come.
+  if (showHook_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(targetFbo));
+    showHook_();
+  }
   BeginMainTarget(targetFbo);
   DepthPrepass();
   OpaquePass(shadow);
@@ -54,6 +60,8 @@ void GLRenderer::DrawMesh(const MeshLevel& mesh, GLsizei instances) {
 }
 
 void GLRenderer::ShadowPass(const ShadowPlan& sh) {
+  shadowCurrent_ ^= 1;
+  const GLuint shadowFbo = shadowFbos_[shadowCurrent_];
   glViewport(0, 0, kShadowSize, kShadowSize);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
@@ -78,12 +86,12 @@ void GLRenderer::ShadowPass(const ShadowPlan& sh) {
       draw(stillCasters_);
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
     glBlitFramebuffer(0, 0, kShadowSize, kShadowSize, 0, 0, kShadowSize, kShadowSize, GL_DEPTH_BUFFER_BIT,
                       GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   draw(casters_);
@@ -135,7 +143,7 @@ void GLRenderer::DepthPrepass() {
 void GLRenderer::OpaquePass(const ShadowPlan& sh) {
   SetupMeshUniforms(sh.shadowMat, sh.on, sh.texelWorld);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexs_[shadowCurrent_]);
   glActiveTexture(GL_TEXTURE0);
   GLuint boundTex = 0;
   int sinceFlush = 0;

@@ -224,6 +224,7 @@ class GLRenderer final : public IRenderer {
   int LastFrameDrawCalls() const override { return lastStats_.drawCalls; }
   FrameStats LastFrameStats() const override { return lastStats_; }
   bool WorldToScreen(const Vec3& world, Vec2& outPixel) const override;
+  void SetShowHook(std::function<void()> show) override { showHook_ = std::move(show); }
 
  private:
   // Variants: index = (shadows ? 1 : 0) | (textured ? 2 : 0) | (glossy ? 4 : 0) | (per pixel ? 8 : 0) |
@@ -309,7 +310,9 @@ class GLRenderer final : public IRenderer {
   OcclusionGrid occlusion_;
   GLuint skyVao_ = 0, skyVbo_ = 0;
   std::vector<Vec2> skyVerts_;  // the sky's rectangles this frame, in clip x, y
-  GLuint shadowTex_ = 0, shadowFbo_ = 0;
+  // The shadow maps, used in turn (shadowCurrent_: this frame's).
+  GLuint shadowTexs_[2] = {0, 0}, shadowFbos_[2] = {0, 0};
+  int shadowCurrent_ = 0;
   // The still casters' depth alone; each frame it is copied into the shadow map and the moving
   // casters are drawn over it. Redrawn when the signature of what it holds changes.
   GLuint stillTex_ = 0, stillFbo_ = 0;
@@ -325,6 +328,7 @@ class GLRenderer final : public IRenderer {
   // flush mid-pass would cost a resolve).
   bool splitScenes_ = false;
   bool badMeshWarned_ = false;
+  std::function<void()> showHook_;  // shows the window's last picture (SetShowHook)
 
   // Frame state.
   bool inFrame_ = false;

@@ -287,6 +287,44 @@ TEST_F(GLRendererTest, AStillOrMovingCastersShadowFollowsIt) {
   }
 }
 
+// The app shows the last picture through the hook, which each frame calls once, after its
+// shadow map and before it draws into the window: the window then still holds the last picture.
+TEST_F(GLRendererTest, TheLastPictureIsShownOnceAFrameBeforeTheNextIsDrawn) {
+  Lighting light = Plain();
+  light.shadows = true;
+  light.sunDirection = {-1, -1, 0};
+  int calls = 0;
+  Image shown;
+  R().SetShowHook([&] {
+    ++calls;
+    EXPECT_TRUE(R().ReadPixels(shown.px, shown.w, shown.h));
+  });
+  const Camera cam = LookAt({0, 1, -4}, {0, 0.5f, 0});
+  const Vec3 boxAt(0, 0.5f, 0);
+  auto draw = [&](Color c) {
+    R().BeginFrame(kW, kH, cam, light);
+    DrawItem floor{plane_, Mat4(1), {}};
+    R().Submit(floor);
+    R().Submit(Unlit(box_, At(boxAt), c));
+    R().DrawRect({10, 10, 40, 20}, c);
+    R().EndFrame();
+  };
+  const Rgb red{255, 0, 0}, blue{0, 0, 255};
+  draw(Color(1, 0, 0));
+  EXPECT_EQ(calls, 1);
+  draw(Color(0, 0, 1));  // no swap between: the window keeps the red frame until the hook
+  EXPECT_EQ(calls, 2);
+  ASSERT_EQ(shown.w, kW);
+  EXPECT_TRUE(shown.At(Screen(boxAt)).Near(red, 2)) << shown.At(Screen(boxAt));
+  EXPECT_TRUE(shown.At(20, 20).Near(red, 2)) << shown.At(20, 20);
+  Image now;
+  ASSERT_TRUE(R().ReadPixels(now.px, now.w, now.h));
+  EXPECT_TRUE(now.At(Screen(boxAt)).Near(blue, 2)) << now.At(Screen(boxAt));
+  EXPECT_TRUE(now.At(20, 20).Near(blue, 2)) << now.At(20, 20);
+  R().SetShowHook(nullptr);
+  ctx_->Swap();
+}
+
 // A moving caster out of view is drawn into the map only if its shadow can fall in view: its
 // shadow is followed along the light down to the lowest surface that receives one, not beyond.
 TEST_F(GLRendererTest, AMovingCasterOutOfViewCostsNothingUnlessItsShadowFallsInView) {
