@@ -286,17 +286,17 @@ MeshId GLRenderer::CreateMesh(const MeshData& data) {
   }
   const Bounds bounds = ComputeBounds(data);
   const float radius = glm::length(bounds.Size()) * 0.5f;
-  std::vector<uint32_t> indices;
+  std::vector<uint32_t> big;
   for (const MeshData* d : levels) {
     MeshLevel l;
-    // The mesh's indices, then its big faces once more for the depth pass.
-    indices.assign(d->indices.begin(), d->indices.end());
+    // Its big faces, for the occlusion grid.
+    big.clear();
     const float minArea = kOccluderFaceShare * radius * radius;
     for (size_t k = 0; k + 2 < d->indices.size(); k += 3) {
       const Vec3 a = d->vertices[d->indices[k]].pos, b = d->vertices[d->indices[k + 1]].pos,
                  c = d->vertices[d->indices[k + 2]].pos;
       if (glm::length(glm::cross(b - a, c - a)) * 0.5f >= minArea)
-        indices.insert(indices.end(), d->indices.begin() + long(k), d->indices.begin() + long(k + 3));
+        big.insert(big.end(), d->indices.begin() + long(k), d->indices.begin() + long(k + 3));
     }
     glGenVertexArrays(1, &l.vao);
     glGenBuffers(1, &l.vbo);
@@ -306,7 +306,7 @@ MeshId GLRenderer::CreateMesh(const MeshData& data) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d->vertices.size() * sizeof(Vertex)), d->vertices.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, l.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d->indices.size() * sizeof(uint32_t)), d->indices.data(),
                  GL_STATIC_DRAW);
     const GLsizei vs = sizeof(Vertex);
     glEnableVertexAttribArray(0);
@@ -331,8 +331,7 @@ MeshId GLRenderer::CreateMesh(const MeshData& data) {
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     l.count = GLsizei(d->indices.size());
-    l.occluderCount = GLsizei(indices.size() - d->indices.size());
-    l.faces = OccluderFaces(d->vertices, indices.data() + d->indices.size(), size_t(l.occluderCount));
+    l.faces = OccluderFaces(d->vertices, big.data(), big.size());
     l.error = d->error;
     m.levels.push_back(l);
   }

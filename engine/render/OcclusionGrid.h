@@ -6,10 +6,10 @@
 // convex face (a triangle, or two that make a flat convex quad) holds the whole cell, corners
 // included, and the cell keeps the farthest window depth that face has over it (window depth is
 // affine across a face on screen, so the farthest is at a corner). So the answers are
-// conservative: every pixel of a covered cell is drawn by the depth pass at no more than the
-// cell's depth, provided the faces added are faces the depth pass draws, with the same matrix
-// and the same culling of back faces. Faces crossing the near plane are clipped to it; faces
-// reaching past the far plane are left out (the depth pass would lose their far part).
+// conservative: every pixel of a covered cell is drawn at no more than the cell's depth,
+// provided the faces added are faces the frame draws, with the same matrix and the same culling
+// of back faces. Faces crossing the near plane are clipped to it; faces reaching past the far
+// plane are left out (the frame would lose their far part).
 //
 // Begin allocates only when the screen's size changes; adding faces and asking allocate nothing.
 #include <cstdint>

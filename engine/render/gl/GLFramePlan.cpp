@@ -77,7 +77,7 @@ void GLRenderer::PickVisibleAndLevels(const ViewPlan& v) {
 
 void GLRenderer::CullHidden() {
   occlusion_.Begin(width_, height_, viewProj_);
-  // The faces the depth pass draws, with the same culling of back faces.
+  // The big faces of what is drawn, with the same culling of back faces.
   for (const Queued& q : queued_) {
     if (!q.visible || q.item.material.transparent || q.pixels < kOccluderPixels) continue;
     const MeshLevel& m = LevelOf(*FindMesh(q.item.mesh), q.level);
@@ -121,12 +121,11 @@ void GLRenderer::BuildOpaqueBatches() {
         last->doubleSided != q.item.material.doubleSided || last->mirrored != q.mirrored ||
         last->shadowed != shadowed) {
       opaque_.push_back({q.item.mesh, q.level, tex, glossy, q.item.material.doubleSided, q.mirrored,
-                         uint32_t(instances_.size()), 0, q.depth, false, shadowed});
+                         uint32_t(instances_.size()), 0, q.depth, shadowed});
     }
     instances_.push_back(MakeInstance(q.item));
     opaque_.back().count++;
     if (Fogged(q.depth, q.radius)) opaque_.back().fogged = true;
-    if (q.pixels >= kOccluderPixels) opaque_.back().occluder = true;
   }
   std::sort(opaque_.begin(), opaque_.end(),
             [](const Batch& a, const Batch& b) { return a.nearDepth < b.nearDepth; });

@@ -1,6 +1,6 @@
-// The frame's 3D passes, in the order MainPasses runs them: the shadow map, the depth of the
-// big occluders, the opaque batches, the sky, the outline rings, then transparent items and
-// world text back to front.
+// The frame's 3D passes, in the order MainPasses runs them: the shadow map, the opaque batches
+// front to back, the sky, the outline rings, then transparent items and world text back to
+// front.
 #include <algorithm>
 #include <cmath>
 
@@ -26,7 +26,6 @@ void GLRenderer::MainPasses(GLint targetFbo) {
     showHook_();
   }
   BeginMainTarget(targetFbo);
-  DepthPrepass();
   OpaquePass(shadow);
   SkyPass(view);
   OutlinePass();
@@ -114,32 +113,6 @@ void GLRenderer::BeginMainTarget(GLint targetFbo) {
   faceState_ = -1;
 }
 
-void GLRenderer::DepthPrepass() {
-  // Depth of the big occluders first (walls, floors, big props), their big faces only: indoors
-  // most pixels are covered several times over, and a pixel costs far more to shade than to
-  // depth-test.
-  bool prepass = false;
-  for (const Batch& b : opaque_) prepass = prepass || b.occluder;
-  if (prepass) {
-    glUseProgram(depth_.id);
-    glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
-    glUniform2f(depth_.offsetNdc, 0, 0);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (const Batch& b : opaque_) {
-      if (!b.occluder) continue;
-      const MeshLevel& m = LevelOf(*FindMesh(b.mesh), b.level);
-      if (m.occluderCount == 0) continue;
-      ApplyFaceState(b.doubleSided, b.mirrored);
-      BindInstances(m, b.first);
-      glDrawElementsInstanced(GL_TRIANGLES, m.occluderCount, GL_UNSIGNED_INT,
-                              (void*)(uintptr_t(m.count) * sizeof(uint32_t)), GLsizei(b.count));
-      ++stats_.drawCalls;
-      stats_.triangles += int64_t(m.occluderCount / 3) * b.count;
-    }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  }
-}
-
 void GLRenderer::OpaquePass(const ShadowPlan& sh) {
   SetupMeshUniforms(sh.shadowMat, sh.on, sh.texelWorld);
   glActiveTexture(GL_TEXTURE1);
@@ -186,7 +159,7 @@ void GLRenderer::SkyPass(const ViewPlan& v) {
   glUniform3fv(sky_.skyTop, 1, glm::value_ptr(top));
   glUniform3fv(sky_.skyHorizon, 1, glm::value_ptr(horizon));
   glUniform3fv(sky_.ground, 1, glm::value_ptr(ground));
-  // Only where no big face of the depth pass covers the screen: runs of open cells, row by row.
+  // Only where no big face covers the screen (the grid): runs of open cells, row by row.
   skyVerts_.clear();
   const int cols = occlusion_.Columns(), rows = occlusion_.Rows();
   const float cellX = 2.f * OcclusionGrid::kCellPixels / float(width_);

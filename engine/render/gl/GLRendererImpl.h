@@ -38,12 +38,12 @@ constexpr float kShadowLod1Texels = 24, kShadowLod2Texels = 6;
 // no shadow the soft edge would keep.
 constexpr float kLodErrorPixels = 1.0f, kLodErrorTexels = 1.5f;
 constexpr float kTinyCasterTexels = 1.5f;
-// Opaque items at least this big on screen (bounding sphere radius, pixels) are drawn to depth
-// first, so what they hide is never shaded.
+// Opaque items at least this big on screen (bounding sphere radius, pixels) lay their big faces
+// into the occlusion grid, so what they hide whole is left out.
 constexpr float kOccluderPixels = 150;
-// Of an occluder only the faces of at least this share of its bounding radius squared go to
-// the depth pass (walls, floors, ceilings of a merged patch; not its trims and small pieces,
-// which hide little and cost as much per triangle).
+// Of an occluder only the faces of at least this share of its bounding radius squared go into
+// the grid (walls, floors, ceilings of a merged patch; not its trims and small pieces, which
+// hide little and cost as much per face).
 constexpr float kOccluderFaceShare = 0.01f;
 constexpr int kAtlasSize = 1024;
 constexpr GLuint kColorAttrib = 11;  // per-vertex colour of the mesh shader
@@ -71,9 +71,8 @@ struct OccluderFace {
 struct MeshLevel {
   GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0;  // cbo: vertex colours, if the mesh has them
   GLsizei count = 0;
-  // The big faces again, after the `count` indices of the mesh: what the depth pass draws.
-  GLsizei occluderCount = 0;
-  std::vector<OccluderFace> faces;  // the same big faces
+  // Its big faces (kOccluderFaceShare), for the occlusion grid.
+  std::vector<OccluderFace> faces;
   float error = -1;  // mesh units (MeshData::error)
 };
 
@@ -110,7 +109,6 @@ struct Batch {
   bool doubleSided, mirrored;
   uint32_t first, count;
   float nearDepth;
-  bool occluder = false;  // big on screen: its depth is laid down first
   bool shadowed = true;   // samples the shadow map (Material::receiveShadows)
   bool fogged = false;    // some instance reaches into the fog
 };
@@ -279,7 +277,6 @@ class GLRenderer final : public IRenderer {
   void UploadInstances();
   void ShadowPass(const ShadowPlan& sh);
   void BeginMainTarget(GLint targetFbo);
-  void DepthPrepass();
   void OpaquePass(const ShadowPlan& sh);
   void SkyPass(const ViewPlan& v);
   void OutlinePass();

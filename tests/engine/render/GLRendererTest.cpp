@@ -654,9 +654,9 @@ TEST_F(GLRendererTest, CopiesOfAMeshShareOneDrawCall) {
   EXPECT_LE(one, 2);  // the boxes and the sky
 }
 
-TEST_F(GLRendererTest, TheDepthPassTakesOnlyTheBigFacesOfAnOccluder) {
-  // A wall (two big triangles) merged with a small knob (a box of twelve): the depth pass lays
-  // down the wall alone, the colour pass draws both, and the knob is still seen in front of it.
+TEST_F(GLRendererTest, AnOccluderIsDrawnOnceAndWhatItCarriesStillShows) {
+  // A wall (two big triangles) merged with a small knob (a box of twelve): the wall's big faces
+  // cover the grid, yet the mesh is drawn once, whole, and the knob is seen in front of it.
   MeshData wall = prim::Plane({4, 4});
   Append(wall, prim::Box({0.1f, 0.1f, 0.1f}), At({0, 0.05f, 0}), false);
   const MeshId id = R().CreateMesh(wall);
@@ -668,7 +668,7 @@ TEST_F(GLRendererTest, TheDepthPassTakesOnlyTheBigFacesOfAnOccluder) {
         r.Submit(d);
       },
       cam);
-  EXPECT_EQ(R().LastFrameStats().triangles - R().LastFrameStats().skyTriangles, 2 + 14);  // depth pass, colour pass
+  EXPECT_EQ(R().LastFrameStats().triangles - R().LastFrameStats().skyTriangles, 14);
   EXPECT_TRUE(img.At(Screen({0, 0.1f, 0})).Near(Byte(Color(0.2f, 0.4f, 0.9f)), 2));
   EXPECT_TRUE(img.At(Screen({1.5f, 0, 1.5f})).Near(Byte(Color(0.2f, 0.4f, 0.9f)), 2));
   R().DestroyMesh(id);
@@ -712,7 +712,7 @@ TEST_F(GLRendererTest, WhatTheBigFacesHideWholeIsLeftOutAndTheSkyDrawnOnlyWhereI
       << slabsOnly.At(Screen(gap)) << " vs " << skyOnly.At(Screen(gap));
   EXPECT_GT(slabStats.skyTriangles, 0);
 
-  // A single-sided plane showing the camera its back: the depth pass culls that face, so the
+  // A single-sided plane showing the camera its back: the frame culls that face, so the
   // box behind it is drawn and seen.
   const Color blue(0.1f, 0.2f, 0.9f);
   const Mat4 awayPlane = At({0, 1, 2}) * glm::rotate(Mat4(1), math::kPi / 2, Vec3(1, 0, 0)) *
