@@ -152,14 +152,18 @@ def floor_node(cx, cz, gx, gy):
     # The slab reaches 2 cm under its -x and -z neighbours (same colour, same plane), so no crack
     # shows at the 5 m seams, and stops exactly at its +x and +z edges (the shop front stays put). Four tiles a side: an even count, so the checkerboard's colour depends only on the
     # tile's place in its cell and runs on unbroken from one cell into the next.
-    ms = [box([CELL + 0.02, 0.1, CELL + 0.02], "#f3e6cf", [-0.01, -0.05, -0.01], roughness=0.6)]
+    # The dark tiles come first and share the slab's material (they cast, as it does, into the
+    # still shadow map, which is drawn only when it changes): the floor is merged into one mesh
+    # in this order, and the slab drawn after them is hidden where they lie, not shaded twice.
+    ms = []
     tile = CELL / 4
     for i in range(4):
         for j in range(4):
             if (i + j) % 2 == 0:
                 ms.append(box([tile - 0.02, 0.004, tile - 0.02], "#dcc29c",
                               [-CELL / 2 + tile * (i + 0.5), 0.001, -CELL / 2 + tile * (j + 0.5)],
-                              roughness=0.6, castShadows=False))
+                              roughness=0.6))
+    ms.append(box([CELL + 0.02, 0.1, CELL + 0.02], "#f3e6cf", [-0.01, -0.05, -0.01], roughness=0.6))
     return node("Floor", layer="Ground", comps=ms + [collider([CELL, 0.1, CELL], [0, -0.05, 0])])
 
 
