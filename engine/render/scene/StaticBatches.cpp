@@ -146,8 +146,19 @@ void StaticBatches::Rebuild(render::IRenderer& renderer) {
   std::map<Batch*, render::MeshData> merged;
   for (auto& [key, b] : batches_)
     if (b.dirty) merged[&b];
-  for (const Member& m : members_) {
+  // Smallest first (by the piece's reach from its origin), then in the order they joined.
+  std::vector<std::pair<float, size_t>> order;
+  for (size_t i = 0; i < members_.size(); ++i) {
+    const Member& m = members_[i];
     if (!m.batch || !m.batch->dirty) continue;
+    const render::Bounds box = render::ComputeBounds(*m.mesh);
+    const glm::mat3 m3(m.model);
+    const float scale = std::max(glm::length(m3[0]), std::max(glm::length(m3[1]), glm::length(m3[2])));
+    order.push_back({glm::length(box.Size()) * scale, i});
+  }
+  std::sort(order.begin(), order.end());
+  for (const auto& [size, i] : order) {
+    const Member& m = members_[i];
     render::MeshData& into = merged[m.batch];
     const size_t first = into.vertices.size();
     render::Append(into, *m.mesh, m.model, false);

@@ -10,6 +10,10 @@
 // pieces say. A piece that has moved kMovesBeforeDynamic times is drawn on its own from then on,
 // so something marked static that keeps moving does not rebuild its batch every frame.
 //
+// Within a batch the pieces go smallest first: what lies on a wall or a floor (a band, a tile, a
+// poster) is drawn before the surface under it, which then fails the depth test there instead of
+// being shaded and covered again.
+//
 // The faces of a batch that the sun cannot reach (turned well away from it, so that shadow or
 // not they get the same light; or unlit) go into a second mesh drawn without looking at the
 // shadow map, which saves a software rasteriser most of its work on them. The batches are
