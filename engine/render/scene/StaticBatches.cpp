@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/render/scene/SceneRender.h"
 #include "engine/render/scene/ShapeMeshes.h"
@@ -146,18 +147,19 @@ void StaticBatches::Rebuild(render::IRenderer& renderer) {
   std::map<Batch*, render::MeshData> merged;
   for (auto& [key, b] : batches_)
     if (b.dirty) merged[&b];
-  // Smallest first (by the piece's reach from its origin), then in the order they joined.
-  std::vector<std::pair<float, size_t>> order;
+  // Thinnest first (a layer on a wall is thinner than the wall, a tile than the slab), then
+  // smallest, then in the order they joined.
+  std::vector<std::tuple<float, float, size_t>> order;
   for (size_t i = 0; i < members_.size(); ++i) {
     const Member& m = members_[i];
     if (!m.batch || !m.batch->dirty) continue;
-    const render::Bounds box = render::ComputeBounds(*m.mesh);
+    const Vec3 local = render::ComputeBounds(*m.mesh).Size();
     const glm::mat3 m3(m.model);
-    const float scale = std::max(glm::length(m3[0]), std::max(glm::length(m3[1]), glm::length(m3[2])));
-    order.push_back({glm::length(box.Size()) * scale, i});
+    const Vec3 size(local.x * glm::length(m3[0]), local.y * glm::length(m3[1]), local.z * glm::length(m3[2]));
+    order.push_back({std::min(size.x, std::min(size.y, size.z)), glm::length(size), i});
   }
   std::sort(order.begin(), order.end());
-  for (const auto& [size, i] : order) {
+  for (const auto& [thickness, size, i] : order) {
     const Member& m = members_[i];
     render::MeshData& into = merged[m.batch];
     const size_t first = into.vertices.size();

@@ -10,7 +10,7 @@
 // pieces say. A piece that has moved kMovesBeforeDynamic times is drawn on its own from then on,
 // so something marked static that keeps moving does not rebuild its batch every frame.
 //
-// Within a batch the pieces go smallest first: what lies on a wall or a floor (a band, a tile, a
+// Within a batch the pieces go thinnest first: what lies on a wall or a floor (a band, a tile, a
 // poster) is drawn before the surface under it, which then fails the depth test there instead of
 // being shaded and covered again.
 //

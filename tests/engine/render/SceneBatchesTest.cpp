@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -106,6 +107,46 @@ TEST_F(SceneBatchesTest, StaticPiecesOfAPatchAndMaterialShareOneDrawWithTheirCol
   const int builds = RenderSystem::Statics().Builds();
   Frame();
   EXPECT_EQ(RenderSystem::Statics().Builds(), builds);
+}
+
+// What lies on a surface is merged ahead of it, whatever order the pieces came in: a tile on a
+// slab, a layer of paint on a wall longer than the tile is (the thinner goes first).
+TEST_F(SceneBatchesTest, APieceLyingOnAnotherIsMergedAheadOfIt) {
+  const Color kWhite{1, 1, 1, 1}, kGrey{0.5f, 0.5f, 0.5f, 1};
+  auto sized = [](MeshRenderer* m, Vec3 size) {
+    m->size = size;
+    return m;
+  };
+  sized(Piece("Slab", {0, -0.1f, 0}, kRed), {2, 0.2f, 2});
+  sized(Piece("Tile", {0, 0.005f, 0}, kBlue), {0.5f, 0.01f, 0.5f});
+  sized(Piece("Wall", {1, 1, 0}, kGreen), {0.3f, 2, 4});
+  sized(Piece("Paint", {0.845f, 1, 0}, kWhite), {0.01f, 2, 4.2f});  // longer than the wall, yet thinner
+  sized(Piece("Rail", {0.84f, 1, 0}, kGrey), {0.02f, 0.05f, 3.8f});
+  Frame();
+  // One batch, in two meshes (the faces the sun reaches and the rest): in each, the pieces'
+  // faces come in the same order.
+  const std::vector<DrawItem> meshes = Submitted(true);
+  ASSERT_FALSE(meshes.empty());
+  const size_t none = std::numeric_limits<size_t>::max();
+  auto before = [&](Color first, Color then) {
+    int checked = 0;
+    for (const DrawItem& d : meshes) {
+      const MeshData& m = renderer.meshes.at(d.mesh);
+      size_t a = none, b = none;
+      for (size_t t = 0; t < m.indices.size(); t += 3) {
+        const Color c = m.colors.at(m.indices[t]);
+        if (c == first && a == none) a = t;
+        if (c == then && b == none) b = t;
+      }
+      if (a == none || b == none) continue;
+      ++checked;
+      if (a > b) return false;
+    }
+    return checked > 0;
+  };
+  EXPECT_TRUE(before(kBlue, kRed)) << "the tile before the slab";
+  EXPECT_TRUE(before(kWhite, kGreen)) << "the paint before the wall";
+  EXPECT_TRUE(before(kGrey, kGreen)) << "the rail before the wall";
 }
 
 // Each change to a static piece and where its vertices are drawn afterwards.
