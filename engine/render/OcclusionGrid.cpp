@@ -112,9 +112,9 @@ void OcclusionGrid::AddConvex(const Vec4* clip, int n, Faces drawn) {
     const float left = std::max(left0, left1), right = std::min(right0, right1);
     left0 = left1;
     right0 = right1;
-    if (!(left < right)) continue;
-    const int c0 = std::max(0, int(std::ceil(std::max(left, -k) / k)));
-    const int c1 = std::min(cols_ - 1, int(std::floor(std::min(right, float(width_) + k) / k)) - 1);
+    if (!(left < right)) continue;  // past here both lie in [-k, width + k], as span starts them
+    const int c0 = std::max(0, int(std::ceil(left / k)));
+    const int c1 = std::min(cols_ - 1, int(std::floor(right / k)) - 1);
     const float farY = (ay > 0 ? ay * y1 : ay * y0) + c;
     for (int col = c0; col <= c1; ++col) {
       const float x0 = float(col) * k;
