@@ -265,6 +265,61 @@ bool GLRenderer::Init() {
   return true;
 }
 
+namespace {
+// Orders the triangles of `d` bin after bin into `indices` (each bin keeps its triangles'
+// order, so pieces merged thinnest first stay so) and fills in the level's bins. Bins: the
+// triangles that do not keep near one axis, then up, the sides and down.
+void SortIntoFaceBins(const MeshData& d, std::vector<uint32_t>& indices, MeshLevel& l) {
+  static constexpr Vec3 kAxes[kFaceBins - 1] = {{0, 1, 0},  {1, 0, 0},  {0, 0, 1},
+                                                {-1, 0, 0}, {0, 0, -1}, {0, -1, 0}};
+  const size_t tris = d.indices.size() / 3;
+  std::vector<uint8_t> binOf(tris, 0);
+  std::array<Vec3, kFaceBins> sum{};
+  std::array<uint32_t, kFaceBins> count{};
+  for (size_t t = 0; t < tris; ++t) {
+    Vec3 n[3], total(0);
+    for (int k = 0; k < 3; ++k) {
+      n[k] = d.vertices[d.indices[t * 3 + size_t(k)]].normal;
+      const float len = glm::length(n[k]);
+      n[k] = len > 1e-6f ? n[k] / len : Vec3(0);
+      total += n[k];
+    }
+    int bin = 0;
+    for (int a = 0; a < kFaceBins - 1 && bin == 0; ++a) {
+      bool near = true;
+      for (const Vec3& v : n) near = near && glm::dot(v, kAxes[a]) >= kFaceBinCos;
+      if (near) bin = a + 1;
+    }
+    binOf[t] = uint8_t(bin);
+    sum[size_t(bin)] += total;
+    count[size_t(bin)] += 3;
+  }
+  indices.clear();
+  indices.reserve(d.indices.size());
+  l.binCount = 0;
+  for (int bin = 0; bin < kFaceBins; ++bin) {
+    if (count[size_t(bin)] == 0) continue;
+    FaceBin& fb = l.bins[size_t(l.binCount++)];
+    fb.first = uint32_t(indices.size());
+    fb.count = count[size_t(bin)];
+    const float len = glm::length(sum[size_t(bin)]);
+    fb.axis = len > 1e-6f ? sum[size_t(bin)] / len : Vec3(0);
+    float minCos = len > 1e-6f ? 1.f : -1.f;
+    for (size_t t = 0; t < tris; ++t) {
+      if (binOf[t] != bin) continue;
+      for (int k = 0; k < 3; ++k) {
+        const uint32_t i = d.indices[t * 3 + size_t(k)];
+        indices.push_back(i);
+        const Vec3 n = d.vertices[i].normal;
+        const float nl = glm::length(n);
+        minCos = std::min(minCos, nl > 1e-6f ? glm::dot(n / nl, fb.axis) : -1.f);
+      }
+    }
+    fb.sinSpread = minCos >= 1 - 1e-6f ? 0.f : minCos > 0 ? std::sqrt(1 - minCos * minCos) : 1.f;
+  }
+}
+}  // namespace
+
 MeshId GLRenderer::CreateMesh(const MeshData& data) {
   if (data.Empty() || data.indices.size() % 3 != 0) {
     Log::Warning("Renderer: empty or malformed mesh not created");
@@ -286,7 +341,7 @@ MeshId GLRenderer::CreateMesh(const MeshData& data) {
   }
   const Bounds bounds = ComputeBounds(data);
   const float radius = glm::length(bounds.Size()) * 0.5f;
-  std::vector<uint32_t> big;
+  std::vector<uint32_t> big, sorted;
   for (const MeshData* d : levels) {
     MeshLevel l;
     // Its big faces, for the occlusion grid.
@@ -306,7 +361,8 @@ MeshId GLRenderer::CreateMesh(const MeshData& data) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d->vertices.size() * sizeof(Vertex)), d->vertices.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, l.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d->indices.size() * sizeof(uint32_t)), d->indices.data(),
+    SortIntoFaceBins(*d, sorted, l);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sorted.size() * sizeof(uint32_t)), sorted.data(),
                  GL_STATIC_DRAW);
     const GLsizei vs = sizeof(Vertex);
     glEnableVertexAttribArray(0);

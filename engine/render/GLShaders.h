@@ -13,7 +13,9 @@ namespace eng::render::shaders {
 // SHADOWS (sample the sun's shadow map), TEXTURED (multiply by u_tex), GLOSSY (specular and rim
 // per pixel, for shiny materials), PER_PIXEL (fog, the soft shoulder and the way back to display
 // values worked out per pixel: the reference the fast path is held to), FOG (mix in the fog by
-// depth; left out for what lies wholly nearer than the fog's start, where it adds nothing).
+// depth; left out for what lies wholly nearer than the fog's start, where it adds nothing),
+// IN_SHADE (the fast path without SHADOWS, coloured as a point in shadow: for faces turned from
+// the sun, which lie in their own shade, so the lookup would only say so).
 //
 // The fast path (plain materials, neither textured nor glossy, nor PER_PIXEL) lights per
 // vertex: our meshes are low-poly, flat faces carry one normal, and on a software rasteriser
@@ -152,7 +154,11 @@ void main() {
   v_shade = vec4(Display(albedo * shadeLight + emit, lit), color.a);
   v_lit = vec4(sunlit, gl_Position.w);
 #else
+#ifdef IN_SHADE
+  v_color = vec4(Display(albedo * shadeLight + emit, lit), color.a);
+#else
   v_color = vec4(sunlit, color.a);
+#endif
   v_depth = gl_Position.w;
 #endif
 #endif

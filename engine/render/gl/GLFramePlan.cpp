@@ -131,6 +131,44 @@ void GLRenderer::BuildOpaqueBatches() {
             [](const Batch& a, const Batch& b) { return a.nearDepth < b.nearDepth; });
 }
 
+void GLRenderer::MarkShadeBins(const ViewPlan& v, const ShadowPlan& sh) {
+  if (!sh.on || lighting_.perPixelShading) return;
+  const Vec3 toSun = -v.sunDir;
+  for (Batch& b : opaque_) {
+    // The plain path only, where light and shade are worked out per vertex; a double-sided face
+    // is lit on the side the camera sees.
+    if (!b.shadowed || b.glossy || b.doubleSided || b.tex != whiteTex_) continue;
+    const MeshLevel& m = LevelOf(*FindMesh(b.mesh), b.level);
+    if (m.binCount == 0 || int64_t(b.count) * m.binCount > kFaceBinTests) continue;
+    uint8_t shade = uint8_t((1u << m.binCount) - 1);
+    for (uint32_t i = 0; i < b.count && shade; ++i) {
+      // Normals as the shader turns them: through the cofactor matrix, sign-fixed for mirrors.
+      // A bin of one normal stays one normal under any placement; a wider one keeps its spread
+      // only where the placement keeps angles (a turn and an even scale).
+      const Mat4& model = instances_[b.first + i].model;
+      const Vec3 c0(model[0]), c1(model[1]), c2(model[2]);
+      const Vec3 x12 = glm::cross(c1, c2), x20 = glm::cross(c2, c0), x01 = glm::cross(c0, c1);
+      const float flip = glm::dot(c0, x12) < 0 ? -1.f : 1.f;
+      const float l0 = glm::dot(c0, c0), l1 = glm::dot(c1, c1), l2 = glm::dot(c2, c2);
+      const float tol = 1e-4f * std::max({l0, l1, l2});
+      const bool keepsAngles = std::abs(l0 - l1) <= tol && std::abs(l1 - l2) <= tol &&
+                               std::abs(glm::dot(c0, c1)) <= tol && std::abs(glm::dot(c1, c2)) <= tol &&
+                               std::abs(glm::dot(c2, c0)) <= tol;
+      for (int k = 0; k < m.binCount; ++k) {
+        if (!((shade >> k) & 1)) continue;
+        const FaceBin& fb = m.bins[size_t(k)];
+        const Vec3 w = (x12 * fb.axis.x + x20 * fb.axis.y + x01 * fb.axis.z) * flip;
+        const float len = glm::length(w);
+        // A hair of margin for the rounding of the shader's own normals.
+        const bool turned = len > 1e-12f && (fb.sinSpread == 0 || keepsAngles) && fb.sinSpread < 1 &&
+                            glm::dot(w, toSun) < -(fb.sinSpread + 1e-3f) * len;
+        if (!turned) shade = uint8_t(shade & ~(1u << k));
+      }
+    }
+    b.shadeBins = shade;
+  }
+}
+
 ShadowPlan GLRenderer::PlanShadows(const ViewPlan& v) {
   // Casters around the shadow centre, in a light space snapped to steps of whole texels.
   const float R = v.shadowRadius;

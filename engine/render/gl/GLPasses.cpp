@@ -15,6 +15,7 @@ void GLRenderer::MainPasses(GLint targetFbo) {
   instances_.clear();
   BuildOpaqueBatches();
   const ShadowPlan shadow = PlanShadows(view);
+  MarkShadeBins(view, shadow);
   CollectOutlinedAndTransparent();
   UploadInstances();
 
@@ -52,10 +53,13 @@ void GLRenderer::ApplyFaceState(bool doubleSided, bool mirrored) {
   glFrontFace(mirrored ? GL_CW : GL_CCW);
 }
 
-void GLRenderer::DrawMesh(const MeshLevel& mesh, GLsizei instances) {
-  glDrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr, instances);
+void GLRenderer::DrawMesh(const MeshLevel& mesh, GLsizei instances) { DrawRange(0, uint32_t(mesh.count), instances); }
+
+void GLRenderer::DrawRange(uint32_t first, uint32_t count, GLsizei instances) {
+  glDrawElementsInstanced(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, (void*)(uintptr_t(first) * sizeof(uint32_t)),
+                          instances);
   ++stats_.drawCalls;
-  stats_.triangles += int64_t(mesh.count / 3) * instances;
+  stats_.triangles += int64_t(count / 3) * instances;
 }
 
 void GLRenderer::ShadowPass(const ShadowPlan& sh) {
@@ -129,7 +133,19 @@ void GLRenderer::OpaquePass(const ShadowPlan& sh) {
     }
     const MeshLevel& m = LevelOf(*FindMesh(b.mesh), b.level);
     BindInstances(m, b.first);
-    DrawMesh(m, GLsizei(b.count));
+    if (b.shadeBins == 0) {
+      DrawMesh(m, GLsizei(b.count));
+    } else {
+      // Runs of bins alike: those in their own shade without the lookup, the rest with it.
+      for (int k = 0; k < m.binCount;) {
+        const bool shade = (b.shadeBins >> k) & 1;
+        const uint32_t first = m.bins[size_t(k)].first;
+        uint32_t count = 0;
+        for (; k < m.binCount && bool((b.shadeBins >> k) & 1) == shade; ++k) count += m.bins[size_t(k)].count;
+        UseMeshProgram(b.tex, b.glossy, b.shadowed && !shade, b.fogged, shade);
+        DrawRange(first, count, GLsizei(b.count));
+      }
+    }
     if (splitScenes_ && ++sinceFlush == kBatchesPerScene) {
       glFlush();
       sinceFlush = 0;

@@ -56,12 +56,14 @@ GLuint LinkProgram(const char* vs, const char* fs, const char* name, const std::
 
 bool GLRenderer::InitPrograms() {
   for (int v = 0; v < kMeshVariants; ++v) {
+    if ((v & 32) && (v & (1 | 2 | 4 | 8))) continue;  // in shade: the plain path without shadows only
     std::string defines;
     if (v & 1) defines += "#define SHADOWS\n";
     if (v & 2) defines += "#define TEXTURED\n";
     if (v & 4) defines += "#define GLOSSY\n";
     if (v & 8) defines += "#define PER_PIXEL\n";
     if (v & 16) defines += "#define FOG\n";
+    if (v & 32) defines += "#define IN_SHADE\n";
     meshPrograms_[v].id = LinkProgram(shaders::kMeshVS, shaders::kMeshFS, "mesh", defines);
     if (!meshPrograms_[v].id) return false;
   }
@@ -75,6 +77,7 @@ bool GLRenderer::InitPrograms() {
   GLuint p = 0;
   for (MeshProgram& mp : meshPrograms_) {
     p = mp.id;
+    if (!p) continue;
     mp.viewProj = loc(p, "u_viewProj");
     mp.shadowMat = loc(p, "u_shadowMat");
     mp.sunDir = loc(p, "u_sunDir");
@@ -116,6 +119,7 @@ bool GLRenderer::InitPrograms() {
 
   // Fixed sampler units: 0 = material / image, 1 = shadow map, 2 = glyph atlas.
   for (const MeshProgram& mp : meshPrograms_) {
+    if (!mp.id) continue;
     glUseProgram(mp.id);
     glUniform1i(mp.tex, 0);
     glUniform1i(mp.shadowMap, 1);
@@ -150,8 +154,8 @@ void GLRenderer::SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float 
   perPixel_ = L.perPixelShading;
   for (int variant = 0; variant < kMeshVariants; ++variant) {
     const bool shadowed = variant & 1;
-    if ((shadowed && !shadowsOn) || ((variant & 8) != 0) != perPixel_) continue;
     const MeshProgram& mp = meshPrograms_[variant];
+    if ((shadowed && !shadowsOn) || ((variant & 8) != 0) != perPixel_ || !mp.id) continue;
     glUseProgram(mp.id);
     currentProgram_ = mp.id;
     glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
@@ -171,9 +175,9 @@ void GLRenderer::SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float 
   }
 }
 
-void GLRenderer::UseMeshProgram(GLuint tex, bool glossy, bool shadowed, bool fogged) {
+void GLRenderer::UseMeshProgram(GLuint tex, bool glossy, bool shadowed, bool fogged, bool inShade) {
   const GLuint id = meshPrograms_[(frameShadows_ && shadowed ? 1 : 0) | (tex != whiteTex_ ? 2 : 0) | (glossy ? 4 : 0) |
-                                  (perPixel_ ? 8 : 0) | (fogged ? 16 : 0)]
+                                  (perPixel_ ? 8 : 0) | (fogged ? 16 : 0) | (inShade ? 32 : 0)]
                         .id;
   if (id == currentProgram_) return;
   glUseProgram(id);

@@ -67,10 +67,28 @@ struct OccluderFace {
   int count = 0;
 };
 
+// The triangles of a mesh level that face one way, side by side in its index buffer: those
+// whose vertex normals all point near one axis (one bin per axis direction), and the rest. Where
+// every normal of a bin is turned from the sun the bin lies in its own shade, and the opaque pass
+// draws it in the shade colour without looking the shadow map up.
+struct FaceBin {
+  uint32_t first = 0, count = 0;  // indices
+  Vec3 axis{0};                   // unit, mesh units
+  float sinSpread = 1;            // sine of the widest angle from the axis to a normal: 0 for one
+                                  // normal, 1 for 90 degrees or more
+};
+constexpr int kFaceBins = 7;
+// A triangle joins its axis's bin when its normals stray from the axis by at most this cosine.
+constexpr float kFaceBinCos = 0.985f;
+// Batches whose instances times bins exceed this are drawn whole (the test costs the main thread).
+constexpr int kFaceBinTests = 1024;
+
 // One detail level of a mesh: its buffers and a vertex array that also reads the instances.
 struct MeshLevel {
   GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0;  // cbo: vertex colours, if the mesh has them
   GLsizei count = 0;
+  std::array<FaceBin, kFaceBins> bins;  // the index buffer's triangles, bin after bin
+  int binCount = 0;                     // non-empty bins
   // Its big faces (kOccluderFaceShare), for the occlusion grid.
   std::vector<OccluderFace> faces;
   float error = -1;  // mesh units (MeshData::error)
@@ -111,6 +129,7 @@ struct Batch {
   float nearDepth;
   bool shadowed = true;   // samples the shadow map (Material::receiveShadows)
   bool fogged = false;    // some instance reaches into the fog
+  uint8_t shadeBins = 0;  // bins (bit per MeshLevel::bins) that every instance turns from the sun
 };
 
 struct Glyph {
@@ -226,8 +245,9 @@ class GLRenderer final : public IRenderer {
 
  private:
   // Variants: index = (shadows ? 1 : 0) | (textured ? 2 : 0) | (glossy ? 4 : 0) | (per pixel ? 8 : 0) |
-  // (fog ? 16 : 0).
-  static constexpr int kMeshVariants = 32;
+  // (fog ? 16 : 0) | (in shade ? 32 : 0). In shade exists only for the plain per-vertex path
+  // without shadows (with and without fog); the other ids above 31 stay 0.
+  static constexpr int kMeshVariants = 64;
   struct MeshProgram {
     GLuint id = 0;
     GLint viewProj, shadowMat, sunDir, normalOffset, tex, shadowMap, camPos, sunColor, skyAmb, groundAmb,
@@ -261,6 +281,8 @@ class GLRenderer final : public IRenderer {
   void BindInstances(const MeshLevel& mesh, uint32_t first);
   void ApplyFaceState(bool doubleSided, bool mirrored);
   void DrawMesh(const MeshLevel& mesh, GLsizei instances);
+  // Indices [first, first + count) of the bound mesh level, `instances` times.
+  void DrawRange(uint32_t first, uint32_t count, GLsizei instances);
   bool InitPrograms();
   bool InitTargets();
   void InitTextBuffers();
@@ -273,6 +295,9 @@ class GLRenderer final : public IRenderer {
   void CullHidden();
   void BuildOpaqueBatches();
   ShadowPlan PlanShadows(const ViewPlan& v);
+  // Marks in each opaque batch of the plain path the face bins that every instance turns from
+  // the sun (Batch::shadeBins), when shadows are drawn.
+  void MarkShadeBins(const ViewPlan& v, const ShadowPlan& sh);
   void CollectOutlinedAndTransparent();
   void UploadInstances();
   void ShadowPass(const ShadowPlan& sh);
@@ -286,8 +311,8 @@ class GLRenderer final : public IRenderer {
                        Vec2 local1, Vec4 shape, GLuint tex);
   void SetupMeshUniforms(const Mat4& shadowMat, bool shadowsOn, float texelWorld);
   // The mesh program for this frame's shadow setting, a texture (white = untextured) and
-  // whether the material is glossy.
-  void UseMeshProgram(GLuint tex, bool glossy, bool shadowed, bool fogged);
+  // whether the material is glossy; `inShade`: the plain path's shade colour, no lookup.
+  void UseMeshProgram(GLuint tex, bool glossy, bool shadowed, bool fogged, bool inShade = false);
   // Whether fog can reach any point of a bounding sphere `radius` around a point `depth` ahead
   // of the camera (anything nearer than the fog's start is drawn without working fog out).
   bool Fogged(float depth, float radius) const { return depth + radius > lighting_.fogStart; }

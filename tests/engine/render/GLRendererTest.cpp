@@ -392,6 +392,87 @@ TEST_F(GLRendererTest, ShadowsChangeNothingWhereTheSunCannotReach) {
   EXPECT_GT(differ, 200) << "the shadow on the sunlit top";
 }
 
+TEST_F(GLRendererTest, FacesTurnedFromTheSunLookAsTheyDoWhenTheShadowIsLookedUp) {
+  // A box and a ball, placed in turn, mirrored and stretched, on a floor under a low sun from
+  // +X. The faces turned from the sun are drawn in their shade without looking the shadow map
+  // up. As a reference the same frame is drawn with two more copies of each, turned so that
+  // every side of the mesh faces the sun in one of them: in one batch with them, no side is
+  // turned away in every copy and the whole mesh looks the shadow up. The copies stand at the
+  // right, apart in their own batch in the first frame (they receive no shadow), and only the
+  // left of the picture is compared.
+  Lighting light = Plain();
+  light.shadows = true;
+  light.sunDirection = {-1, -0.6f, -0.3f};
+  light.shadowRadius = 6;
+  light.ambient = Color(0.35f, 0.35f, 0.38f);
+  const Camera cam = LookAt({1.5f, 2.8f, -4.5f}, {0, 0.5f, 0});
+  const struct {
+    const char* name;
+    Mat4 box, ball;
+  } cases[] = {
+      {"as made", At({0, 0.5f, 0}), At({-1.6f, 0.5f, 0.5f})},
+      {"turned", glm::rotate(At({0, 0.5f, 0}), 0.6f, Vec3(0, 1, 0)),
+       glm::rotate(At({-1.6f, 0.5f, 0.5f}), 2.f, Vec3(0, 1, 0))},
+      {"tipped over", glm::rotate(At({0, 0.5f, 0}), 3.1f, Vec3(0, 1, 0)),
+       glm::rotate(At({-1.6f, 0.5f, 0.5f}), 0.8f, Vec3(1, 0, 0))},
+      {"mirrored", At({0, 0.5f, 0}, {-1, 1, 1}), At({-1.6f, 0.5f, 0.5f}, {1, 1, -1})},
+      {"stretched", glm::rotate(At({0, 0.5f, 0}), 0.5f, Vec3(0, 1, 0)) * At({}, {1.6f, 0.7f, 1}),
+       At({-1.6f, 0.5f, 0.5f}, {1.5f, 0.6f, 1})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto frame = [&](bool reference, int& drawCalls) {
+      Image img = Frame(
+          [&](IRenderer& r) {
+            DrawItem floor{plane_, Mat4(1), {}};
+            floor.material.color = Color(0.8f, 0.8f, 0.8f);
+            r.Submit(floor);
+            for (auto [mesh, model] : {std::pair{box_, c.box}, std::pair{sphere_, c.ball}}) {
+              DrawItem d{mesh, model, {}};
+              d.material.color = Color(0.9f, 0.6f, 0.4f);
+              r.Submit(d);
+              // The copies, half a turn about X and about Y, moved to the right.
+              for (const Vec3 axis : {Vec3(1, 0, 0), Vec3(0, 1, 0)}) {
+                DrawItem copy = d;
+                const Vec3 at = Vec3(model[3]) + Vec3(axis.x > 0 ? 4.5f : 3.5f, 0, 1.5f);
+                copy.model = glm::translate(Mat4(1), at) * glm::rotate(Mat4(1), 3.14159265f, axis) *
+                             glm::translate(Mat4(1), -Vec3(model[3])) * model;
+                copy.material.receiveShadows = reference;
+                r.Submit(copy);
+              }
+            }
+          },
+          cam, light);
+      drawCalls = R().LastFrameDrawCalls();
+      return img;
+    };
+    int splitCalls = 0, wholeCalls = 0;
+    const Image split = frame(false, splitCalls), whole = frame(true, wholeCalls);
+    // The mesh's batch drawn in two parts, and the copies' batch of their own.
+    EXPECT_GE(splitCalls, wholeCalls + 3);
+    // The same, but for a faint rim along the edges of the faces turned away, where the lookup
+    // (taken a little off the face) saw past the mesh's own edge into the light.
+    int differ = 0, object = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < int(Screen({1.3f, 0.5f, 0}).x); ++x) {
+        differ += split.At(x, y).Near(whole.At(x, y), 8) ? 0 : 1;
+        const Rgb p = split.At(x, y);
+        object += p.r > p.b + 40 ? 1 : 0;
+      }
+    EXPECT_LE(differ, object / 40) << object << " pixels of the box and the ball";
+    // Not a scene where light and shade look alike: the box's sides differ plainly.
+    int bright = 0, dark = 0;
+    const Rgb floorLit = split.At(Screen({1.5f, 0, -2}));
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const Rgb p = split.At(x, y);
+        if (p.r > p.b + 40) (p.Lum() > floorLit.Lum() - 30 ? bright : dark) += 1;
+      }
+    EXPECT_GT(bright, 300);
+    EXPECT_GT(dark, 300);
+  }
+}
+
 TEST_F(GLRendererTest, CullingKeepsWhatReachesIntoTheView) {
   // Looking along +Z from the origin (60 degrees up and down, 4:3): at 5 m the view ends at
   // x = 3.85 and y = 2.89. Each box's centre is outside; its body reaches in.
