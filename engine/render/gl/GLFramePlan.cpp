@@ -96,15 +96,50 @@ void GLRenderer::CullHidden() {
     if (q.visible && occlusion_.Hides(q.center, q.radius)) q.visible = false;
 }
 
+uint8_t GLRenderer::ShadeBins(const Queued& q, const MeshLevel& m, const Vec3& toSun) const {
+  // The plain path only, where light and shade are worked out per vertex; a double-sided face
+  // is lit on the side the camera sees.
+  const Material& mat = q.item.material;
+  if (!mat.receiveShadows || Glossy(mat) || mat.doubleSided || TextureName(mat.texture) != whiteTex_) return 0;
+  // Normals as the shader turns them: through the cofactor matrix, sign-fixed for mirrors. A
+  // bin of one normal stays one normal under any placement; a wider one keeps its spread only
+  // where the placement keeps angles (a turn and an even scale).
+  const Mat4& model = q.item.model;
+  const Vec3 c0(model[0]), c1(model[1]), c2(model[2]);
+  const Vec3 x12 = glm::cross(c1, c2), x20 = glm::cross(c2, c0), x01 = glm::cross(c0, c1);
+  const float flip = glm::dot(c0, x12) < 0 ? -1.f : 1.f;
+  const float l0 = glm::dot(c0, c0), l1 = glm::dot(c1, c1), l2 = glm::dot(c2, c2);
+  const float tol = 1e-4f * std::max({l0, l1, l2});
+  const bool keepsAngles = std::abs(l0 - l1) <= tol && std::abs(l1 - l2) <= tol && std::abs(glm::dot(c0, c1)) <= tol &&
+                           std::abs(glm::dot(c1, c2)) <= tol && std::abs(glm::dot(c2, c0)) <= tol;
+  uint8_t shade = 0;
+  for (int k = 0; k < m.binCount; ++k) {
+    const FaceBin& fb = m.bins[size_t(k)];
+    if (fb.sinSpread >= 1 || (fb.sinSpread > 0 && !keepsAngles)) continue;
+    const Vec3 w = (x12 * fb.axis.x + x20 * fb.axis.y + x01 * fb.axis.z) * flip;
+    // A hair of margin for the rounding of the shader's own normals.
+    if (glm::dot(w, toSun) < -(fb.sinSpread + 1e-3f) * glm::length(w)) shade = uint8_t(shade | (1u << k));
+  }
+  return shade;
+}
+
 void GLRenderer::BuildOpaqueBatches() {
-  // Same face state, texture, mesh and level share one instanced draw.
+  // Same face state, texture, mesh, level and faces in shade share one instanced draw.
   order_.clear();
   opaque_.clear();
-  for (uint32_t i = 0; i < queued_.size(); ++i)
-    if (queued_[i].visible && !queued_[i].item.material.transparent) order_.push_back(i);
+  const bool shadeBins = lighting_.shadows && shadowFbos_[0] != 0 && !lighting_.perPixelShading;
+  const Vec3 toSun =
+      glm::length(lighting_.sunDirection) > 1e-6f ? -glm::normalize(lighting_.sunDirection) : Vec3(0, 1, 0);
+  for (uint32_t i = 0; i < queued_.size(); ++i) {
+    Queued& q = queued_[i];
+    if (!q.visible || q.item.material.transparent) continue;
+    order_.push_back(i);
+    q.shadeBins = shadeBins ? ShadeBins(q, LevelOf(*FindMesh(q.item.mesh), q.level), toSun) : 0;
+  }
   auto stateKey = [&](const Queued& q) {
     return std::make_tuple(q.item.material.doubleSided, q.mirrored, TextureName(q.item.material.texture),
-                           Glossy(q.item.material), q.item.material.receiveShadows, q.item.mesh, q.level);
+                           Glossy(q.item.material), q.item.material.receiveShadows, q.item.mesh, q.level,
+                           q.shadeBins);
   };
   std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
     auto ka = stateKey(queued_[a]), kb = stateKey(queued_[b]);
@@ -119,9 +154,9 @@ void GLRenderer::BuildOpaqueBatches() {
     const Batch* last = opaque_.empty() ? nullptr : &opaque_.back();
     if (!last || last->mesh != q.item.mesh || last->level != q.level || last->tex != tex || last->glossy != glossy ||
         last->doubleSided != q.item.material.doubleSided || last->mirrored != q.mirrored ||
-        last->shadowed != shadowed) {
+        last->shadowed != shadowed || last->shadeBins != q.shadeBins) {
       opaque_.push_back({q.item.mesh, q.level, tex, glossy, q.item.material.doubleSided, q.mirrored,
-                         uint32_t(instances_.size()), 0, q.depth, shadowed});
+                         uint32_t(instances_.size()), 0, q.depth, shadowed, false, q.shadeBins});
     }
     instances_.push_back(MakeInstance(q.item));
     opaque_.back().count++;
@@ -129,44 +164,6 @@ void GLRenderer::BuildOpaqueBatches() {
   }
   std::sort(opaque_.begin(), opaque_.end(),
             [](const Batch& a, const Batch& b) { return a.nearDepth < b.nearDepth; });
-}
-
-void GLRenderer::MarkShadeBins(const ViewPlan& v, const ShadowPlan& sh) {
-  if (!sh.on || lighting_.perPixelShading) return;
-  const Vec3 toSun = -v.sunDir;
-  for (Batch& b : opaque_) {
-    // The plain path only, where light and shade are worked out per vertex; a double-sided face
-    // is lit on the side the camera sees.
-    if (!b.shadowed || b.glossy || b.doubleSided || b.tex != whiteTex_) continue;
-    const MeshLevel& m = LevelOf(*FindMesh(b.mesh), b.level);
-    if (m.binCount == 0 || int64_t(b.count) * m.binCount > kFaceBinTests) continue;
-    uint8_t shade = uint8_t((1u << m.binCount) - 1);
-    for (uint32_t i = 0; i < b.count && shade; ++i) {
-      // Normals as the shader turns them: through the cofactor matrix, sign-fixed for mirrors.
-      // A bin of one normal stays one normal under any placement; a wider one keeps its spread
-      // only where the placement keeps angles (a turn and an even scale).
-      const Mat4& model = instances_[b.first + i].model;
-      const Vec3 c0(model[0]), c1(model[1]), c2(model[2]);
-      const Vec3 x12 = glm::cross(c1, c2), x20 = glm::cross(c2, c0), x01 = glm::cross(c0, c1);
-      const float flip = glm::dot(c0, x12) < 0 ? -1.f : 1.f;
-      const float l0 = glm::dot(c0, c0), l1 = glm::dot(c1, c1), l2 = glm::dot(c2, c2);
-      const float tol = 1e-4f * std::max({l0, l1, l2});
-      const bool keepsAngles = std::abs(l0 - l1) <= tol && std::abs(l1 - l2) <= tol &&
-                               std::abs(glm::dot(c0, c1)) <= tol && std::abs(glm::dot(c1, c2)) <= tol &&
-                               std::abs(glm::dot(c2, c0)) <= tol;
-      for (int k = 0; k < m.binCount; ++k) {
-        if (!((shade >> k) & 1)) continue;
-        const FaceBin& fb = m.bins[size_t(k)];
-        const Vec3 w = (x12 * fb.axis.x + x20 * fb.axis.y + x01 * fb.axis.z) * flip;
-        const float len = glm::length(w);
-        // A hair of margin for the rounding of the shader's own normals.
-        const bool turned = len > 1e-12f && (fb.sinSpread == 0 || keepsAngles) && fb.sinSpread < 1 &&
-                            glm::dot(w, toSun) < -(fb.sinSpread + 1e-3f) * len;
-        if (!turned) shade = uint8_t(shade & ~(1u << k));
-      }
-    }
-    b.shadeBins = shade;
-  }
 }
 
 ShadowPlan GLRenderer::PlanShadows(const ViewPlan& v) {

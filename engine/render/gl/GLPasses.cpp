@@ -15,7 +15,6 @@ void GLRenderer::MainPasses(GLint targetFbo) {
   instances_.clear();
   BuildOpaqueBatches();
   const ShadowPlan shadow = PlanShadows(view);
-  MarkShadeBins(view, shadow);
   CollectOutlinedAndTransparent();
   UploadInstances();
 

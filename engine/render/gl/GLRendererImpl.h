@@ -80,8 +80,6 @@ struct FaceBin {
 constexpr int kFaceBins = 7;
 // A triangle joins its axis's bin when its normals stray from the axis by at most this cosine.
 constexpr float kFaceBinCos = 0.985f;
-// Batches whose instances times bins exceed this are drawn whole (the test costs the main thread).
-constexpr int kFaceBinTests = 1024;
 
 // One detail level of a mesh: its buffers and a vertex array that also reads the instances.
 struct MeshLevel {
@@ -117,6 +115,7 @@ struct Queued {
   bool visible;
   uint8_t level;  // detail level on screen
   float pixels;   // bounding sphere radius on screen
+  uint8_t shadeBins = 0;  // bins of its level it turns from the sun (Batch::shadeBins)
 };
 
 struct Batch {
@@ -129,7 +128,7 @@ struct Batch {
   float nearDepth;
   bool shadowed = true;   // samples the shadow map (Material::receiveShadows)
   bool fogged = false;    // some instance reaches into the fog
-  uint8_t shadeBins = 0;  // bins (bit per MeshLevel::bins) that every instance turns from the sun
+  uint8_t shadeBins = 0;  // bins (bit per MeshLevel::bins) its instances turn from the sun
 };
 
 struct Glyph {
@@ -295,9 +294,8 @@ class GLRenderer final : public IRenderer {
   void CullHidden();
   void BuildOpaqueBatches();
   ShadowPlan PlanShadows(const ViewPlan& v);
-  // Marks in each opaque batch of the plain path the face bins that every instance turns from
-  // the sun (Batch::shadeBins), when shadows are drawn.
-  void MarkShadeBins(const ViewPlan& v, const ShadowPlan& sh);
+  // The face bins an opaque item of the plain path turns from the sun, when shadows are drawn.
+  uint8_t ShadeBins(const Queued& q, const MeshLevel& m, const Vec3& toSun) const;
   void CollectOutlinedAndTransparent();
   void UploadInstances();
   void ShadowPass(const ShadowPlan& sh);

@@ -395,17 +395,16 @@ TEST_F(GLRendererTest, ShadowsChangeNothingWhereTheSunCannotReach) {
 TEST_F(GLRendererTest, FacesTurnedFromTheSunLookAsTheyDoWhenTheShadowIsLookedUp) {
   // A box and a ball, placed in turn, mirrored and stretched, on a floor under a low sun from
   // +X. The faces turned from the sun are drawn in their shade without looking the shadow map
-  // up. As a reference the same frame is drawn with two more copies of each, turned so that
-  // every side of the mesh faces the sun in one of them: in one batch with them, no side is
-  // turned away in every copy and the whole mesh looks the shadow up. The copies stand at the
-  // right, apart in their own batch in the first frame (they receive no shadow), and only the
-  // left of the picture is compared.
+  // up. The reference is the same frame with both double-sided, which always looks it up and
+  // lights the faces the camera sees the same way. The ball is fine enough that its faces near
+  // each axis keep within a few degrees of it.
+  const MeshId ball = R().CreateMesh(prim::Sphere(0.5f, 24, 40));
   Lighting light = Plain();
   light.shadows = true;
   light.sunDirection = {-1, -0.6f, -0.3f};
   light.shadowRadius = 6;
   light.ambient = Color(0.35f, 0.35f, 0.38f);
-  const Camera cam = LookAt({1.5f, 2.8f, -4.5f}, {0, 0.5f, 0});
+  const Camera cam = LookAt({2.5f, 2.8f, -4.5f}, {0, 0.5f, 0});
   const struct {
     const char* name;
     Mat4 box, ball;
@@ -421,25 +420,17 @@ TEST_F(GLRendererTest, FacesTurnedFromTheSunLookAsTheyDoWhenTheShadowIsLookedUp)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto frame = [&](bool reference, int& drawCalls) {
+    auto frame = [&](bool doubleSided, int& drawCalls) {
       Image img = Frame(
           [&](IRenderer& r) {
             DrawItem floor{plane_, Mat4(1), {}};
             floor.material.color = Color(0.8f, 0.8f, 0.8f);
             r.Submit(floor);
-            for (auto [mesh, model] : {std::pair{box_, c.box}, std::pair{sphere_, c.ball}}) {
+            for (auto [mesh, model] : {std::pair{box_, c.box}, std::pair{ball, c.ball}}) {
               DrawItem d{mesh, model, {}};
               d.material.color = Color(0.9f, 0.6f, 0.4f);
+              d.material.doubleSided = doubleSided;
               r.Submit(d);
-              // The copies, half a turn about X and about Y, moved to the right.
-              for (const Vec3 axis : {Vec3(1, 0, 0), Vec3(0, 1, 0)}) {
-                DrawItem copy = d;
-                const Vec3 at = Vec3(model[3]) + Vec3(axis.x > 0 ? 4.5f : 3.5f, 0, 1.5f);
-                copy.model = glm::translate(Mat4(1), at) * glm::rotate(Mat4(1), 3.14159265f, axis) *
-                             glm::translate(Mat4(1), -Vec3(model[3])) * model;
-                copy.material.receiveShadows = reference;
-                r.Submit(copy);
-              }
             }
           },
           cam, light);
@@ -448,13 +439,13 @@ TEST_F(GLRendererTest, FacesTurnedFromTheSunLookAsTheyDoWhenTheShadowIsLookedUp)
     };
     int splitCalls = 0, wholeCalls = 0;
     const Image split = frame(false, splitCalls), whole = frame(true, wholeCalls);
-    // The mesh's batch drawn in two parts, and the copies' batch of their own.
-    EXPECT_GE(splitCalls, wholeCalls + 3);
+    EXPECT_GT(splitCalls, wholeCalls) << "the faces turned from the sun are drawn apart";
     // The same, but for a faint rim along the edges of the faces turned away, where the lookup
-    // (taken a little off the face) saw past the mesh's own edge into the light.
+    // (taken a little off the face) saw past the mesh's own edge into the light, and the ball's
+    // outline, where the double-sided reference turns normals that face from the camera.
     int differ = 0, object = 0;
     for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < int(Screen({1.3f, 0.5f, 0}).x); ++x) {
+      for (int x = 0; x < kW; ++x) {
         differ += split.At(x, y).Near(whole.At(x, y), 8) ? 0 : 1;
         const Rgb p = split.At(x, y);
         object += p.r > p.b + 40 ? 1 : 0;
@@ -471,6 +462,33 @@ TEST_F(GLRendererTest, FacesTurnedFromTheSunLookAsTheyDoWhenTheShadowIsLookedUp)
     EXPECT_GT(bright, 300);
     EXPECT_GT(dark, 300);
   }
+  R().DestroyMesh(ball);
+}
+
+TEST_F(GLRendererTest, CopiesOfAMeshTurnedApartAreBatchedByTheFacesTheyTurnFromTheSun) {
+  // Boxes in one or two turns: each turn turns other faces from the sun, so its boxes share a
+  // batch of their own (drawn in parts), however many there are.
+  Lighting light = Plain();
+  light.shadows = true;
+  light.sunDirection = {-1, -0.6f, -0.3f};
+  const Camera cam = LookAt({0, 8, -12}, {0, 0, 0});
+  auto drawCalls = [&](int boxes, int turns) {
+    Frame(
+        [&](IRenderer& r) {
+          for (int i = 0; i < boxes; ++i) {
+            const Mat4 at = At({float(i % 8) - 4, 0.5f, float(i / 8) - 2});
+            DrawItem d{box_, glm::rotate(at, 1.6f * float(i % turns), Vec3(0, 1, 0)), {}};
+            d.material.color = Color(0.9f, 0.6f, 0.4f);
+            r.Submit(d);
+          }
+        },
+        cam, light);
+    return R().LastFrameDrawCalls();
+  };
+  const int oneTurn = drawCalls(2, 1), twoTurns = drawCalls(2, 2);
+  EXPECT_EQ(drawCalls(40, 1), oneTurn);
+  EXPECT_EQ(drawCalls(40, 2), twoTurns);
+  EXPECT_GE(twoTurns, oneTurn + 2) << "the second turn's boxes are drawn apart, in parts";
 }
 
 TEST_F(GLRendererTest, CullingKeepsWhatReachesIntoTheView) {
