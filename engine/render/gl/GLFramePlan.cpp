@@ -107,7 +107,7 @@ uint8_t GLRenderer::ShadeBins(const Queued& q, const MeshLevel& m, const Vec3& t
   const Mat4& model = q.item.model;
   const Vec3 c0(model[0]), c1(model[1]), c2(model[2]);
   const Vec3 x12 = glm::cross(c1, c2), x20 = glm::cross(c2, c0), x01 = glm::cross(c0, c1);
-  const float flip = glm::dot(c0, x12) < 0 ? -1.f : 1.f;
+  const float flip = q.mirrored ? -1.f : 1.f;
   const float l0 = glm::dot(c0, c0), l1 = glm::dot(c1, c1), l2 = glm::dot(c2, c2);
   const float tol = 1e-4f * std::max({l0, l1, l2});
   const bool keepsAngles = std::abs(l0 - l1) <= tol && std::abs(l1 - l2) <= tol && std::abs(glm::dot(c0, c1)) <= tol &&
@@ -123,13 +123,12 @@ uint8_t GLRenderer::ShadeBins(const Queued& q, const MeshLevel& m, const Vec3& t
   return shade;
 }
 
-void GLRenderer::BuildOpaqueBatches() {
+void GLRenderer::BuildOpaqueBatches(const ViewPlan& v) {
   // Same face state, texture, mesh, level and faces in shade share one instanced draw.
   order_.clear();
   opaque_.clear();
-  const bool shadeBins = lighting_.shadows && shadowFbos_[0] != 0 && !lighting_.perPixelShading;
-  const Vec3 toSun =
-      glm::length(lighting_.sunDirection) > 1e-6f ? -glm::normalize(lighting_.sunDirection) : Vec3(0, 1, 0);
+  const bool shadeBins = ShadowsOn() && !lighting_.perPixelShading;
+  const Vec3 toSun = -v.sunDir;
   for (uint32_t i = 0; i < queued_.size(); ++i) {
     Queued& q = queued_[i];
     if (!q.visible || q.item.material.transparent) continue;
@@ -170,7 +169,7 @@ ShadowPlan GLRenderer::PlanShadows(const ViewPlan& v) {
   // Casters around the shadow centre, in a light space snapped to steps of whole texels.
   const float R = v.shadowRadius;
   ShadowPlan sh;
-  sh.on = lighting_.shadows && shadowFbos_[0] != 0;
+  sh.on = ShadowsOn();
   sh.texelWorld = 2 * R / kShadowSize;
   casters_.clear();
   stillCasters_.clear();

@@ -13,7 +13,7 @@ void GLRenderer::MainPasses(GLint targetFbo) {
   PickVisibleAndLevels(view);
   CullHidden();
   instances_.clear();
-  BuildOpaqueBatches();
+  BuildOpaqueBatches(view);
   const ShadowPlan shadow = PlanShadows(view);
   CollectOutlinedAndTransparent();
   UploadInstances();

@@ -70,7 +70,9 @@ struct OccluderFace {
 // The triangles of a mesh level that face one way, side by side in its index buffer: those
 // whose vertex normals all point near one axis (one bin per axis direction), and the rest. Where
 // every normal of a bin is turned from the sun the bin lies in its own shade, and the opaque pass
-// draws it in the shade colour without looking the shadow map up.
+// draws it in the shade colour without looking the shadow map up. (Static batches already move
+// the faces the sun cannot light at all into a mesh of their own that receives no shadows,
+// StaticBatches::Submit; the bins take the rest of the faces turned away, in every mesh.)
 struct FaceBin {
   uint32_t first = 0, count = 0;  // indices
   Vec3 axis{0};                   // unit, mesh units
@@ -292,7 +294,9 @@ class GLRenderer final : public IRenderer {
   // Lays the big faces of the items drawn to depth first into occlusion_ and leaves out of the
   // frame what they hide whole.
   void CullHidden();
-  void BuildOpaqueBatches();
+  void BuildOpaqueBatches(const ViewPlan& v);
+  // Whether this frame draws and samples a shadow map.
+  bool ShadowsOn() const { return lighting_.shadows && shadowFbos_[0] != 0; }
   ShadowPlan PlanShadows(const ViewPlan& v);
   // The face bins an opaque item of the plain path turns from the sun, when shadows are drawn.
   uint8_t ShadeBins(const Queued& q, const MeshLevel& m, const Vec3& toSun) const;

@@ -443,24 +443,16 @@ TEST_F(GLRendererTest, FacesTurnedFromTheSunLookAsTheyDoWhenTheShadowIsLookedUp)
     // The same, but for a faint rim along the edges of the faces turned away, where the lookup
     // (taken a little off the face) saw past the mesh's own edge into the light, and the ball's
     // outline, where the double-sided reference turns normals that face from the camera.
-    int differ = 0, object = 0;
+    int differ = 0;
     for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) {
-        differ += split.At(x, y).Near(whole.At(x, y), 8) ? 0 : 1;
-        const Rgb p = split.At(x, y);
-        object += p.r > p.b + 40 ? 1 : 0;
-      }
+      for (int x = 0; x < kW; ++x) differ += split.At(x, y).Near(whole.At(x, y), 8) ? 0 : 1;
+    auto orange = [](Rgb p) { return p.r > p.b + 40; };
+    const int object = split.Count(orange);
     EXPECT_LE(differ, object / 40) << object << " pixels of the box and the ball";
     // Not a scene where light and shade look alike: the box's sides differ plainly.
-    int bright = 0, dark = 0;
-    const Rgb floorLit = split.At(Screen({1.5f, 0, -2}));
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) {
-        const Rgb p = split.At(x, y);
-        if (p.r > p.b + 40) (p.Lum() > floorLit.Lum() - 30 ? bright : dark) += 1;
-      }
-    EXPECT_GT(bright, 300);
-    EXPECT_GT(dark, 300);
+    const int floorLit = split.At(Screen({1.5f, 0, -2})).Lum();
+    EXPECT_GT(split.Count([&](Rgb p) { return orange(p) && p.Lum() > floorLit - 30; }), 300);
+    EXPECT_GT(split.Count([&](Rgb p) { return orange(p) && p.Lum() <= floorLit - 30; }), 300);
   }
   R().DestroyMesh(ball);
 }
